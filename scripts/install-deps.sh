@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what Verlume needs to build, test and run on Debian 12 (or a derivative). Quick when
+# everything is already there: apt is only asked when a package is missing.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build clang g++ pkg-config
+    qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools libgl-dev
+    qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
+    qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
+    qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+    qml6-module-qttest qml6-module-qt-labs-folderlistmodel
+    libqt6sql6-sqlite qt6-qpa-plugins qcoro-qt6-dev
+    fonts-noto-cjk fonts-dejavu-core fonts-material-design-icons-iconfont xdg-utils
+)
+if [[ "${1:-}" == "--with-display" ]]; then
+    packages+=(xvfb xauth xdotool imagemagick)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+ApplicationWindow {
+    id: window
+
+    width: 1200
+    height: 800
+    visible: true
+    title: "Verlume"
+
+    Material.theme: Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        Component.onCompleted: push(Navigator.pageUrl("/"), Navigator.pageProperties("/"))
+    }
+
+    Connections {
+        target: Navigator
+        function onPushRequested(url, properties) { stack.push(url, properties) }
+        function onReplaceRequested(url, properties) { stack.replace(url, properties) }
+        function onResetRequested(url, properties) { stack.replace(null, url, properties) }
+        function onCloseRequested() { if (stack.depth > 1) stack.pop() }
+    }
+
+    SnackBar {}
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+// The four route operations. View-models and QML call it; the window's StackView carries the
+// requests out. Pages are created with the properties `routeName`, `title` and `argument`.
+class Navigator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit Navigator(QObject* parent = nullptr);
+
+    static Navigator* create(QQmlEngine*, QJSEngine*);
+
+    Q_INVOKABLE void push(const QString& routeName, const QVariant& argument = {});
+    Q_INVOKABLE void replace(const QString& routeName, const QVariant& argument = {});
+    // A new song list becomes the only page.
+    Q_INVOKABLE void resetToHome();
+    // Closes the current page.
+    Q_INVOKABLE void close();
+
+    // The page properties for a route: what the StackView hands to the new page.
+    Q_INVOKABLE static QVariantMap pageProperties(const QString& routeName,
+                                                  const QVariant& argument = {});
+    Q_INVOKABLE static QUrl pageUrl(const QString& routeName);
+
+signals:
+    void pushRequested(const QUrl& url, const QVariantMap& properties);
+    void replaceRequested(const QUrl& url, const QVariantMap& properties);
+    void resetRequested(const QUrl& url, const QVariantMap& properties);
+    void closeRequested();
+};
+
+// The process-wide navigator.
+Navigator& navigator();

@@ -1,0 +1,25 @@
+#include "app/snack_bar_host.h"
+
+SnackBarHost::SnackBarHost(QObject* parent)
+    : QObject(parent) {}
+
+SnackBarHost* SnackBarHost::create(QQmlEngine*, QJSEngine*) {
+    SnackBarHost* instance = &snackBarHost();
+    QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+    return instance;
+}
+
+void SnackBarHost::show(const QString& message) {
+    m_lastMessage = message;
+    emit messagePosted(message, false);
+}
+
+void SnackBarHost::showError(const QString& message) {
+    m_lastMessage = message;
+    emit messagePosted(message, true);
+}
+
+SnackBarHost& snackBarHost() {
+    static SnackBarHost* const instance = new SnackBarHost;
+    return *instance;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+// Snack bars belong to the window, not to a screen, so a message outlives the navigation that
+// follows it. Screens and the error reporter post here; the window shows each for 4 seconds.
+class SnackBarHost : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString lastMessage READ lastMessage NOTIFY messagePosted)
+
+public:
+    explicit SnackBarHost(QObject* parent = nullptr);
+
+    static SnackBarHost* create(QQmlEngine*, QJSEngine*);
+
+    Q_INVOKABLE void show(const QString& message);
+    Q_INVOKABLE void showError(const QString& message);
+    QString lastMessage() const { return m_lastMessage; }
+
+signals:
+    void messagePosted(const QString& message, bool isError);
+
+private:
+    QString m_lastMessage;
+};
+
+SnackBarHost& snackBarHost();

@@ -1,0 +1,10 @@
+#pragma once
+
+// Set-up shared by the program, the UI tests and the page renderer, so that all three show
+// the same fonts and style.
+namespace UiSetup {
+// Registers the "chords" and icon fonts and makes "Noto Sans JP" the font of all text.
+void installFonts();
+// Material style, fonts, and the error reporter's messages routed to the snack bar.
+void prepareApplication();
+} // namespace UiSetup

@@ -1,0 +1,42 @@
+#include "dao/playlist_dao.h"
+
+#include "dao/dao_support.h"
+
+QFuture<PlaylistList> PlaylistDao::getPlaylists() {
+    return DaoSupport::selectAll<Playlist>(
+        m_db, QStringLiteral("SELECT * FROM playlists ORDER BY itemSort DESC"));
+}
+
+QFuture<PlaylistList> PlaylistDao::getPlaylistsAsc() {
+    return DaoSupport::selectAll<Playlist>(
+        m_db, QStringLiteral("SELECT * FROM playlists ORDER BY itemSort ASC"));
+}
+
+QFuture<Playlist> PlaylistDao::getPlaylistById(const QString& playlistId) {
+    return DaoSupport::selectFirstOrEmpty<Playlist>(
+        m_db, QStringLiteral("SELECT * FROM playlists WHERE playlistId = ?"), {playlistId});
+}
+
+QFuture<qint64> PlaylistDao::getMaxSort() {
+    return DaoSupport::maxSort(m_db, QStringLiteral("playlists"));
+}
+
+QFuture<qint64> PlaylistDao::createPlaylist(const Playlist& playlist) {
+    return DaoSupport::insertRow(m_db, QStringLiteral("playlists"), playlist.toDatabaseJson());
+}
+
+QFuture<int> PlaylistDao::update(const Playlist& playlist) {
+    return DaoSupport::updateRow(m_db, QStringLiteral("playlists"), playlist.toDatabaseJson(),
+                                 QStringLiteral("playlistId = ?"), {playlist.playlistId});
+}
+
+QFuture<int> PlaylistDao::updateSort(const QString& playlistId, qint64 itemSort) {
+    return DaoSupport::change(
+        m_db, QStringLiteral("UPDATE playlists SET itemSort = ? WHERE playlistId = ?"),
+        {itemSort, playlistId});
+}
+
+QFuture<int> PlaylistDao::deletePlaylist(const QString& playlistId) {
+    return DaoSupport::change(m_db, QStringLiteral("DELETE FROM playlists WHERE playlistId = ?"),
+                              {playlistId});
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "models/relate_song_to_playlist.h"
+
+#include <QFuture>
+
+class DatabaseProvider;
+
+// The only code that reads and writes table `relate_song_to_playlist`. A membership is
+// addressed by the pair (playlistId, songId), always in that order.
+class RelateSongToPlaylistDao {
+public:
+    explicit RelateSongToPlaylistDao(DatabaseProvider& db)
+        : m_db(db) {}
+
+    DatabaseProvider& dbProvider() const { return m_db; }
+
+    QFuture<qint64> createRelation(const RelateSongToPlaylist& relation);
+    // Fails when the pair is not stored: there is no empty membership to fall back on.
+    QFuture<RelateSongToPlaylist> getRelation(const QString& playlistId, const QString& songId);
+    QFuture<int> updateSongKey(const QString& playlistId, const QString& songId, qint64 songKey);
+    QFuture<int> updateSort(const QString& playlistId, const QString& songId, qint64 itemSort);
+    QFuture<int> deletebyPlaylistId(const QString& playlistId);
+    QFuture<int> deletebySongId(const QString& songId);
+
+private:
+    DatabaseProvider& m_db;
+};

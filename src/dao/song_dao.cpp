@@ -1,0 +1,57 @@
+#include "dao/song_dao.h"
+
+#include "dao/dao_support.h"
+
+namespace {
+const QString kPlaylistJoin =
+    QStringLiteral("SELECT s.* FROM relate_song_to_playlist r LEFT JOIN songs s "
+                   "ON r.songId = s.songId WHERE r.playlistId = ?");
+} // namespace
+
+QFuture<SongList> SongDao::getSongs() {
+    return DaoSupport::selectAll<Song>(
+        m_db, QStringLiteral("SELECT * FROM songs ORDER BY itemSort DESC"));
+}
+
+QFuture<SongList> SongDao::getSongsAsc() {
+    return DaoSupport::selectAll<Song>(m_db,
+                                       QStringLiteral("SELECT * FROM songs ORDER BY itemSort ASC"));
+}
+
+QFuture<Song> SongDao::getSongById(const QString& songId) {
+    return DaoSupport::selectFirstOrEmpty<Song>(
+        m_db, QStringLiteral("SELECT * FROM songs WHERE songId = ?"), {songId});
+}
+
+QFuture<SongList> SongDao::getSongsByPlaylistId(const QString& playlistId) {
+    return DaoSupport::selectAll<Song>(
+        m_db, kPlaylistJoin + QStringLiteral(" ORDER BY r.itemSort DESC"), {playlistId});
+}
+
+QFuture<Song> SongDao::getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort) {
+    return DaoSupport::selectFirstOrEmpty<Song>(
+        m_db, kPlaylistJoin + QStringLiteral(" AND r.itemSort = ? ORDER BY r.itemSort DESC"),
+        {playlistId, itemSort});
+}
+
+QFuture<qint64> SongDao::getMaxSort() {
+    return DaoSupport::maxSort(m_db, QStringLiteral("songs"));
+}
+
+QFuture<qint64> SongDao::createSong(const Song& song) {
+    return DaoSupport::insertRow(m_db, QStringLiteral("songs"), song.toDatabaseJson());
+}
+
+QFuture<int> SongDao::update(const Song& song) {
+    return DaoSupport::updateRow(m_db, QStringLiteral("songs"), song.toDatabaseJson(),
+                                 QStringLiteral("songId = ?"), {song.songId});
+}
+
+QFuture<int> SongDao::updateSort(const QString& songId, qint64 itemSort) {
+    return DaoSupport::change(
+        m_db, QStringLiteral("UPDATE songs SET itemSort = ? WHERE songId = ?"), {itemSort, songId});
+}
+
+QFuture<int> SongDao::deleteSong(const QString& songId) {
+    return DaoSupport::change(m_db, QStringLiteral("DELETE FROM songs WHERE songId = ?"), {songId});
+}

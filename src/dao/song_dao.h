@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/song.h"
+
+#include <QFuture>
+
+class DatabaseProvider;
+
+// The only code that reads and writes table `songs`.
+class SongDao {
+public:
+    explicit SongDao(DatabaseProvider& db)
+        : m_db(db) {}
+
+    DatabaseProvider& dbProvider() const { return m_db; }
+
+    QFuture<SongList> getSongs();
+    QFuture<SongList> getSongsAsc();
+    QFuture<Song> getSongById(const QString& songId);
+    // The playlist's songs in its own order (position key, highest first).
+    QFuture<SongList> getSongsByPlaylistId(const QString& playlistId);
+    // The song at position key `itemSort` of the playlist, or the empty song.
+    QFuture<Song> getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort);
+    QFuture<qint64> getMaxSort();
+    QFuture<qint64> createSong(const Song& song);
+    QFuture<int> update(const Song& song);
+    QFuture<int> updateSort(const QString& songId, qint64 itemSort);
+    QFuture<int> deleteSong(const QString& songId);
+
+private:
+    DatabaseProvider& m_db;
+};

@@ -1,0 +1,330 @@
+#include "db/database_provider.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSemaphore>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUuid>
+
+Q_LOGGING_CATEGORY(lcStorage, "verlume.storage")
+
+namespace {
+
+const QString kReadOnlyOpened =
+    QStringLiteral("このデータベースは新しいバージョンで作成されています。"
+                   "変更しないよう読み取り専用で開きました。");
+const QString kReadOnlyWrite =
+    QStringLiteral("データベースが読み取り専用のため、保存できませんでした。");
+const QString kOpenFailed =
+    QStringLiteral("データベースを開けませんでした。ファイルはそのまま残しています。");
+const QString kWriteFailed = QStringLiteral("保存できませんでした。");
+const QString kReadFailed = QStringLiteral("データを読み込めませんでした。");
+const QString kGroupFailed = QStringLiteral("保存できませんでした。変更は取り消されました。");
+
+QString sqlError(const QSqlError& error) {
+    return error.text().isEmpty() ? QStringLiteral("unknown error") : error.text();
+}
+
+} // namespace
+
+DatabaseProvider::DatabaseProvider(QString directory, QObject* parent)
+    : QObject(parent)
+    , m_directory(directory.isEmpty()
+                      ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                      : std::move(directory))
+    , m_connectionName(QStringLiteral("verlume-") + QUuid::createUuid().toString(QUuid::Id128))
+    , m_thread(new QThread)
+    , m_worker(new QObject) {
+    m_thread->setObjectName(QStringLiteral("storage"));
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+}
+
+DatabaseProvider::~DatabaseProvider() {
+    // Run what is still queued, then close the connection on its own thread.
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            closeConnection();
+            m_worker->deleteLater();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    m_thread->wait();
+    delete m_thread;
+}
+
+QString DatabaseProvider::filePath() const {
+    return QDir(m_directory).filePath(m_fileName);
+}
+
+void DatabaseProvider::post(Job job) {
+    QMetaObject::invokeMethod(
+        m_worker, [this, job = std::move(job)] { execute(job); }, Qt::QueuedConnection);
+}
+
+void DatabaseProvider::execute(const Job& job) {
+    if (job.group && job.group->failed) {
+        job.fail(
+            StorageError(QStringLiteral("not run: an earlier statement of its group failed (%1)")
+                             .arg(job.group->error)));
+        return;
+    }
+    try {
+        QSqlDatabase& db = initDatabase();
+        if (job.access == Access::Write && m_readOnly)
+            throw StorageError(
+                QStringLiteral("refused on a read-only database: %1").arg(job.statement),
+                kReadOnlyWrite);
+        job.body(db);
+    } catch (const StorageError& error) {
+        qCWarning(lcStorage).noquote() << "failed:" << job.statement << "--" << error.detail();
+        if (job.group) {
+            // The group reports once, when it is rolled back.
+            job.group->failed = true;
+            job.group->error = error.detail();
+            job.group->userMessage = error.userMessage();
+        } else if (job.reportFailure) {
+            QString message = error.userMessage();
+            if (message.isEmpty())
+                message = job.access == Access::Write ? kWriteFailed : kReadFailed;
+            emit failureReported(message, job.statement + QStringLiteral(": ") + error.detail());
+        }
+        job.fail(error);
+    }
+}
+
+QSqlDatabase& DatabaseProvider::initDatabase() {
+    if (m_open)
+        return m_db;
+
+    if (!QDir().mkpath(m_directory))
+        throw StorageError(QStringLiteral("cannot create the directory %1").arg(m_directory),
+                           kOpenFailed);
+    const QString path = filePath();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        throw StorageError(QStringLiteral("the SQLite driver is not available"), kOpenFailed);
+
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > 0) {
+        // Look at an existing file read-only first, so that a file that is not a database, or
+        // one written by a newer schema, is never changed.
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        qint64 version = 0;
+        try {
+            if (!m_db.open())
+                throw StorageError(sqlError(m_db.lastError()));
+            QSqlQuery query = exec(m_db, QStringLiteral("PRAGMA user_version"));
+            version = query.next() ? query.value(0).toLongLong() : 0;
+        } catch (const StorageError& error) {
+            closeConnection();
+            throw StorageError(QStringLiteral("cannot open %1: %2").arg(path, error.detail()),
+                               kOpenFailed);
+        }
+        if (version > m_schemaVersion) {
+            m_open = true;
+            m_readOnly = true;
+            qCWarning(lcStorage).noquote()
+                << path << "has schema version" << version << "; opened read-only";
+            emit failureReported(kReadOnlyOpened,
+                                 QStringLiteral("%1 has schema version %2, newer than %3")
+                                     .arg(path)
+                                     .arg(version)
+                                     .arg(m_schemaVersion));
+            return m_db;
+        }
+        closeConnection();
+    }
+
+    try {
+        openReadWrite(path);
+    } catch (const StorageError& error) {
+        closeConnection();
+        throw StorageError(QStringLiteral("cannot open %1: %2").arg(path, error.detail()),
+                           kOpenFailed);
+    }
+    m_open = true;
+    return m_db;
+}
+
+void DatabaseProvider::openReadWrite(const QString& path) {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open())
+        throw StorageError(sqlError(m_db.lastError()));
+
+    // WAL with synchronous=NORMAL: a committed write survives the program being killed, and a
+    // write costs no fsync of its own, so a burst of single-row updates stays fast.
+    exec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+
+    QSqlQuery versionQuery = exec(m_db, QStringLiteral("PRAGMA user_version"));
+    const qint64 version = versionQuery.next() ? versionQuery.value(0).toLongLong() : 0;
+    versionQuery.finish();
+    if (version == m_schemaVersion)
+        return;
+
+    if (!m_db.transaction())
+        throw StorageError(sqlError(m_db.lastError()));
+    try {
+        if (version == 0) {
+            for (const QString& statement : createTableStatements())
+                exec(m_db, statement);
+        } else {
+            for (const QString& statement : m_migrations)
+                exec(m_db, statement);
+        }
+        exec(m_db, QStringLiteral("PRAGMA user_version = %1").arg(m_schemaVersion));
+        if (!m_db.commit())
+            throw StorageError(sqlError(m_db.lastError()));
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+}
+
+void DatabaseProvider::closeConnection() {
+    m_open = false;
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QStringList DatabaseProvider::createTableStatements() {
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS songs (songId TEXT PRIMARY KEY, songName TEXT "
+                       "NOT NULL, artistName TEXT DEFAULT NULL, source TEXT DEFAULT NULL, "
+                       "itemSort INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS playlists (playlistId TEXT PRIMARY KEY, name "
+                       "TEXT NOT NULL, itemSort INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS relate_song_to_playlist (playlistId TEXT NOT "
+                       "NULL, songId TEXT NOT NULL, songKey INTEGER DEFAULT 0, itemSort INTEGER "
+                       "NOT NULL)"),
+    };
+}
+
+void DatabaseProvider::beginGroup() {
+    if (m_groupDepth++ > 0)
+        return;
+    m_group = std::make_shared<Group>();
+    Job begin;
+    begin.access = Access::Write;
+    begin.statement = QStringLiteral("BEGIN");
+    begin.group = m_group;
+    begin.body = [](QSqlDatabase& db) {
+        if (!db.transaction())
+            throw StorageError(sqlError(db.lastError()));
+    };
+    begin.fail = [](const StorageError&) {};
+    post(std::move(begin));
+}
+
+QFuture<void> DatabaseProvider::endGroup() {
+    Q_ASSERT(m_groupDepth > 0);
+    if (--m_groupDepth > 0)
+        return QtFuture::makeReadyFuture();
+
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    std::shared_ptr<Group> group = std::move(m_group);
+    m_group.reset();
+
+    // Runs outside the group's skip rule: it must see a failed group to roll it back.
+    Job commit;
+    commit.access = Access::Write;
+    commit.statement = QStringLiteral("COMMIT");
+    commit.body = [this, group, promise](QSqlDatabase& db) {
+        if (!group->failed && !db.commit()) {
+            group->failed = true;
+            group->error = sqlError(db.lastError());
+        }
+        if (!group->failed) {
+            promise->finish();
+            return;
+        }
+        if (m_open && !m_readOnly)
+            db.rollback();
+        qCWarning(lcStorage).noquote() << "group rolled back:" << group->error;
+        const QString message = group->userMessage.isEmpty() ? kGroupFailed : group->userMessage;
+        emit failureReported(message, QStringLiteral("group rolled back: ") + group->error);
+        promise->setException(StorageError(group->error, message));
+        promise->finish();
+    };
+    commit.fail = [promise](const StorageError& error) {
+        promise->setException(error);
+        promise->finish();
+    };
+    commit.reportFailure = true;
+    post(std::move(commit));
+    return future;
+}
+
+QFuture<void> DatabaseProvider::grouped(const std::function<void()>& issue) {
+    beginGroup();
+    issue();
+    return endGroup();
+}
+
+void DatabaseProvider::drain() {
+    QSemaphore done;
+    QMetaObject::invokeMethod(
+        m_worker, [&done] { done.release(); }, Qt::QueuedConnection);
+    done.acquire();
+}
+
+QSqlQuery DatabaseProvider::exec(QSqlDatabase& db, const QString& sql,
+                                 const QVariantList& arguments) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw StorageError(sql + QStringLiteral(" -- ") + sqlError(query.lastError()));
+    for (const QVariant& argument : arguments) {
+        // Qt binds a null QString (a default-constructed one) as SQL NULL; a text the program
+        // writes is a text even when empty, and a NULL would make the row unreadable.
+        if (argument.typeId() == QMetaType::QString && argument.toString().isNull())
+            query.addBindValue(QStringLiteral(""));
+        else
+            query.addBindValue(argument);
+    }
+    if (!query.exec())
+        throw StorageError(sql + QStringLiteral(" -- ") + sqlError(query.lastError()));
+    return query;
+}
+
+QList<QVariantMap> DatabaseProvider::rows(QSqlQuery& query) {
+    QList<QVariantMap> result;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QVariantMap row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), record.value(i));
+        result.append(std::move(row));
+    }
+    return result;
+}
+
+qint64 DatabaseProvider::getMaxSort(QSqlDatabase& db, const QString& table) {
+    // The table name is spliced into the statement, so only the program's own tables pass.
+    if (table != QLatin1String("songs") && table != QLatin1String("playlists"))
+        throw StorageError(QStringLiteral("getMaxSort: unknown table ") + table);
+    QSqlQuery query = exec(db, QStringLiteral("SELECT max (itemSort) from ") + table);
+    if (!query.next() || query.value(0).isNull())
+        return 0;
+    return query.value(0).toLongLong();
+}
+
+QList<QVariantMap> DatabaseProvider::insertSelectQuery(QSqlDatabase& db, const QString& sql,
+                                                       const QVariantList& arguments) {
+    QSqlQuery query = exec(db, sql, arguments);
+    return rows(query);
+}

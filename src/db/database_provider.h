@@ -1,0 +1,140 @@
+#pragma once
+
+#include "db/storage_error.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+// Owns the one SQLite database file and the one connection to it. The connection lives on a
+// storage thread of its own: every table operation is a job in one first-in-first-out queue,
+// so statements run one at a time in the order they were issued and no SQL runs on the
+// user-interface thread. Each job's QFuture completes when the job has run; awaiting it with
+// QCoro resumes the caller on its own thread.
+//
+// A job that fails logs the statement and the error and fails its future. Because writes are
+// often started without anyone awaiting them, every failure is also announced through
+// `failureReported`, so nothing fails silently.
+class DatabaseProvider : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Access { Read, Write };
+
+    // `directory` is where the database file lives; empty means the platform's application
+    // data directory.
+    explicit DatabaseProvider(QString directory = {}, QObject* parent = nullptr);
+    ~DatabaseProvider() override;
+
+    QString fileName() const { return m_fileName; }
+    int schemaVersion() const { return m_schemaVersion; }
+    QString filePath() const;
+    // True once a database written by a newer schema has been opened read-only.
+    bool isReadOnly() const { return m_readOnly.load(); }
+
+    // Queues `job` to run on the storage thread with the open connection. `statement`
+    // describes the job in logs.
+    template <typename T>
+    QFuture<T> run(Access access, QString statement, std::function<T(QSqlDatabase&)> job);
+
+    // Statements issued between beginGroup() and endGroup() run as one transaction: all of
+    // them or none. The returned future completes when the group has committed and fails when
+    // it was rolled back. Groups nest; only the outermost commits.
+    void beginGroup();
+    QFuture<void> endGroup();
+    QFuture<void> grouped(const std::function<void()>& issue);
+
+    // Blocks until every job issued so far has run. For shutdown and benchmarks.
+    void drain();
+
+    // Helpers for jobs, run on the storage thread.
+    static QSqlQuery exec(QSqlDatabase& db, const QString& sql, const QVariantList& arguments = {});
+    static QList<QVariantMap> rows(QSqlQuery& query);
+    static qint64 getMaxSort(QSqlDatabase& db, const QString& table);
+    static QList<QVariantMap> insertSelectQuery(QSqlDatabase& db, const QString& sql,
+                                                const QVariantList& arguments);
+    static QStringList createTableStatements();
+
+signals:
+    // A failure, or something the user should know about the database file. `userMessage` is
+    // short and meant for the window; `detail` goes to the log. Emitted on the storage thread.
+    void failureReported(const QString& userMessage, const QString& detail);
+
+private:
+    struct Group {
+        bool failed = false;
+        QString error;
+        QString userMessage;
+    };
+    struct Job {
+        Access access = Access::Read;
+        QString statement;
+        std::shared_ptr<Group> group;
+        bool reportFailure = true;
+        std::function<void(QSqlDatabase&)> body;
+        std::function<void(const StorageError&)> fail;
+    };
+
+    void post(Job job);
+    void execute(const Job& job);
+    QSqlDatabase& initDatabase();
+    void openReadWrite(const QString& path);
+    void closeConnection();
+
+    const QString m_directory;
+    const QString m_fileName = QStringLiteral("VRLM.db");
+    const int m_schemaVersion = 1;
+    const QStringList m_migrations; // none at version 1
+    const QString m_connectionName;
+
+    QThread* m_thread = nullptr;
+    QObject* m_worker = nullptr;
+
+    // Storage thread only.
+    QSqlDatabase m_db;
+    bool m_open = false;
+    std::atomic<bool> m_readOnly = false;
+
+    // User-interface thread only.
+    std::shared_ptr<Group> m_group;
+    int m_groupDepth = 0;
+};
+
+template <typename T>
+QFuture<T> DatabaseProvider::run(Access access, QString statement,
+                                 std::function<T(QSqlDatabase&)> job) {
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
+    Job queued;
+    queued.access = access;
+    queued.statement = std::move(statement);
+    queued.group = m_group;
+    queued.body = [promise, job = std::move(job)](QSqlDatabase& db) {
+        if constexpr (std::is_void_v<T>) {
+            job(db);
+        } else {
+            promise->addResult(job(db));
+        }
+        promise->finish();
+    };
+    queued.fail = [promise](const StorageError& error) {
+        promise->setException(error);
+        promise->finish();
+    };
+    post(std::move(queued));
+    return future;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Opens the local key-value store "VRLM", a JSON file in the user's documents directory. The
+// program keeps no values there yet; the file is created (holding "{}") so that later versions
+// find it. Opening runs in the background and failures are only logged.
+class LocalStrageProvider {
+public:
+    explicit LocalStrageProvider(QString directory = {});
+
+    QString filePath() const { return m_filePath; }
+
+private:
+    QString m_filePath;
+};

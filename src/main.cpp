@@ -1,0 +1,38 @@
+#include "app/ui_helpers.h"
+#include "services/singletons.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QSqlDatabase>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(VerlumePlugin)
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Verlume"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Verlume"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Verlume"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // Qt's in-process SQLite driver serves every platform; without it nothing can be stored.
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        std::fputs("Verlume cannot start: Qt's SQLite driver (QSQLITE) is not installed.\n",
+                   stderr);
+        return 1;
+    }
+
+    UiSetup::prepareApplication();
+    // Writes are started without waiting; let the last ones land before the process ends.
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &drainStorage);
+
+    QQmlApplicationEngine engine;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
+    return app.exec();
+}

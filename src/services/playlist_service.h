@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/playlist.h"
+#include "models/song.h"
+
+#include <QCoroTask>
+#include <QFuture>
+
+class PlaylistDao;
+class RelateSongToPlaylistDao;
+
+// What the screens call for playlists and their memberships. Playlist sort keys follow the
+// song rules; within a playlist the song at position i of n gets the position key n - i.
+// Writes that an operation starts together are committed as one transaction.
+class PlaylistService {
+public:
+    PlaylistService(PlaylistDao& playlistDao, RelateSongToPlaylistDao& relateSongToPlaylistDao)
+        : m_playlistDao(playlistDao)
+        , m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
+
+    QFuture<PlaylistList> getPlayList();
+    QFuture<Playlist> getPlaylistById(const QString& playlistId);
+    QCoro::Task<> createPlaylist(QString playlistId, QString name, SongList songs);
+    // Rewrites the playlist and all its memberships; every key shift returns to 0.
+    void updaetPlaylist(const QString& playlistId, const QString& name, qint64 itemSort,
+                        const SongList& songs);
+    QCoro::Task<> deletePlaylist(QString playlistId);
+    void reorderPlaylists(const PlaylistList& playlists);
+    void reorderPlaylistSongOrder(const QString& playlistId, const SongList& songs);
+
+private:
+    PlaylistDao& m_playlistDao;
+    RelateSongToPlaylistDao& m_relateSongToPlaylistDao;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "models/song.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QStringList>
+
+class SongDao;
+class RelateSongToPlaylistDao;
+
+// What the screens call for songs. Keeps the song sort keys: a new song goes on top (largest
+// key plus one), a reorder gives position i of n the key n - i, a deletion renumbers the rest
+// 1..n. Writes that an operation starts together are committed as one transaction.
+//
+// Operations returning QCoro::Task start at once; a caller that drops the task has started the
+// operation, a caller that awaits it waits for its result.
+class SongService {
+public:
+    SongService(SongDao& songDao, RelateSongToPlaylistDao& relateSongToPlaylistDao)
+        : m_songDao(songDao)
+        , m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
+
+    QFuture<SongList> getSongs();
+    QFuture<Song> getSongById(const QString& songId);
+    QFuture<SongList> getSongsByPlaylistId(const QString& playlistId);
+    QFuture<Song> getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort);
+
+    // Yields the new row's id once the row is inserted.
+    QCoro::Task<qint64> createSong(QString songId, QString songName, QString artistName,
+                                   QString source);
+    void updateSong(const QString& songId, const QString& songName, const QString& artistName,
+                    const QString& source, qint64 itemSort);
+    // 0 when a stored song was updated, 1 when a new one was created.
+    QCoro::Task<int> updateSongFromCsv(QString songId, QString songName, QString artistName,
+                                       QString source);
+    // Deletes the song and its memberships in every playlist, then renumbers the other songs.
+    QCoro::Task<> deleteSong(QString songId);
+    void reorderSongs(const SongList& songs);
+    // The header row "ID", "SONG NAME", "ARTIST NAME", "SCORE", then one row per song.
+    QCoro::Task<QList<QStringList>> getSongsAsCsv();
+
+private:
+    SongDao& m_songDao;
+    RelateSongToPlaylistDao& m_relateSongToPlaylistDao;
+};

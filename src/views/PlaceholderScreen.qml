@@ -1,0 +1,7 @@
+import QtQuick
+import QtQuick.Controls
+
+// The screens that later work fills in: the frame, the drawer and the title.
+ScreenPage {
+    objectName: "placeholderScreen"
+}

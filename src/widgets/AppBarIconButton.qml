@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// An icon button for app bars and the like, with an optional tooltip.
+ToolButton {
+    id: button
+
+    property string iconText
+    property string toolTipText
+    property color iconColor: "white"
+    property int iconSize: 24
+
+    implicitWidth: 48
+    implicitHeight: 48
+    font.family: Icons.family
+    font.pixelSize: iconSize
+    font.capitalization: Font.MixedCase
+    text: iconText
+    contentItem: Text {
+        text: button.iconText
+        font: button.font
+        color: button.enabled ? button.iconColor : Qt.darker(button.iconColor, 1.6)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    Accessible.name: toolTipText
+    ToolTip.visible: toolTipText.length > 0 && hovered
+    ToolTip.text: toolTipText
+    ToolTip.delay: 500
+}

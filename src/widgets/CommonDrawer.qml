@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The side panel of every screen: the header band and the four ways out. It belongs to its
+// screen and leaves with it, so the entries do not close it before navigating.
+Drawer {
+    id: drawer
+
+    width: Math.min(304, parent ? parent.width * 0.85 : 304)
+    height: parent ? parent.height : 0
+    edge: Qt.LeftEdge
+    interactive: opened
+    padding: 0
+
+    background: Rectangle { color: "white" }
+
+    contentItem: Column {
+        objectName: "drawerContent"
+
+        Rectangle {
+            objectName: "drawerHeader"
+            width: parent.width
+            height: 64
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: "black" }
+                GradientStop { position: 1.0; color: Theme.primary }
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                text: "Verlume"
+                color: "white"
+                font.pixelSize: 20
+            }
+        }
+
+        Repeater {
+            model: [
+                { text: "SONGS", name: "drawerSongs" },
+                { text: "PLAYLISTS", name: "drawerPlaylists" },
+                { text: "IMPORT／EXPORT", name: "drawerImportExport" },
+                { text: "HELP", name: "drawerHelp" }
+            ]
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                objectName: modelData.name
+                width: drawer.width
+                height: 56
+                leftPadding: 16
+                rightPadding: 16
+                contentItem: RowLayout {
+                    Label {
+                        Layout.fillWidth: true
+                        text: modelData.text
+                        font.pixelSize: 16
+                        color: "#DE000000"
+                    }
+                    Text {
+                        text: Icons.arrowRight
+                        font.family: Icons.family
+                        font.pixelSize: 24
+                        color: "#8A000000"
+                    }
+                }
+                onClicked: {
+                    switch (index) {
+                    case 0: Navigator.resetToHome(); break
+                    case 1: Navigator.replace("/playlist"); break
+                    case 2: Navigator.replace("/import-export"); break
+                    case 3: AppSettings.openHelp(); break
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The yes/no question asked before a deletion. "はい" only emits `confirmed`: leaving the
+// screen, which also removes the dialog, is the caller's job. A click outside does nothing.
+Dialog {
+    id: dialog
+
+    signal confirmed()
+
+    // Opens the dialog; the answer arrives through `confirmed`, "いいえ" just closes it.
+    function showConfirmDialog() { open() }
+
+    objectName: "confirmDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 311
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    padding: 0
+    topPadding: 0
+    bottomPadding: 0
+
+    background: Rectangle {
+        radius: 10
+        color: "white"
+        border.width: 3
+        border.color: Theme.accentBlue
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 24
+            Layout.bottomMargin: 24
+            text: "削除"
+            font.pixelSize: 18
+            font.weight: Font.Bold
+            color: "black"
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            text: "本当に削除しますか？"
+            color: "black"
+            font.pixelSize: 14
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 24
+            Layout.bottomMargin: 24
+            spacing: 0
+
+            Item { Layout.fillWidth: true }
+            PillButton {
+                objectName: "confirmNo"
+                text: "いいえ"
+                fillColor: "white"
+                outlineColor: Theme.accentBlue
+                textColor: "black"
+                onClicked: dialog.close()
+            }
+            Item { Layout.fillWidth: true }
+            PillButton {
+                objectName: "confirmYes"
+                text: "はい"
+                fillColor: Theme.accentBlue
+                outlineColor: Theme.accentBlue
+                textColor: "white"
+                onClicked: dialog.confirmed()
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    component PillButton: AbstractButton {
+        id: pill
+        property color fillColor
+        property color outlineColor
+        property color textColor
+
+        implicitWidth: Math.max(88, label.implicitWidth + 48)
+        implicitHeight: 40
+        font.pixelSize: 14
+        contentItem: Text {
+            id: label
+            text: pill.text
+            font: pill.font
+            color: pill.textColor
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: height / 2
+            color: pill.down ? Qt.darker(pill.fillColor, 1.08) : pill.fillColor
+            border.width: 1
+            border.color: pill.outlineColor
+        }
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+
+// The frame of every screen: the app bar with its drawer button and actions, and the drawer.
+// A screen sets `title`, puts its actions into `actions` and its content into the page.
+Page {
+    id: page
+
+    // Set by the navigator for every page.
+    property string routeName
+    property var argument
+    property alias actions: appBar.actions
+    property alias drawer: drawer
+
+    header: AppBar {
+        id: appBar
+        title: page.title
+        drawer: drawer
+    }
+
+    CommonDrawer {
+        id: drawer
+    }
+}

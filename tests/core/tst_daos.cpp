@@ -1,0 +1,149 @@
+#include "storage_fixture.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+// The three table accesses against a real database file.
+class TestDaos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void songsInBothOrdersAndByIdWithTheEmptyFallback() {
+        StorageFixture f;
+        for (auto [id, sort] : {std::pair{"c", 3}, {"a", 1}, {"b", 2}})
+            f.songs.createSong(song(id, sort));
+        QCOMPARE(sorts(await(f.songs.getSongs())), (QList<qint64>{3, 2, 1}));
+        QCOMPARE(sorts(await(f.songs.getSongsAsc())), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(await(f.songs.getSongById("b")), song("b", 2));
+        QCOMPARE(await(f.songs.getSongById("missing")), Song{});
+        QCOMPARE(await(f.songs.getMaxSort()), 3);
+    }
+
+    void maxSortOfEmptyTablesIsZero() {
+        StorageFixture f;
+        QCOMPARE(await(f.songs.getMaxSort()), 0);
+        QCOMPARE(await(f.playlists.getMaxSort()), 0);
+    }
+
+    void songWritesReportChangedRows() {
+        StorageFixture f;
+        const Song blank{"s", "Name", "", "", 1};
+        QVERIFY(await(f.songs.createSong(blank)) > 0);
+        QCOMPARE(await(f.songs.getSongById("s")), blank); // empty texts, not NULL
+
+        QCOMPARE(await(f.songs.updateSort("s", 7)), 1);
+        QCOMPARE(await(f.songs.getSongById("s")), (Song{"s", "Name", "", "", 7}));
+        QCOMPARE(await(f.songs.update(Song{"s", "New", "Art", "[G]", 7})), 1);
+        QCOMPARE(await(f.songs.getSongById("s")).source, QString("[G]"));
+
+        QCOMPARE(await(f.songs.update(song("nope", 1))), 0);
+        QCOMPARE(await(f.songs.updateSort("nope", 1)), 0);
+        QCOMPARE(await(f.songs.deleteSong("nope")), 0);
+        QCOMPARE(await(f.songs.deleteSong("s")), 1);
+        QVERIFY(await(f.songs.getSongById("s")).isEmpty());
+    }
+
+    void playlistJoinFollowsPositionKeys() {
+        StorageFixture f;
+        f.songs.createSong(song("A", 1, "song A"));
+        f.songs.createSong(song("B", 9, "song B"));
+        f.relations.createRelation({"B", "P", 0, 1});
+        f.relations.createRelation({"A", "P", 0, 2});
+        f.relations.createRelation({"A", "other", 0, 5});
+        QCOMPARE(ids(await(f.songs.getSongsByPlaylistId("P"))), (QStringList{"A", "B"}));
+        // The join yields the song's own sort key, not the position key.
+        QCOMPARE(await(f.songs.getSongByPlaylistOrder("P", 1)), song("B", 9, "song B"));
+        QVERIFY(await(f.songs.getSongByPlaylistOrder("P", 3)).isEmpty());
+        QVERIFY(await(f.songs.getSongsByPlaylistId("none")).isEmpty());
+    }
+
+    void aMembershipWithoutItsSongFailsTheJoin() {
+        StorageFixture f;
+        f.relations.createRelation({"gone", "P", 0, 1});
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.getSongsByPlaylistId("P")));
+    }
+
+    void quotesInIdsMatchLiterally_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("apostrophe") << "it's";
+        QTest::newRow("double quote") << "say \"hi\"";
+        QTest::newRow("injection") << "x' OR '1'='1";
+    }
+    void quotesInIdsMatchLiterally() {
+        QFETCH(QString, id);
+        StorageFixture f;
+        f.songs.createSong(song(id, 1));
+        f.songs.createSong(song("other", 2));
+        f.relations.createRelation({id, id, 0, 1});
+        QCOMPARE(await(f.songs.getSongById(id)).songId, id);
+        QCOMPARE(ids(await(f.songs.getSongsByPlaylistId(id))), QStringList{id});
+        QCOMPARE(await(f.songs.deleteSong(id)), 1);
+        QCOMPARE(await(f.songs.getSongs()).size(), 1);
+    }
+
+    void playlistsInBothOrders() {
+        StorageFixture f;
+        for (auto [id, sort] : {std::pair{"b", 2}, {"e", 5}, {"a", 1}})
+            f.playlists.createPlaylist({id, "name", sort});
+        QCOMPARE(await(f.playlists.getPlaylists()).first().itemSort, 5);
+        QCOMPARE(await(f.playlists.getPlaylistsAsc()).first().itemSort, 1);
+        QCOMPARE(await(f.playlists.getMaxSort()), 5);
+        QCOMPARE(await(f.playlists.getPlaylistById("missing")), Playlist{});
+
+        f.relations.createRelation({"s", "b", 0, 1});
+        QCOMPARE(await(f.playlists.update({"b", "Renamed", 8})), 1);
+        QCOMPARE(await(f.playlists.getPlaylistById("b")), (Playlist{"b", "Renamed", 8}));
+        QCOMPARE(await(f.relations.getRelation("b", "s")).itemSort, 1); // memberships untouched
+        QCOMPARE(await(f.playlists.updateSort("b", 3)), 1);
+        QCOMPARE(await(f.playlists.deletePlaylist("b")), 1);
+        QCOMPARE(await(f.playlists.deletePlaylist("b")), 0);
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(f.playlists.createPlaylist({"a", "dup", 1})));
+    }
+
+    void membershipsAddressedByPair() {
+        StorageFixture f;
+        f.relations.createRelation({"S", "P", 0, 3});
+        f.relations.createRelation({"S", "Q", 4, 1});
+        f.relations.createRelation({"T", "P", 0, 2});
+        QCOMPARE(await(f.relations.getRelation("P", "S")), (RelateSongToPlaylist{"S", "P", 0, 3}));
+
+        QCOMPARE(await(f.relations.updateSongKey("P", "S", -2)), 1);
+        QCOMPARE(await(f.relations.getRelation("P", "S")).songKey, -2);
+        QCOMPARE(await(f.relations.getRelation("Q", "S")).songKey, 4);
+        QCOMPARE(await(f.relations.updateSort("P", "S", 9)), 1);
+        QCOMPARE(await(f.relations.getRelation("P", "S")).itemSort, 9);
+
+        QCOMPARE(await(f.relations.deletebySongId("S")), 2);
+        QCOMPARE(await(f.relations.getRelation("P", "T")).itemSort, 2);
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(f.relations.getRelation("P", "S")));
+        QCOMPARE(await(f.relations.deletebyPlaylistId("P")), 1);
+        QCOMPARE(await(f.relations.deletebyPlaylistId("P")), 0);
+    }
+
+    void duplicatePairsAreAllChanged() {
+        StorageFixture f;
+        f.relations.createRelation({"S", "P", 0, 1});
+        f.relations.createRelation({"S", "P", 0, 2});
+        QCOMPARE(await(f.relations.updateSongKey("P", "S", 3)), 2);
+        QCOMPARE(await(f.relations.deletebyPlaylistId("P")), 2);
+    }
+
+private:
+    static QList<qint64> sorts(const SongList& songs) {
+        QList<qint64> out;
+        for (const Song& s : songs)
+            out << s.itemSort;
+        return out;
+    }
+    static QStringList ids(const SongList& songs) {
+        QStringList out;
+        for (const Song& s : songs)
+            out << s.songId;
+        return out;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDaos)
+#include "tst_daos.moc"

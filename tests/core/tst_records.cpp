@@ -1,0 +1,62 @@
+#include "db/storage_error.h"
+#include "models/playlist.h"
+#include "models/relate_song_to_playlist.h"
+#include "models/song.h"
+
+#include <QtTest>
+
+class TestRecords : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip() {
+        const Song song{"id-1", "名前, \"quoted\"\nline", "", "", -4};
+        QCOMPARE(Song::fromDatabaseJson(song.toDatabaseJson()), song);
+        const Playlist playlist{"p-1", "Live", 3};
+        QCOMPARE(Playlist::fromDatabaseJson(playlist.toDatabaseJson()), playlist);
+        const RelateSongToPlaylist relation{"s", "p", -3, 7};
+        QCOMPARE(RelateSongToPlaylist::fromDatabaseJson(relation.toDatabaseJson()), relation);
+    }
+
+    void rowMapKeysAreTheColumnNames() {
+        QCOMPARE(Song{}.toDatabaseJson().keys(),
+                 (QStringList{"artistName", "itemSort", "songId", "songName", "source"}));
+        QCOMPARE(Playlist{}.toDatabaseJson().keys(),
+                 (QStringList{"itemSort", "name", "playlistId"}));
+        QCOMPARE(RelateSongToPlaylist{}.toDatabaseJson().keys(),
+                 (QStringList{"itemSort", "playlistId", "songId", "songKey"}));
+    }
+
+    void extraColumnsAreIgnored() {
+        QVariantMap row = Song{"a", "b", "c", "d", 1}.toDatabaseJson();
+        row.insert("playlistId", "other");
+        QCOMPARE(Song::fromDatabaseJson(row), (Song{"a", "b", "c", "d", 1}));
+    }
+
+    void badRowsFail_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value"); // invalid QVariant: remove the key
+        QTest::newRow("missing name") << "songName" << QVariant();
+        QTest::newRow("NULL artist") << "artistName" << QVariant(QMetaType(QMetaType::QString));
+        QTest::newRow("number for a text") << "source" << QVariant(qint64(5));
+        QTest::newRow("text for an integer") << "itemSort" << QVariant(QString("5"));
+    }
+    void badRowsFail() {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QVariantMap row = Song{"a", "b", "c", "d", 1}.toDatabaseJson();
+        if (value.isValid())
+            row[key] = value;
+        else
+            row.remove(key);
+        QVERIFY_THROWS_EXCEPTION(StorageError, Song::fromDatabaseJson(row));
+    }
+
+    void csvRowHasFourFieldsWithoutTheSortKey() {
+        const Song song{"id", "a,b", "\"q\"", "x\ny", 9};
+        QCOMPARE(song.toCsvString(), (QStringList{"id", "a,b", "\"q\"", "x\ny"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "tst_records.moc"

@@ -1,0 +1,245 @@
+#include "ui_fixture.h"
+
+#include "app/navigator.h"
+#include "app/route_table.h"
+#include "app/snack_bar_host.h"
+#include "util/error_reporter.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickStyle>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(VerlumePlugin)
+
+// Records the addresses handed to the browser instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// The window, the route stack, the drawer, the confirmation dialog and the snack bar.
+class TestFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        UiSetup::prepareApplication();
+    }
+
+    void init() {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->load(QUrl("qrc:/qt/qml/Verlume/app/Main.qml"));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_stack = findItem(m_window, "stack");
+        QVERIFY(m_stack);
+        QTRY_COMPARE(depth(), 1);
+    }
+
+    void cleanup() { m_engine.reset(); }
+
+    void routeTableResolvesEveryName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("resolved");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("songs") << "/"
+                               << "/"
+                               << "SONGS";
+        QTest::newRow("new") << "/new"
+                             << "/new"
+                             << "曲の追加";
+        QTest::newRow("view") << "/view"
+                              << "/view"
+                              << "";
+        QTest::newRow("edit") << "/edit"
+                              << "/edit"
+                              << "";
+        QTest::newRow("playlists") << "/playlist"
+                                   << "/playlist"
+                                   << "PLAYLISTS";
+        QTest::newRow("playlist new") << "/playlist-new"
+                                      << "/playlist-new"
+                                      << "プレイリストの追加";
+        QTest::newRow("playlist songs") << "/playlist-songs"
+                                        << "/playlist-songs"
+                                        << "";
+        QTest::newRow("playlist edit") << "/playlist-edit"
+                                       << "/playlist-edit"
+                                       << "";
+        QTest::newRow("playlist view") << "/playlist-view"
+                                       << "/playlist-view"
+                                       << "";
+        QTest::newRow("import export") << "/import-export"
+                                       << "/import-export"
+                                       << "IMPORT／EXPORT";
+        QTest::newRow("unknown") << "/nowhere"
+                                 << "/"
+                                 << "SONGS";
+        QTest::newRow("empty") << ""
+                               << "/"
+                               << "SONGS";
+    }
+    void routeTableResolvesEveryName() {
+        QFETCH(QString, name);
+        QFETCH(QString, resolved);
+        QFETCH(QString, title);
+        navigator().push(name, QStringLiteral("argument"));
+        QTRY_COMPARE(depth(), 2);
+        QTRY_VERIFY(!busy());
+        QQuickItem* page = currentPage();
+        QCOMPARE(page->property("routeName").toString(), resolved);
+        QCOMPARE(page->property("title").toString(), title);
+        QCOMPARE(page->property("argument").toString(), QString("argument"));
+    }
+
+    void routeOperationsKeepCoveredPagesAlive() {
+        QPointer<QQuickItem> home = currentPage();
+        navigator().push("/playlist");
+        navigator().push("/import-export");
+        QTRY_COMPARE(depth(), 3);
+        navigator().replace("/playlist-new");
+        QTRY_COMPARE(depth(), 3);
+        QTRY_COMPARE(currentPage()->property("routeName").toString(), QString("/playlist-new"));
+        navigator().close();
+        QTRY_COMPARE(depth(), 2);
+        navigator().close();
+        QTRY_COMPARE(depth(), 1);
+        QCOMPARE(currentPage(), home.data()); // the same page, not a new one
+
+        navigator().push("/playlist");
+        navigator().push("/view", "x");
+        QTRY_COMPARE(depth(), 3);
+        navigator().resetToHome();
+        QTRY_COMPARE(depth(), 1);
+        QTRY_VERIFY(home.isNull()); // a new song list replaced every page
+        QCOMPARE(currentPage()->property("routeName").toString(), QString("/"));
+    }
+
+    void drawerEntries() {
+        navigator().push("/playlist-new");
+        QTRY_COMPARE(depth(), 2);
+        QTRY_VERIFY(!busy());
+
+        openDrawer();
+        clickItem(m_window, findItem(m_window, "drawerPlaylists"));
+        QTRY_COMPARE(currentPage()->property("routeName").toString(), QString("/playlist"));
+        QCOMPARE(depth(), 2); // replaced: the song list beneath stays
+        QTRY_VERIFY(!busy());
+
+        openDrawer();
+        clickItem(m_window, findItem(m_window, "drawerImportExport"));
+        QTRY_COMPARE(currentPage()->property("routeName").toString(), QString("/import-export"));
+        QCOMPARE(depth(), 2);
+        QCOMPARE(currentPage()->property("title").toString(), QString("IMPORT／EXPORT"));
+        QTRY_VERIFY(!busy());
+
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
+        QDesktopServices::setUrlHandler("https", &recorder, "open");
+        openDrawer();
+        clickItem(m_window, findItem(m_window, "drawerHelp"));
+        QTRY_COMPARE(recorder.opened.size(), 1);
+        QVERIFY(recorder.opened.first().toString().endsWith("help.html"));
+        QCOMPARE(depth(), 2);
+        QVERIFY(drawerOf(currentPage())->property("opened").toBool()); // HELP leaves it open
+        QDesktopServices::unsetUrlHandler("file");
+        QDesktopServices::unsetUrlHandler("https");
+
+        clickItem(m_window, findItem(m_window, "drawerSongs"));
+        QTRY_COMPARE(depth(), 1);
+        QCOMPARE(currentPage()->property("routeName").toString(), QString("/"));
+    }
+
+    void confirmDialog() {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Verlume\n"
+                          "ConfirmDialog { property int confirmations: 0;"
+                          " onConfirmed: confirmations++ }",
+                          QUrl());
+        QScopedPointer<QObject> dialog(component.createWithInitialProperties(
+            {{"parent", QVariant::fromValue(m_window->contentItem())}}));
+        QVERIFY2(dialog, qPrintable(component.errorString()));
+        QMetaObject::invokeMethod(dialog.get(), "open");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("width").toReal(), 311.0);
+
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(5, 5)); // outside
+        QVERIFY(dialog->property("visible").toBool());
+
+        QQuickItem* yes = findItem(m_window, "confirmYes");
+        clickItem(m_window, yes);
+        clickItem(m_window, yes);
+        QCOMPARE(dialog->property("confirmations").toInt(), 2);
+        QVERIFY(dialog->property("visible").toBool()); // closing is the caller's job
+
+        clickItem(m_window, findItem(m_window, "confirmNo"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("confirmations").toInt(), 2);
+    }
+
+    void snackBarOutlivesNavigationAndLeavesAfterFourSeconds() {
+        QQuickItem* bar = findItem(m_window->contentItem(), "snackBar");
+        QVERIFY(!bar);
+        snackBarHost().show("追加しました");
+        navigator().push("/playlist");
+        QTRY_COMPARE(depth(), 2);
+        bar = findItem(m_window, "snackBar");
+        QVERIFY(bar);
+        QCOMPARE(findItem(bar, "snackBarText")->property("text").toString(),
+                 QString("追加しました"));
+        QTest::qWait(3000);
+        QVERIFY(bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 2500);
+    }
+
+    void unhandledFailuresAreLoggedAndShown() {
+        QFile::remove(errorReporter().logFilePath());
+        errorReporter().report("保存できませんでした。", "UPDATE songs -- disk I/O error");
+        QQuickItem* bar = nullptr;
+        QTRY_VERIFY((bar = findItem(m_window, "snackBar")));
+        QCOMPARE(findItem(bar, "snackBarText")->property("text").toString(),
+                 QString("保存できませんでした。"));
+        QFile log(errorReporter().logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("disk I/O error"));
+    }
+
+private:
+    int depth() const { return m_stack->property("depth").toInt(); }
+    bool busy() const { return m_stack->property("busy").toBool(); }
+    QQuickItem* currentPage() const {
+        return qvariant_cast<QQuickItem*>(m_stack->property("currentItem"));
+    }
+    static QObject* drawerOf(QQuickItem* page) {
+        return qvariant_cast<QObject*>(page->property("drawer"));
+    }
+    void openDrawer() {
+        QObject* drawer = drawerOf(currentPage());
+        QVERIFY(drawer);
+        QQuickItem* button = findItem(currentPage(), "drawerButton");
+        clickItem(m_window, button);
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QTRY_VERIFY(drawer->property("position").toReal() == 1.0);
+    }
+
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+    QQuickItem* m_stack = nullptr;
+};
+
+QTEST_MAIN(TestFrame)
+#include "tst_frame.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/ui_helpers.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+// Finds an item by objectName anywhere under `root`, including popups and list delegates,
+// which QObject::findChild does not reach through the visual tree.
+inline QQuickItem* findItem(QObject* root, const QString& name) {
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        if (item->objectName() == name && item->isVisible())
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findItem(child, name))
+                return found;
+        }
+    }
+    if (auto* window = qobject_cast<QQuickWindow*>(root))
+        return findItem(window->contentItem()->parentItem() ? window->contentItem()->parentItem()
+                                                            : window->contentItem(),
+                        name);
+    return nullptr;
+}
+
+inline void clickItem(QQuickWindow* window, QQuickItem* item) {
+    QVERIFY2(item, "no item to click");
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
