@@ -11,7 +11,7 @@ packages=(
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qttest qml6-module-qt-labs-folderlistmodel
     libqt6sql6-sqlite qt6-qpa-plugins qcoro-qt6-dev
-    fonts-noto-cjk fonts-dejavu-core fonts-material-design-icons-iconfont xdg-utils
+    fonts-noto-cjk fonts-roboto-unhinted fonts-material-design-icons-iconfont xdg-utils
 )
 if [[ "${1:-}" == "--with-display" ]]; then
     packages+=(xvfb xauth xdotool imagemagick)

@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&app, &QGuiApplication::aboutToQuit, &drainStorage);
 
     QQmlApplicationEngine engine;
+    UiSetup::prepareEngine(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Verlume
 
 // The window's snack bar: one message at a time at the bottom, shown for 4 seconds whatever
 // the pages above it do.

@@ -33,6 +33,6 @@ bool AppSettings::openHelp() {
 }
 
 AppSettings& appSettings() {
-    static AppSettings* const instance = new AppSettings;
+    static AppSettings* const instance = new AppSettings(nullptr);
     return *instance;
 }

@@ -12,7 +12,8 @@ class AppSettings : public QObject {
     Q_PROPERTY(QUrl helpUrl READ helpUrl CONSTANT)
 
 public:
-    explicit AppSettings(QObject* parent = nullptr);
+    // Not default-constructible, so that QML takes the process-wide instance from create().
+    explicit AppSettings(QObject* parent);
 
     static AppSettings* create(QQmlEngine*, QJSEngine*);
 

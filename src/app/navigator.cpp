@@ -40,6 +40,6 @@ void Navigator::close() {
 }
 
 Navigator& navigator() {
-    static Navigator* const instance = new Navigator;
+    static Navigator* const instance = new Navigator(nullptr);
     return *instance;
 }

@@ -15,7 +15,8 @@ class Navigator : public QObject {
     QML_SINGLETON
 
 public:
-    explicit Navigator(QObject* parent = nullptr);
+    // Not default-constructible, so that QML takes the process-wide instance from create().
+    explicit Navigator(QObject* parent);
 
     static Navigator* create(QQmlEngine*, QJSEngine*);
 

@@ -20,6 +20,6 @@ void SnackBarHost::showError(const QString& message) {
 }
 
 SnackBarHost& snackBarHost() {
-    static SnackBarHost* const instance = new SnackBarHost;
+    static SnackBarHost* const instance = new SnackBarHost(nullptr);
     return *instance;
 }

@@ -13,7 +13,8 @@ class SnackBarHost : public QObject {
     Q_PROPERTY(QString lastMessage READ lastMessage NOTIFY messagePosted)
 
 public:
-    explicit SnackBarHost(QObject* parent = nullptr);
+    // Not default-constructible, so that QML takes the process-wide instance from create().
+    explicit SnackBarHost(QObject* parent);
 
     static SnackBarHost* create(QQmlEngine*, QJSEngine*);
 

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QQmlEngine>
 #include <QQuickStyle>
 
 Q_LOGGING_CATEGORY(lcUi, "verlume.ui")
@@ -36,6 +37,10 @@ void UiSetup::installFonts() {
     QFont font(appFamily);
     font.setPointSizeF(QGuiApplication::font().pointSizeF());
     QGuiApplication::setFont(font);
+}
+
+void UiSetup::prepareEngine(QQmlEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
 void UiSetup::prepareApplication() {

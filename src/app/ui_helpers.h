@@ -1,5 +1,7 @@
 #pragma once
 
+class QQmlEngine;
+
 // Set-up shared by the program, the UI tests and the page renderer, so that all three show
 // the same fonts and style.
 namespace UiSetup {
@@ -7,4 +9,6 @@ namespace UiSetup {
 void installFonts();
 // Material style, fonts, and the error reporter's messages routed to the snack bar.
 void prepareApplication();
+// Lets `engine` find the Verlume module compiled into the program.
+void prepareEngine(QQmlEngine& engine);
 } // namespace UiSetup

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <unordered_map>
+
 Q_LOGGING_CATEGORY(lcStorage, "verlume.storage")
 
 namespace {
@@ -25,6 +27,18 @@ const QString kWriteFailed = QStringLiteral("保存できませんでした。")
 const QString kReadFailed = QStringLiteral("データを読み込めませんでした。");
 const QString kGroupFailed = QStringLiteral("保存できませんでした。変更は取り消されました。");
 
+// Prepared statements of the storage thread, by connection and SQL text: the table operations
+// repeat a handful of statements thousands of times, and preparing dominates a single-row write.
+thread_local std::unordered_map<QString, std::unique_ptr<QSqlQuery>> t_statements;
+
+// A result left half-read keeps its read snapshot open, which holds back WAL checkpoints.
+void releaseStatements() {
+    for (auto& [key, statement] : t_statements) {
+        if (statement->isActive())
+            statement->finish();
+    }
+}
+
 QString sqlError(const QSqlError& error) {
     return error.text().isEmpty() ? QStringLiteral("unknown error") : error.text();
 }
@@ -36,24 +50,19 @@ DatabaseProvider::DatabaseProvider(QString directory, QObject* parent)
     , m_directory(directory.isEmpty()
                       ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                       : std::move(directory))
-    , m_connectionName(QStringLiteral("verlume-") + QUuid::createUuid().toString(QUuid::Id128))
-    , m_thread(new QThread)
-    , m_worker(new QObject) {
+    , m_connectionName(QStringLiteral("verlume-") + QUuid::createUuid().toString(QUuid::Id128)) {
+    m_thread = QThread::create([this] { runQueue(); });
     m_thread->setObjectName(QStringLiteral("storage"));
-    m_worker->moveToThread(m_thread);
     m_thread->start();
 }
 
 DatabaseProvider::~DatabaseProvider() {
-    // Run what is still queued, then close the connection on its own thread.
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this] {
-            closeConnection();
-            m_worker->deleteLater();
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
+    // What is still queued runs first; then the connection closes on its own thread.
+    {
+        QMutexLocker lock(&m_queueMutex);
+        m_stopping = true;
+    }
+    m_queueReady.wakeOne();
     m_thread->wait();
     delete m_thread;
 }
@@ -63,11 +72,39 @@ QString DatabaseProvider::filePath() const {
 }
 
 void DatabaseProvider::post(Job job) {
-    QMetaObject::invokeMethod(
-        m_worker, [this, job = std::move(job)] { execute(job); }, Qt::QueuedConnection);
+    bool wasEmpty = false;
+    {
+        QMutexLocker lock(&m_queueMutex);
+        wasEmpty = m_queue.empty();
+        m_queue.push_back(std::move(job));
+    }
+    if (wasEmpty)
+        m_queueReady.wakeOne();
+}
+
+void DatabaseProvider::runQueue() {
+    std::deque<Job> batch;
+    for (;;) {
+        {
+            QMutexLocker lock(&m_queueMutex);
+            while (m_queue.empty() && !m_stopping)
+                m_queueReady.wait(&m_queueMutex);
+            if (m_queue.empty())
+                break; // stopping, and everything issued has run
+            batch.swap(m_queue);
+        }
+        for (const Job& job : batch)
+            execute(job);
+        batch.clear();
+    }
+    closeConnection();
 }
 
 void DatabaseProvider::execute(const Job& job) {
+    if (!job.needsConnection) {
+        job.body(m_db);
+        return;
+    }
     if (job.group && job.group->failed) {
         job.fail(
             StorageError(QStringLiteral("not run: an earlier statement of its group failed (%1)")
@@ -81,8 +118,10 @@ void DatabaseProvider::execute(const Job& job) {
                 QStringLiteral("refused on a read-only database: %1").arg(job.statement),
                 kReadOnlyWrite);
         job.body(db);
+        releaseStatements();
     } catch (const StorageError& error) {
-        qCWarning(lcStorage).noquote() << "failed:" << job.statement << "--" << error.detail();
+        releaseStatements();
+        qCWarning(lcStorage).noquote() << "failed:" << error.detail();
         if (job.group) {
             // The group reports once, when it is rolled back.
             job.group->failed = true;
@@ -92,7 +131,7 @@ void DatabaseProvider::execute(const Job& job) {
             QString message = error.userMessage();
             if (message.isEmpty())
                 message = job.access == Access::Write ? kWriteFailed : kReadFailed;
-            emit failureReported(message, job.statement + QStringLiteral(": ") + error.detail());
+            emit failureReported(message, error.detail());
         }
         job.fail(error);
     }
@@ -120,8 +159,9 @@ QSqlDatabase& DatabaseProvider::initDatabase() {
         try {
             if (!m_db.open())
                 throw StorageError(sqlError(m_db.lastError()));
-            QSqlQuery query = exec(m_db, QStringLiteral("PRAGMA user_version"));
+            QSqlQuery& query = exec(m_db, QStringLiteral("PRAGMA user_version"));
             version = query.next() ? query.value(0).toLongLong() : 0;
+            query.finish();
         } catch (const StorageError& error) {
             closeConnection();
             throw StorageError(QStringLiteral("cannot open %1: %2").arg(path, error.detail()),
@@ -162,10 +202,14 @@ void DatabaseProvider::openReadWrite(const QString& path) {
 
     // WAL with synchronous=NORMAL: a committed write survives the program being killed, and a
     // write costs no fsync of its own, so a burst of single-row updates stays fast.
-    exec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(m_db, QStringLiteral("PRAGMA journal_mode=WAL")).finish();
     exec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Renumbering reads and sorts every song with its markup; with SQLite's default 2 MB cache
+    // and file-backed temporary storage that sort spills to disk once a collection grows.
+    exec(m_db, QStringLiteral("PRAGMA cache_size=-32000"));
+    exec(m_db, QStringLiteral("PRAGMA temp_store=MEMORY"));
 
-    QSqlQuery versionQuery = exec(m_db, QStringLiteral("PRAGMA user_version"));
+    QSqlQuery& versionQuery = exec(m_db, QStringLiteral("PRAGMA user_version"));
     const qint64 version = versionQuery.next() ? versionQuery.value(0).toLongLong() : 0;
     versionQuery.finish();
     if (version == m_schemaVersion)
@@ -192,6 +236,7 @@ void DatabaseProvider::openReadWrite(const QString& path) {
 
 void DatabaseProvider::closeConnection() {
     m_open = false;
+    t_statements.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -277,39 +322,53 @@ QFuture<void> DatabaseProvider::grouped(const std::function<void()>& issue) {
 
 void DatabaseProvider::drain() {
     QSemaphore done;
-    QMetaObject::invokeMethod(
-        m_worker, [&done] { done.release(); }, Qt::QueuedConnection);
+    Job marker;
+    marker.statement = QStringLiteral("drain");
+    marker.needsConnection = false;
+    marker.body = [&done](QSqlDatabase&) { done.release(); };
+    post(std::move(marker));
     done.acquire();
 }
 
-QSqlQuery DatabaseProvider::exec(QSqlDatabase& db, const QString& sql,
-                                 const QVariantList& arguments) {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw StorageError(sql + QStringLiteral(" -- ") + sqlError(query.lastError()));
-    for (const QVariant& argument : arguments) {
+QSqlQuery& DatabaseProvider::exec(QSqlDatabase& db, const QString& sql,
+                                  const QVariantList& arguments) {
+    const QString key = db.connectionName() + QLatin1Char('\n') + sql;
+    auto cached = t_statements.find(key);
+    if (cached == t_statements.end()) {
+        auto prepared = std::make_unique<QSqlQuery>(db);
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(sql))
+            throw StorageError(sql + QStringLiteral(" -- ") + sqlError(prepared->lastError()));
+        cached = t_statements.emplace(key, std::move(prepared)).first;
+    }
+    QSqlQuery& query = *cached->second;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QVariant& argument = arguments.at(i);
         // Qt binds a null QString (a default-constructed one) as SQL NULL; a text the program
         // writes is a text even when empty, and a NULL would make the row unreadable.
         if (argument.typeId() == QMetaType::QString && argument.toString().isNull())
-            query.addBindValue(QStringLiteral(""));
+            query.bindValue(int(i), QStringLiteral(""));
         else
-            query.addBindValue(argument);
+            query.bindValue(int(i), argument);
     }
-    if (!query.exec())
-        throw StorageError(sql + QStringLiteral(" -- ") + sqlError(query.lastError()));
+    if (!query.exec()) {
+        const QString error = sqlError(query.lastError());
+        query.finish();
+        throw StorageError(sql + QStringLiteral(" -- ") + error);
+    }
     return query;
 }
 
 QList<QVariantMap> DatabaseProvider::rows(QSqlQuery& query) {
     QList<QVariantMap> result;
+    const QSqlRecord columns = query.record();
     while (query.next()) {
-        const QSqlRecord record = query.record();
         QVariantMap row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), record.value(i));
+        for (int i = 0; i < columns.count(); ++i)
+            row.insert(columns.fieldName(i), query.value(i));
         result.append(std::move(row));
     }
+    query.finish();
     return result;
 }
 
@@ -317,14 +376,14 @@ qint64 DatabaseProvider::getMaxSort(QSqlDatabase& db, const QString& table) {
     // The table name is spliced into the statement, so only the program's own tables pass.
     if (table != QLatin1String("songs") && table != QLatin1String("playlists"))
         throw StorageError(QStringLiteral("getMaxSort: unknown table ") + table);
-    QSqlQuery query = exec(db, QStringLiteral("SELECT max (itemSort) from ") + table);
-    if (!query.next() || query.value(0).isNull())
-        return 0;
-    return query.value(0).toLongLong();
+    QSqlQuery& query = exec(db, QStringLiteral("SELECT max (itemSort) from ") + table);
+    const qint64 max = query.next() ? query.value(0).toLongLong() : 0; // NULL reads as 0
+    query.finish();
+    return max;
 }
 
 QList<QVariantMap> DatabaseProvider::insertSelectQuery(QSqlDatabase& db, const QString& sql,
                                                        const QVariantList& arguments) {
-    QSqlQuery query = exec(db, sql, arguments);
+    QSqlQuery& query = exec(db, sql, arguments);
     return rows(query);
 }

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPromise>
 #include <QSqlDatabase>
@@ -12,8 +13,10 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QWaitCondition>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -60,8 +63,10 @@ public:
     // Blocks until every job issued so far has run. For shutdown and benchmarks.
     void drain();
 
-    // Helpers for jobs, run on the storage thread.
-    static QSqlQuery exec(QSqlDatabase& db, const QString& sql, const QVariantList& arguments = {});
+    // Helpers for jobs, run on the storage thread. `exec` returns the thread's prepared
+    // statement for `sql`, executed; read it before the next `exec` of the same text.
+    static QSqlQuery& exec(QSqlDatabase& db, const QString& sql,
+                           const QVariantList& arguments = {});
     static QList<QVariantMap> rows(QSqlQuery& query);
     static qint64 getMaxSort(QSqlDatabase& db, const QString& table);
     static QList<QVariantMap> insertSelectQuery(QSqlDatabase& db, const QString& sql,
@@ -84,11 +89,13 @@ private:
         QString statement;
         std::shared_ptr<Group> group;
         bool reportFailure = true;
+        bool needsConnection = true;
         std::function<void(QSqlDatabase&)> body;
         std::function<void(const StorageError&)> fail;
     };
 
     void post(Job job);
+    void runQueue();
     void execute(const Job& job);
     QSqlDatabase& initDatabase();
     void openReadWrite(const QString& path);
@@ -100,8 +107,12 @@ private:
     const QStringList m_migrations; // none at version 1
     const QString m_connectionName;
 
+    // The queue: filled by any thread, emptied in order by the storage thread.
+    QMutex m_queueMutex;
+    QWaitCondition m_queueReady;
+    std::deque<Job> m_queue;
+    bool m_stopping = false;
     QThread* m_thread = nullptr;
-    QObject* m_worker = nullptr;
 
     // Storage thread only.
     QSqlDatabase m_db;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Verlume
 
 // The screens that later work fills in: the frame, the drawer and the title.
 ScreenPage {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Verlume
 
 // An icon button for app bars and the like, with an optional tooltip.
 ToolButton {

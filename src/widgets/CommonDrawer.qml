@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Verlume
 
 // The side panel of every screen: the header band and the four ways out. It belongs to its
 // screen and leaves with it, so the entries do not close it before navigating.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Verlume
 
 // The yes/no question asked before a deletion. "はい" only emits `confirmed`: leaving the
 // screen, which also removes the dialog, is the caller's job. A click outside does nothing.

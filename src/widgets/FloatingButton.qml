@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Verlume
 
 // The round floating action button at the bottom right of list and editor screens.
 RoundButton {

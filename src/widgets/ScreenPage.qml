@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Verlume
 
 // The frame of every screen: the app bar with its drawer button and actions, and the drawer.
 // A screen sets `title`, puts its actions into `actions` and its content into the page.

@@ -53,7 +53,7 @@ private slots:
             f.songs.createSong(song(QString::number(i), i));
             counts.append(
                 f.db->run<int>(DatabaseProvider::Access::Read, "count", [](QSqlDatabase& db) {
-                    auto q = DatabaseProvider::exec(db, "SELECT count(*) FROM songs");
+                    auto& q = DatabaseProvider::exec(db, "SELECT count(*) FROM songs");
                     q.next();
                     return q.value(0).toInt();
                 }));

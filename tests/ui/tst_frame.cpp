@@ -40,6 +40,7 @@ private slots:
 
     void init() {
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        UiSetup::prepareEngine(*m_engine);
         m_engine->load(QUrl("qrc:/qt/qml/Verlume/app/Main.qml"));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());

@@ -1,0 +1,185 @@
+#include "util/chord_source_util.h"
+
+#include <QRegularExpression>
+#include <QStringView>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* noteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                       "F#", "G",  "G#", "A",  "A#", "B"};
+
+// A note read from the start of a text: its pitch before wrapping (Cb gives -1, B# gives 12) and
+// how many characters it took; length 0 when the text does not start with a note letter.
+struct Note {
+    int pitch = 0;
+    qsizetype length = 0;
+};
+
+int letterPitch(QChar letter) {
+    switch (letter.unicode()) {
+    case u'C':
+        return 0;
+    case u'D':
+        return 2;
+    case u'E':
+        return 4;
+    case u'F':
+        return 5;
+    case u'G':
+        return 7;
+    case u'A':
+        return 9;
+    case u'B':
+        return 11;
+    default:
+        return -1;
+    }
+}
+
+Note readNote(QStringView text) {
+    if (text.isEmpty())
+        return {};
+    const int pitch = letterPitch(text.front());
+    if (pitch < 0)
+        return {};
+    if (text.size() > 1) {
+        // E# and B# land on the next natural note, like every other sharp.
+        if (text[1] == u'#')
+            return {pitch + 1, 2};
+        if (text[1] == u'b')
+            return {pitch - 1, 2};
+    }
+    return {pitch, 1};
+}
+
+QLatin1StringView shiftedName(int pitch, int keyShift) {
+    // Any shift wraps, however far outside one octave it lies; the first modulo keeps the sum
+    // clear of overflow.
+    int t = (pitch + keyShift % 12) % 12;
+    if (t < 0)
+        t += 12;
+    return QLatin1StringView(noteNames[t]);
+}
+
+ChordSheetRow rowForLine(const QString& line, int keyShift, qreal baseFontSize) {
+    static const QRegularExpression commentPattern = [] {
+        QRegularExpression re(QStringLiteral("\\{comment:(.*)\\}"));
+        re.optimize();
+        return re;
+    }();
+    static const QRegularExpression groupPattern = [] {
+        QRegularExpression re(QStringLiteral("\\[(.*?)\\]"));
+        re.optimize();
+        return re;
+    }();
+
+    // The substring checks only spare most lines a regular-expression run; they decide nothing.
+    if (line.contains(u"{comment:")) {
+        const QRegularExpressionMatch match = commentPattern.match(line);
+        if (match.hasMatch()) {
+            return {ChordSheetRow::Kind::Comment,
+                    match.captured(1),
+                    {},
+                    baseFontSize * ChordSourceUtil::commentFontFactor};
+        }
+    }
+
+    if (line.contains(u'[')) {
+        QList<QStringList> groups;
+        auto it = groupPattern.globalMatch(line);
+        while (it.hasNext()) {
+            const QStringView inner = it.next().capturedView(1);
+            QStringList slotTexts(ChordSourceUtil::slotsPerCell);
+            qsizetype slot = 0;
+            for (const QStringView part : inner.tokenize(u'|')) {
+                // A group with more parts than slots keeps every chord, one slot each.
+                if (slot == slotTexts.size())
+                    slotTexts.append(QString());
+                slotTexts[slot++] = ChordSourceUtil::convertKey(part.toString(), keyShift);
+            }
+            groups.append(std::move(slotTexts));
+        }
+        if (!groups.isEmpty())
+            return ChordSourceUtil::chordTable(groups, baseFontSize);
+    }
+
+    return ChordSourceUtil::textTeble(line, baseFontSize);
+}
+
+} // namespace
+
+QList<ChordSheetPage>& ChordSourceUtil::generateChordList(const QString& source,
+                                                          QList<ChordSheetPage>& pages,
+                                                          qreal pageHeight, int keyShift,
+                                                          qreal baseFontSize) {
+    // Only the separator with its line feed counts, so a "[nextpage]" ending in a carriage return
+    // or ending the text stays an ordinary line.
+    const QStringList pieces = source.split(QStringLiteral("[nextpage]\n"));
+    pages.reserve(pages.size() + pieces.size());
+    for (const QString& piece : pieces) {
+        ChordSheetPage page;
+        page.height = pageHeight;
+        // Empty parts are kept: a trailing line feed ends an empty line, an empty piece is one.
+        const QStringList lines = piece.split(u'\n');
+        page.rows.reserve(lines.size());
+        for (const QString& line : lines)
+            page.rows.append(rowForLine(line, keyShift, baseFontSize));
+        pages.append(std::move(page));
+    }
+    return pages;
+}
+
+ChordSheetRow ChordSourceUtil::textTeble(const QString& text, qreal fontSize) {
+    return {ChordSheetRow::Kind::TextTable, text, {}, fontSize};
+}
+
+ChordSheetRow ChordSourceUtil::chordTable(const QList<QStringList>& groups, qreal fontSize) {
+    const qsizetype columns = std::max<qsizetype>(groups.size(), minimumColumns);
+    QList<ChordSheetCell> cells(columns, chordBlankCell());
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        cells[i] = chordCell(groups[i], fontSize);
+    return {ChordSheetRow::Kind::ChordTable, {}, std::move(cells), fontSize};
+}
+
+ChordSheetCell ChordSourceUtil::chordCell(const QStringList& slotTexts, qreal fontSize) {
+    ChordSheetCell cell{false, slotTexts, fontSize};
+    // Even a group without any chord keeps its four places.
+    while (cell.slotTexts.size() < slotsPerCell)
+        cell.slotTexts.append(QString());
+    return cell;
+}
+
+ChordSheetCell ChordSourceUtil::chordBlankCell() {
+    return {};
+}
+
+QString ChordSourceUtil::convertKey(const QString& chord, int keyShift) {
+    if (chord.isEmpty() || keyShift == 0)
+        return chord;
+    const Note root = readNote(chord);
+    if (root.length == 0)
+        return chord;
+
+    const QStringView rest = QStringView(chord).mid(root.length);
+    QString result;
+    result.reserve(chord.size() + 2);
+    result += shiftedName(root.pitch, keyShift);
+
+    // A slash chord's bass moves with the root; anything after the bass note is copied.
+    const qsizetype slash = rest.indexOf(u'/');
+    if (slash < 0) {
+        result += rest;
+        return result;
+    }
+    result += rest.first(slash + 1);
+    QStringView afterSlash = rest.mid(slash + 1);
+    const Note bass = readNote(afterSlash);
+    if (bass.length > 0) {
+        result += shiftedName(bass.pitch, keyShift);
+        afterSlash = afterSlash.mid(bass.length);
+    }
+    result += afterSlash;
+    return result;
+}

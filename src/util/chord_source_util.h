@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One cell of a chord table: either a chord cell with its slot texts (four, or one per part when a
+// group has more), or a blank cell that only fills a column.
+struct ChordSheetCell {
+    bool blank = true;
+    QStringList slotTexts;
+    // Size of the chord names; a blank cell has none and is drawn at the default text size.
+    qreal fontSize = 0;
+
+    friend bool operator==(const ChordSheetCell&, const ChordSheetCell&) = default;
+};
+
+// One line of a page, as one of three kinds.
+struct ChordSheetRow {
+    enum class Kind { Comment, ChordTable, TextTable };
+
+    Kind kind = Kind::TextTable;
+    // The comment's captured text, or the text table's line as typed. Empty for chord tables.
+    QString text;
+    // The chord table's columns, chord cells first and blank cells after them.
+    QList<ChordSheetCell> cells;
+    qreal fontSize = 0;
+
+    // Number of equal-width columns the row is drawn with; a comment line is no table.
+    qsizetype columnCount() const {
+        switch (kind) {
+        case Kind::ChordTable:
+            return cells.size();
+        case Kind::TextTable:
+            return 1;
+        case Kind::Comment:
+            break;
+        }
+        return 0;
+    }
+
+    friend bool operator==(const ChordSheetRow&, const ChordSheetRow&) = default;
+};
+
+struct ChordSheetPage {
+    // The height the caller asked for; a container may still give the page another box.
+    qreal height = 0;
+    QList<ChordSheetRow> rows;
+
+    friend bool operator==(const ChordSheetPage&, const ChordSheetPage&) = default;
+};
+
+// Turns chord sheet markup into laid-out pages and transposes chord names. Stateless.
+class ChordSourceUtil {
+public:
+    static constexpr int minimumColumns = 8;
+    static constexpr int slotsPerCell = 4;
+    static constexpr qreal commentFontFactor = 0.8;
+
+    // Appends one page per "[nextpage]\n"-separated piece of source to pages and returns pages.
+    static QList<ChordSheetPage>& generateChordList(const QString& source,
+                                                    QList<ChordSheetPage>& pages, qreal pageHeight,
+                                                    int keyShift, qreal baseFontSize);
+
+    static ChordSheetRow textTeble(const QString& text, qreal fontSize);
+    // groups holds one slot list per chord group.
+    static ChordSheetRow chordTable(const QList<QStringList>& groups, qreal fontSize);
+    static ChordSheetCell chordCell(const QStringList& slotTexts, qreal fontSize);
+    static ChordSheetCell chordBlankCell();
+
+    // Shifts the root and the bass note after the first "/" by keyShift semitones, spelled with
+    // sharps. Names that do not start with a note letter come back unchanged.
+    static QString convertKey(const QString& chord, int keyShift);
+};

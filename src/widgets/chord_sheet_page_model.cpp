@@ -1,0 +1,58 @@
+#include "widgets/chord_sheet_page_model.h"
+
+namespace {
+
+QString kindName(ChordSheetRow::Kind kind) {
+    switch (kind) {
+    case ChordSheetRow::Kind::Comment:
+        return QStringLiteral("comment");
+    case ChordSheetRow::Kind::ChordTable:
+        return QStringLiteral("chordTable");
+    case ChordSheetRow::Kind::TextTable:
+        break;
+    }
+    return QStringLiteral("textTable");
+}
+
+QVariantMap cellForQml(const ChordSheetCell& cell) {
+    return {
+        {QStringLiteral("blank"), cell.blank},
+        {QStringLiteral("slotTexts"), cell.slotTexts},
+        {QStringLiteral("fontSize"), cell.fontSize},
+    };
+}
+
+QVariantMap rowForQml(const ChordSheetRow& row) {
+    QVariantList cells;
+    cells.reserve(row.cells.size());
+    for (const ChordSheetCell& cell : row.cells)
+        cells.append(cellForQml(cell));
+    return {
+        {QStringLiteral("kind"), kindName(row.kind)},
+        {QStringLiteral("text"), row.text},
+        {QStringLiteral("fontSize"), row.fontSize},
+        {QStringLiteral("columnCount"), int(row.columnCount())},
+        {QStringLiteral("cells"), cells},
+    };
+}
+
+} // namespace
+
+QVariantMap pageForQml(const ChordSheetPage& page) {
+    QVariantList rows;
+    rows.reserve(page.rows.size());
+    for (const ChordSheetRow& row : page.rows)
+        rows.append(rowForQml(row));
+    return {
+        {QStringLiteral("height"), page.height},
+        {QStringLiteral("rows"), rows},
+    };
+}
+
+QVariantList pagesForQml(const QList<ChordSheetPage>& pages) {
+    QVariantList result;
+    result.reserve(pages.size());
+    for (const ChordSheetPage& page : pages)
+        result.append(pageForQml(page));
+    return result;
+}

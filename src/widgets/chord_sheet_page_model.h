@@ -1,0 +1,14 @@
+#pragma once
+
+#include "util/chord_source_util.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+// Plain values that QML delegates bind to, one map per page:
+//   { height: real, rows: [row...] }
+// row:  { kind: "comment" | "chordTable" | "textTable", text: string, fontSize: real,
+//         columnCount: int, cells: [cell...] }
+// cell: { blank: bool, slotTexts: [string...], fontSize: real }
+QVariantMap pageForQml(const ChordSheetPage& page);
+QVariantList pagesForQml(const QList<ChordSheetPage>& pages);

@@ -1,0 +1,310 @@
+#include "util/chord_source_util.h"
+
+#include <QTest>
+
+#include <climits>
+
+Q_DECLARE_METATYPE(ChordSheetRow)
+
+// Readable failure messages for row comparisons.
+char* toString(const ChordSheetRow& row) {
+    static const char* kinds[] = {"Comment", "ChordTable", "TextTable"};
+    QStringList cells;
+    for (const ChordSheetCell& cell : row.cells) {
+        cells
+            << (cell.blank
+                    ? QStringLiteral("blank")
+                    : QStringLiteral("[%1]@%2").arg(cell.slotTexts.join(u'|')).arg(cell.fontSize));
+    }
+    const QString text = QStringLiteral("%1 \"%2\" @%3 {%4}")
+                             .arg(QLatin1String(kinds[int(row.kind)]), row.text)
+                             .arg(row.fontSize)
+                             .arg(cells.join(u' '));
+    return qstrdup(text.toUtf8().constData());
+}
+
+namespace {
+
+constexpr qreal baseSize = 30;
+
+ChordSheetRow textRow(const QString& text) {
+    return {ChordSheetRow::Kind::TextTable, text, {}, baseSize};
+}
+
+ChordSheetRow commentRow(const QString& text) {
+    return {ChordSheetRow::Kind::Comment, text, {}, baseSize * 0.8};
+}
+
+// A chord table as a reader of the sheet sees it: the chord cells in order, then blank cells up
+// to eight columns.
+ChordSheetRow chordRow(const QList<QStringList>& chordCells) {
+    ChordSheetRow row{ChordSheetRow::Kind::ChordTable, {}, {}, baseSize};
+    for (const QStringList& texts : chordCells)
+        row.cells.append({false, texts, baseSize});
+    while (row.cells.size() < 8)
+        row.cells.append({true, {}, 0});
+    return row;
+}
+
+QList<ChordSheetPage> layout(const QString& source, int keyShift = 0) {
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(source, pages, 600, keyShift, baseSize);
+    return pages;
+}
+
+QList<QList<ChordSheetRow>> rowsOf(const QList<ChordSheetPage>& pages) {
+    QList<QList<ChordSheetRow>> result;
+    for (const ChordSheetPage& page : pages)
+        result.append(page.rows);
+    return result;
+}
+
+} // namespace
+
+class TestChordSourceUtil : public QObject {
+    Q_OBJECT
+
+private slots:
+    void convertKey_data();
+    void convertKey();
+    void convertKeyKeepsUnshiftedNameAsWritten();
+
+    void pageSplitting_data();
+    void pageSplitting();
+    void appendsToCallersList();
+
+    void lineKinds_data();
+    void lineKinds();
+    void chordGroupsAreTransposed();
+    void columnCounts();
+};
+
+void TestChordSourceUtil::convertKey_data() {
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QString>("expected");
+
+    struct Case {
+        const char* chord;
+        int shift;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Roots, sharps in every result.
+        {"C", 2, "D"},
+        {"C", -1, "B"},
+        {"B", 1, "C"},
+        {"C#m7", 1, "Dm7"},
+        {"C#m7", -2, "Bm7"},
+        {"F#m", 7, "C#m"},
+        {"G#", 5, "C#"},
+        {"E", -5, "B"},
+        {"F", 7, "C"},
+        {"A7sus4", -7, "D7sus4"},
+        // Flats are read one below their letter and come back as sharps.
+        {"Bb", 1, "B"},
+        {"Bb", 3, "C#"},
+        {"Dbmaj7", -2, "Bmaj7"},
+        {"Eb", -4, "B"},
+        {"Cb", 1, "C"},
+        {"Cb", -1, "A#"},
+        {"Fb", 1, "F"},
+        // The bass of a slash chord moves with the root.
+        {"Am/G", 2, "Bm/A"},
+        {"Am/G", -3, "F#m/E"},
+        {"D/F#", 2, "E/G#"},
+        {"D/F#", -1, "C#/F"},
+        {"C/Bb", 2, "D/C"},
+        {"G/B", 2, "A/C#"},
+        {"Cm7/Eb", 3, "D#m7/F#"},
+        {"C/Gbsus", 1, "C#/Gsus"},
+        {"C/E/G", 2, "D/F#/G"},
+        // After the slash only a note letter is transposed.
+        {"C/9", 2, "D/9"},
+        {"C/", 2, "D/"},
+        {"Dm/c", 2, "Em/c"},
+        {"/", 2, "/"},
+        {"/G", 2, "/G"},
+        // E# and B# are the next natural note, as root and as bass.
+        {"E#", 1, "F#"},
+        {"B#", 1, "C#"},
+        {"E#m", -1, "Em"},
+        {"B#7", -1, "B7"},
+        {"C/E#", 2, "D/G"},
+        {"C/B#", 1, "C#/C#"},
+        // Any shift wraps as often as needed.
+        {"C", 12, "C"},
+        {"Bb", 12, "A#"},
+        {"C", 14, "D"},
+        {"C", -13, "B"},
+        {"D", 24, "D"},
+        {"A", -25, "G#"},
+        {"Cb", 13, "C"},
+        {"B#", -12, "C"},
+        {"B", INT_MAX, "F#"},
+        {"Cb", INT_MIN, "D#"},
+        // Not chords.
+        {"N.C.", 2, "N.C."},
+        {"am", 2, "am"},
+        {"", 2, ""},
+        {"nextpage", 2, "nextpage"},
+        {"H7", 2, "H7"},
+        {"x", -3, "x"},
+    };
+    for (const Case& c : cases) {
+        QTest::addRow("%s %+d", c.chord, c.shift)
+            << QString::fromUtf8(c.chord) << c.shift << QString::fromUtf8(c.expected);
+    }
+}
+
+void TestChordSourceUtil::convertKey() {
+    QFETCH(QString, chord);
+    QFETCH(int, shift);
+    QFETCH(QString, expected);
+    QCOMPARE(ChordSourceUtil::convertKey(chord, shift), expected);
+}
+
+void TestChordSourceUtil::convertKeyKeepsUnshiftedNameAsWritten() {
+    for (const QString& chord : {QStringLiteral("Bb"), QStringLiteral("E#m"), QStringLiteral("G"),
+                                 QStringLiteral("Am/Gb"), QStringLiteral("Dbmaj7/Ab")}) {
+        QCOMPARE(ChordSourceUtil::convertKey(chord, 0), chord);
+    }
+}
+
+void TestChordSourceUtil::pageSplitting_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QList<QList<ChordSheetRow>>>("pages");
+
+    const ChordSheetRow empty = textRow(QString());
+    const ChordSheetRow nextpage = chordRow({{"nextpage", "", "", ""}});
+
+    QTest::newRow("empty markup") << QString() << QList<QList<ChordSheetRow>>{{empty}};
+    QTest::newRow("no separator") << QStringLiteral("A\nB")
+                                  << QList<QList<ChordSheetRow>>{{textRow("A"), textRow("B")}};
+    QTest::newRow("trailing line feed")
+        << QStringLiteral("A\n") << QList<QList<ChordSheetRow>>{{textRow("A"), empty}};
+    QTest::newRow("line feed before separator")
+        << QStringLiteral("A\n[nextpage]\nB")
+        << QList<QList<ChordSheetRow>>{{textRow("A"), empty}, {textRow("B")}};
+    QTest::newRow("separator inside a line")
+        << QStringLiteral("A[nextpage]\nB")
+        << QList<QList<ChordSheetRow>>{{textRow("A")}, {textRow("B")}};
+    QTest::newRow("separator at start")
+        << QStringLiteral("[nextpage]\nA") << QList<QList<ChordSheetRow>>{{empty}, {textRow("A")}};
+    QTest::newRow("separator at end")
+        << QStringLiteral("A[nextpage]\n") << QList<QList<ChordSheetRow>>{{textRow("A")}, {empty}};
+    QTest::newRow("separators side by side")
+        << QStringLiteral("A[nextpage]\n[nextpage]\nB")
+        << QList<QList<ChordSheetRow>>{{textRow("A")}, {empty}, {textRow("B")}};
+    QTest::newRow("separator alone")
+        << QStringLiteral("[nextpage]\n") << QList<QList<ChordSheetRow>>{{empty}, {empty}};
+    QTest::newRow("separator without line feed at the very end")
+        << QStringLiteral("A\n[nextpage]") << QList<QList<ChordSheetRow>>{{textRow("A"), nextpage}};
+    QTest::newRow("carriage return and line feed")
+        << QStringLiteral("A\r\n[nextpage]\r\nB\r\n")
+        << QList<QList<ChordSheetRow>>{{textRow("A\r"), nextpage, textRow("B\r"), empty}};
+    QTest::newRow("upper-case separator is a chord")
+        << QStringLiteral("[NEXTPAGE]\nA")
+        << QList<QList<ChordSheetRow>>{{chordRow({{"NEXTPAGE", "", "", ""}}), textRow("A")}};
+}
+
+void TestChordSourceUtil::pageSplitting() {
+    QFETCH(QString, source);
+    QFETCH(QList<QList<ChordSheetRow>>, pages);
+    QCOMPARE(rowsOf(layout(source)), pages);
+}
+
+void TestChordSourceUtil::appendsToCallersList() {
+    QList<ChordSheetPage> pages{{123, {textRow("kept")}}};
+    QList<ChordSheetPage>& result = ChordSourceUtil::generateChordList(
+        QStringLiteral("x[nextpage]\ny"), pages, 480, 0, baseSize);
+
+    QCOMPARE(&result, &pages);
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pages[0].height, 123.0);
+    QCOMPARE(pages[0].rows, QList<ChordSheetRow>{textRow("kept")});
+    QCOMPARE(pages[1].height, 480.0);
+    QCOMPARE(pages[1].rows, QList<ChordSheetRow>{textRow("x")});
+    QCOMPARE(pages[2].height, 480.0);
+    QCOMPARE(pages[2].rows, QList<ChordSheetRow>{textRow("y")});
+}
+
+void TestChordSourceUtil::lineKinds_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<ChordSheetRow>("row");
+
+    QTest::newRow("plain text") << QStringLiteral("夜明けの歌 la la")
+                                << textRow("夜明けの歌 la la");
+    QTest::newRow("three spaces") << QStringLiteral("   ") << textRow("   ");
+    QTest::newRow("stray brackets") << QStringLiteral("a ] b [ c") << textRow("a ] b [ c");
+    QTest::newRow("other tag") << QStringLiteral("{title:X}") << textRow("{title:X}");
+    QTest::newRow("comment tag is case-sensitive")
+        << QStringLiteral("{Comment:X}") << textRow("{Comment:X}");
+
+    QTest::newRow("comment") << QStringLiteral("{comment:Verse 1}") << commentRow("Verse 1");
+    QTest::newRow("comment runs to the last brace")
+        << QStringLiteral("x {comment:A} y {B} z") << commentRow("A} y {B");
+    QTest::newRow("comment text is not a chord")
+        << QStringLiteral("{comment:[C]}") << commentRow("[C]");
+    QTest::newRow("comment wins over chords")
+        << QStringLiteral("[C] {comment:サビ} [G]") << commentRow("サビ");
+    QTest::newRow("empty comment") << QStringLiteral("{comment:}") << commentRow(QString());
+    QTest::newRow("unclosed comment tag falls through to chords")
+        << QStringLiteral("{comment:open [Am]") << chordRow({{"Am", "", "", ""}});
+    QTest::newRow("unclosed comment tag falls through to text")
+        << QStringLiteral("{comment:open") << textRow("{comment:open");
+
+    QTest::newRow("text around groups is dropped")
+        << QStringLiteral("Intro: [C][G] la la")
+        << chordRow({{"C", "", "", ""}, {"G", "", "", ""}});
+    QTest::newRow("two chords in one cell")
+        << QStringLiteral("[C|G]") << chordRow({{"C", "G", "", ""}});
+    QTest::newRow("first and last slot")
+        << QStringLiteral("[C|||G]") << chordRow({{"C", "", "", "G"}});
+    QTest::newRow("empty group is a chord cell")
+        << QStringLiteral("[]") << chordRow({{"", "", "", ""}});
+    QTest::newRow("group of separators") << QStringLiteral("[|]") << chordRow({{"", "", "", ""}});
+    QTest::newRow("five parts keep every chord")
+        << QStringLiteral("[C|D|E|F|G]") << chordRow({{"C", "D", "E", "F", "G"}});
+    QTest::newRow("groups end at the first closing bracket")
+        << QStringLiteral("[[C]] [D") << chordRow({{"[C", "", "", ""}});
+    QTest::newRow("spaces inside a group are kept")
+        << QStringLiteral("[ C ]") << chordRow({{" C ", "", "", ""}});
+}
+
+void TestChordSourceUtil::lineKinds() {
+    QFETCH(QString, line);
+    QFETCH(ChordSheetRow, row);
+    const QList<ChordSheetPage> pages = layout(line);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0].rows, QList<ChordSheetRow>{row});
+}
+
+void TestChordSourceUtil::chordGroupsAreTransposed() {
+    const QList<ChordSheetPage> pages =
+        layout(QStringLiteral("{comment:Key of C [C]}\n[C|G/B] [Am7||F#m/E|Bb] x\nC G Am"), 2);
+    QCOMPARE(pages.size(), 1);
+    const QList<ChordSheetRow> expected{
+        commentRow("Key of C [C]"),
+        chordRow({{"D", "A/C#", "", ""}, {"Bm7", "", "G#m/F#", "C"}}),
+        textRow("C G Am"),
+    };
+    QCOMPARE(pages[0].rows, expected);
+}
+
+void TestChordSourceUtil::columnCounts() {
+    const QList<ChordSheetPage> pages = layout(QStringLiteral(
+        "[A][B][C][D][E][F][G][A]\n[A][B][C][D][E][F][G][A][B]\n[C]\nx\n{comment:c}"));
+    const QList<ChordSheetRow>& rows = pages[0].rows;
+
+    QCOMPARE(rows[0].columnCount(), 8);
+    QCOMPARE(rows[1].columnCount(), 9);
+    for (const ChordSheetCell& cell : rows[1].cells)
+        QVERIFY(!cell.blank);
+    QCOMPARE(rows[2].columnCount(), 8);
+    QCOMPARE(rows[3].columnCount(), 1);
+    QCOMPARE(rows[4].columnCount(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestChordSourceUtil)
+#include "tst_chord_source_util.moc"

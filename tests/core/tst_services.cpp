@@ -1,0 +1,530 @@
+#include "dao/dao_support.h"
+#include "dao/playlist_dao.h"
+#include "dao/relate_song_to_playlist_dao.h"
+#include "dao/song_dao.h"
+#include "db/database_provider.h"
+#include "services/playlist_service.h"
+#include "services/relate_song_to_playlist_service.h"
+#include "services/song_service.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+#include <type_traits>
+#include <variant>
+
+namespace {
+
+// One fresh database with the whole storage and service stack over it.
+struct Store {
+    QTemporaryDir dir;
+    DatabaseProvider db{dir.path()};
+    SongDao songDao{db};
+    PlaylistDao playlistDao{db};
+    RelateSongToPlaylistDao relationDao{db};
+    SongService songs{songDao, relationDao};
+    PlaylistService playlists{playlistDao, relationDao};
+    RelateSongToPlaylistService relations{relationDao};
+};
+
+// The outcome of a service task: awaited inside a coroutine that catches, so that a failing task
+// cannot hang the test.
+template <typename T> struct Settled {
+    bool finished = false;
+    QString error;
+    std::conditional_t<std::is_void_v<T>, std::monostate, T> value{};
+
+    bool ok() const { return finished && error.isEmpty(); }
+    QString why() const { return finished ? error : QStringLiteral("task did not finish"); }
+};
+
+template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Settled<T>> out) {
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await task;
+        else
+            out->value = co_await task;
+    } catch (const std::exception& error) {
+        out->error = QString::fromUtf8(error.what());
+        if (out->error.isEmpty())
+            out->error = QStringLiteral("failed");
+    }
+    out->finished = true;
+}
+
+template <typename T> Settled<T> settle(QCoro::Task<T> task) {
+    auto out = std::make_shared<Settled<T>>();
+    collect(std::move(task), out);
+    (void)QTest::qWaitFor([&] { return out->finished; }, 10000);
+    return *out;
+}
+
+template <typename T> T get(QFuture<T> future) {
+    return future.result();
+}
+
+Song song(const QString& id, qint64 itemSort = 0) {
+    return Song{id, QStringLiteral("Song ") + id.toUpper(), QStringLiteral("Artist ") + id,
+                QStringLiteral("[C]la la ") + id, itemSort};
+}
+
+SongList songsByIds(const QStringList& ids) {
+    SongList list;
+    for (const QString& id : ids)
+        list.append(song(id));
+    return list;
+}
+
+// Stores songs "a", "b", ... with the given sort keys, bypassing the service's own key rules.
+void putSongs(Store& store, const QList<qint64>& keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        store.songDao.createSong(song(QString(QChar(char16_t(u'a' + i))), keys[i]));
+    store.db.drain();
+}
+
+// "id:key" in display order.
+QStringList shown(const SongList& songs) {
+    QStringList out;
+    for (const Song& s : songs)
+        out << QStringLiteral("%1:%2").arg(s.songId).arg(s.itemSort);
+    return out;
+}
+
+QStringList shown(const PlaylistList& playlists) {
+    QStringList out;
+    for (const Playlist& p : playlists)
+        out << QStringLiteral("%1:%2").arg(p.playlistId).arg(p.itemSort);
+    return out;
+}
+
+// "songId:position:keyShift" for every stored membership of the playlist, top first.
+QStringList members(Store& store, const QString& playlistId) {
+    const auto relations = get(DaoSupport::selectAll<RelateSongToPlaylist>(
+        store.db,
+        QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE playlistId = ? "
+                       "ORDER BY itemSort DESC, songId"),
+        {playlistId}));
+    QStringList out;
+    for (const RelateSongToPlaylist& r : relations)
+        out << QStringLiteral("%1:%2:%3").arg(r.songId).arg(r.itemSort).arg(r.songKey);
+    return out;
+}
+
+void runSql(Store& store, const QString& sql) {
+    store.db
+        .run<void>(DatabaseProvider::Access::Write, sql,
+                   [sql](QSqlDatabase& connection) { DatabaseProvider::exec(connection, sql); })
+        .waitForFinished();
+}
+
+// Every row of the three tables as another connection sees the file: only what was committed.
+QStringList committedRows(const QString& path) {
+    const QString name = QUuid::createUuid().toString();
+    QStringList out;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(path);
+        if (!other.open())
+            out << QStringLiteral("cannot open");
+        for (const char* table : {"songs", "playlists", "relate_song_to_playlist"}) {
+            QSqlQuery query(other);
+            if (!query.exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))))
+                out << QStringLiteral("cannot read ") + QLatin1String(table);
+            while (query.next()) {
+                QStringList fields{QLatin1String(table)};
+                for (int i = 0; i < query.record().count(); ++i)
+                    fields << query.value(i).toString();
+                out << fields.join(u'|');
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    out.sort();
+    return out;
+}
+
+enum class Operation {
+    EditPlaylist,
+    CreatePlaylist,
+    DeletePlaylist,
+    DeleteSong,
+    ReorderSongs,
+    ReorderPlaylistSongs
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TestServices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        m_store = std::make_unique<Store>();
+        QVERIFY(m_store->dir.isValid());
+    }
+    void cleanup() { m_store.reset(); }
+
+    void createSong_putsEachNewSongOnTop();
+    void reorderSongs_givesPositionIKeyNMinusI_data();
+    void reorderSongs_givesPositionIKeyNMinusI();
+    void deleteSong_renumbersTheRestInOrder_data();
+    void deleteSong_renumbersTheRestInOrder();
+    void deleteSong_leavesEveryPlaylistWithAGap();
+    void updateSongFromCsv_createsOnTopOrUpdatesInPlace_data();
+    void updateSongFromCsv_createsOnTopOrUpdatesInPlace();
+    void getSongsAsCsv_headerThenSongsTopFirst();
+
+    void createPlaylist_storesPositionsAndGoesOnTop();
+    void updaetPlaylist_rewritesMembershipsAndResetsKeyShifts_data();
+    void updaetPlaylist_rewritesMembershipsAndResetsKeyShifts();
+    void deletePlaylist_renumbersAndDropsOnlyItsMemberships();
+    void reorderPlaylists_andPlaylistSongs_closeGaps();
+    void updateSongKey_changesOnlyThatMembership();
+
+    void failedWrite_rollsBackItsWholeGroup_data();
+    void failedWrite_rollsBackItsWholeGroup();
+
+private:
+    std::unique_ptr<Store> m_store;
+};
+
+void TestServices::createSong_putsEachNewSongOnTop() {
+    Store& s = *m_store;
+    // Default-constructed texts must be stored as empty texts: a NULL would make every later
+    // read of the list fail.
+    auto first = settle(s.songs.createSong(QStringLiteral("a"), QStringLiteral("A"), {}, {}));
+    QVERIFY2(first.ok(), qPrintable(first.why()));
+    QVERIFY(first.value > 0);
+    QCOMPARE(shown(get(s.songs.getSongs())), QStringList{"a:1"});
+
+    auto second = settle(s.songs.createSong(QStringLiteral("b"), QStringLiteral("B"),
+                                            QStringLiteral("Someone"), QStringLiteral("[G]x")));
+    QVERIFY2(second.ok(), qPrintable(second.why()));
+    QCOMPARE(shown(get(s.songs.getSongs())), (QStringList{"b:2", "a:1"}));
+    QCOMPARE(get(s.songs.getSongById(QStringLiteral("b"))), (Song{"b", "B", "Someone", "[G]x", 2}));
+
+    // The key is the largest plus one, not the count plus one.
+    s.songDao.updateSort(QStringLiteral("a"), 7);
+    QVERIFY(settle(s.songs.createSong(QStringLiteral("c"), QStringLiteral("C"), {}, {})).ok());
+    QCOMPARE(shown(get(s.songs.getSongs())), (QStringList{"c:8", "a:7", "b:2"}));
+
+    // A stored id fails the creation and writes nothing.
+    auto duplicate =
+        settle(s.songs.createSong(QStringLiteral("a"), QStringLiteral("again"), {}, {}));
+    QVERIFY(duplicate.finished);
+    QVERIFY(!duplicate.error.isEmpty());
+    QCOMPARE(get(s.songs.getSongById(QStringLiteral("a"))).songName, QStringLiteral("A"));
+    QCOMPARE(get(s.songs.getSongs()).size(), 3);
+}
+
+void TestServices::reorderSongs_givesPositionIKeyNMinusI_data() {
+    QTest::addColumn<QList<qint64>>("keys"); // of songs a, b, c, d
+    QTest::addColumn<QStringList>("newOrder");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("rows moved") << QList<qint64>{4, 3, 2, 1} << QStringList{"d", "a", "c", "b"}
+                                << QStringList{"d:4", "a:3", "c:2", "b:1"};
+    QTest::newRow("unmoved rows rewritten, gaps closed")
+        << QList<qint64>{10, 7, 3, 1} << QStringList{"a", "b", "c", "d"}
+        << QStringList{"a:4", "b:3", "c:2", "d:1"};
+    QTest::newRow("equal keys made distinct")
+        << QList<qint64>{5, 5, 5, 5} << QStringList{"c", "a", "d", "b"}
+        << QStringList{"c:4", "a:3", "d:2", "b:1"};
+}
+
+void TestServices::reorderSongs_givesPositionIKeyNMinusI() {
+    QFETCH(QList<qint64>, keys);
+    QFETCH(QStringList, newOrder);
+    QFETCH(QStringList, expected);
+    Store& s = *m_store;
+    putSongs(s, keys);
+
+    s.songs.reorderSongs(songsByIds(newOrder));
+    const SongList after = get(s.songs.getSongs());
+    QCOMPARE(shown(after), expected);
+    // Only the keys move; the rest of each song stays.
+    for (const Song& stored : after)
+        QCOMPARE(stored, song(stored.songId, stored.itemSort));
+}
+
+void TestServices::deleteSong_renumbersTheRestInOrder_data() {
+    QTest::addColumn<QList<qint64>>("keys"); // of songs a, b, c
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QStringList>("expected"); // empty: the order among equal keys is free
+
+    QTest::newRow("3,2,1 minus the middle")
+        << QList<qint64>{3, 2, 1} << "b" << QStringList{"a:2", "c:1"};
+    QTest::newRow("7,4,1 minus 4") << QList<qint64>{7, 4, 1} << "b" << QStringList{"a:2", "c:1"};
+    QTest::newRow("gaps closed, order kept")
+        << QList<qint64>{2, 30, 11} << "a" << QStringList{"b:2", "c:1"};
+    QTest::newRow("equal keys made distinct") << QList<qint64>{5, 5, 5} << "c" << QStringList{};
+    QTest::newRow("the only other song") << QList<qint64>{9, 4} << "a" << QStringList{"b:1"};
+}
+
+void TestServices::deleteSong_renumbersTheRestInOrder() {
+    QFETCH(QList<qint64>, keys);
+    QFETCH(QString, deleted);
+    QFETCH(QStringList, expected);
+    Store& s = *m_store;
+    putSongs(s, keys);
+
+    auto done = settle(s.songs.deleteSong(deleted));
+    QVERIFY2(done.ok(), qPrintable(done.why()));
+
+    const SongList rest = get(s.songs.getSongs());
+    QCOMPARE(rest.size(), keys.size() - 1);
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        QVERIFY(rest[i].songId != deleted);
+        QCOMPARE(rest[i].itemSort, rest.size() - i);
+    }
+    if (!expected.isEmpty())
+        QCOMPARE(shown(rest), expected);
+}
+
+void TestServices::deleteSong_leavesEveryPlaylistWithAGap() {
+    Store& s = *m_store;
+    putSongs(s, {4, 3, 2, 1});
+    QVERIFY(settle(s.playlists.createPlaylist("p1", "One", songsByIds({"a", "b", "c"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist("p2", "Two", songsByIds({"b", "d"}))).ok());
+    s.relations.updateSongKey("p1", "c", 4);
+
+    QVERIFY(settle(s.songs.deleteSong(QStringLiteral("b"))).ok());
+
+    QCOMPARE(members(s, "p1"), (QStringList{"a:3:0", "c:1:4"}));
+    QCOMPARE(members(s, "p2"), QStringList{"d:1:0"});
+    // No membership is left pointing at the deleted song, so the join reads cleanly.
+    QCOMPARE(shown(get(s.songs.getSongsByPlaylistId("p1"))), (QStringList{"a:3", "c:2"}));
+    QVERIFY(get(s.songs.getSongByPlaylistOrder("p1", 2)).isEmpty());
+    QCOMPARE(get(s.songs.getSongByPlaylistOrder("p1", 1)).songId, QStringLiteral("c"));
+}
+
+void TestServices::updateSongFromCsv_createsOnTopOrUpdatesInPlace_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("stored id: updated, keeps its key") << "b" << 0 << QStringList{"a:2", "b:1"};
+    QTest::newRow("unknown id: created on top under that id")
+        << "3f2c1b9e-import" << 1 << QStringList{"3f2c1b9e-import:3", "a:2", "b:1"};
+}
+
+void TestServices::updateSongFromCsv_createsOnTopOrUpdatesInPlace() {
+    QFETCH(QString, id);
+    QFETCH(int, answer);
+    QFETCH(QStringList, expected);
+    Store& s = *m_store;
+    putSongs(s, {2, 1});
+
+    auto result = settle(s.songs.updateSongFromCsv(id, QStringLiteral("Name, \"quoted\""),
+                                                   QString(), QStringLiteral("[Am]\nline")));
+    QVERIFY2(result.ok(), qPrintable(result.why()));
+    QCOMPARE(result.value, answer);
+
+    QCOMPARE(shown(get(s.songs.getSongs())), expected);
+    const Song stored = get(s.songs.getSongById(id));
+    QCOMPARE(stored.songName, QStringLiteral("Name, \"quoted\""));
+    QCOMPARE(stored.artistName, QString(""));
+    QCOMPARE(stored.source, QStringLiteral("[Am]\nline"));
+}
+
+void TestServices::getSongsAsCsv_headerThenSongsTopFirst() {
+    Store& s = *m_store;
+    const QStringList header{"ID", "SONG NAME", "ARTIST NAME", "SCORE"};
+
+    auto empty = settle(s.songs.getSongsAsCsv());
+    QVERIFY2(empty.ok(), qPrintable(empty.why()));
+    QCOMPARE(empty.value, QList<QStringList>{header});
+
+    putSongs(s, {1, 2});
+    auto rows = settle(s.songs.getSongsAsCsv());
+    QVERIFY2(rows.ok(), qPrintable(rows.why()));
+    QCOMPARE(rows.value, (QList<QStringList>{header,
+                                             {"b", "Song B", "Artist b", "[C]la la b"},
+                                             {"a", "Song A", "Artist a", "[C]la la a"}}));
+}
+
+void TestServices::createPlaylist_storesPositionsAndGoesOnTop() {
+    Store& s = *m_store;
+    putSongs(s, {1, 2, 3});
+
+    auto created = settle(s.playlists.createPlaylist("p1", "First", songsByIds({"a", "b", "c"})));
+    QVERIFY2(created.ok(), qPrintable(created.why()));
+    QCOMPARE(members(s, "p1"), (QStringList{"a:3:0", "b:2:0", "c:1:0"}));
+    QCOMPARE(shown(get(s.songs.getSongsByPlaylistId("p1"))), (QStringList{"a:1", "b:2", "c:3"}));
+
+    auto bare = settle(s.playlists.createPlaylist("p2", "No songs", {}));
+    QVERIFY2(bare.ok(), qPrintable(bare.why()));
+    QCOMPARE(shown(get(s.playlists.getPlayList())), (QStringList{"p2:2", "p1:1"}));
+    QCOMPARE(get(s.playlists.getPlaylistById("p2")), (Playlist{"p2", "No songs", 2}));
+    QVERIFY(members(s, "p2").isEmpty());
+}
+
+void TestServices::updaetPlaylist_rewritesMembershipsAndResetsKeyShifts_data() {
+    QTest::addColumn<QStringList>("newSongs");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("A,B,C to B,D") << QStringList{"b", "d"} << QStringList{"b:2:0", "d:1:0"};
+    QTest::newRow("renamed only: key shifts back to 0")
+        << QStringList{"a", "b", "c"} << QStringList{"a:3:0", "b:2:0", "c:1:0"};
+    QTest::newRow("emptied") << QStringList{} << QStringList{};
+}
+
+void TestServices::updaetPlaylist_rewritesMembershipsAndResetsKeyShifts() {
+    QFETCH(QStringList, newSongs);
+    QFETCH(QStringList, expected);
+    Store& s = *m_store;
+    putSongs(s, {4, 3, 2, 1});
+    QVERIFY(settle(s.playlists.createPlaylist("other", "Other", songsByIds({"b"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist("p", "Before", songsByIds({"a", "b", "c"}))).ok());
+    s.relations.updateSongKey("p", "b", 5);
+    s.relations.updateSongKey("other", "b", -2);
+
+    s.playlists.updaetPlaylist("p", "After", 2, songsByIds(newSongs));
+
+    QCOMPARE(members(s, "p"), expected);
+    QCOMPARE(get(s.playlists.getPlaylistById("p")), (Playlist{"p", "After", 2}));
+    QCOMPARE(members(s, "other"), QStringList{"b:1:-2"});
+}
+
+void TestServices::deletePlaylist_renumbersAndDropsOnlyItsMemberships() {
+    Store& s = *m_store;
+    putSongs(s, {2, 1});
+    QVERIFY(settle(s.playlists.createPlaylist("p1", "One", songsByIds({"a"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist("p2", "Two", songsByIds({"a", "b"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist("p3", "Three", songsByIds({"b"}))).ok());
+
+    auto done = settle(s.playlists.deletePlaylist("p2"));
+    QVERIFY2(done.ok(), qPrintable(done.why()));
+
+    QCOMPARE(shown(get(s.playlists.getPlayList())), (QStringList{"p3:2", "p1:1"}));
+    QVERIFY(members(s, "p2").isEmpty());
+    QCOMPARE(members(s, "p1"), QStringList{"a:1:0"});
+    QCOMPARE(members(s, "p3"), QStringList{"b:1:0"});
+    QCOMPARE(get(s.songs.getSongs()).size(), 2);
+}
+
+void TestServices::reorderPlaylists_andPlaylistSongs_closeGaps() {
+    Store& s = *m_store;
+    putSongs(s, {5, 4, 3, 2, 1});
+    QVERIFY(settle(s.playlists.createPlaylist("p1", "One", {})).ok());
+    QVERIFY(settle(s.playlists.createPlaylist("p2", "Two", {})).ok());
+    QVERIFY(settle(s.playlists.createPlaylist("p", "Songs", songsByIds({"a", "b", "c", "d", "e"})))
+                .ok());
+    QVERIFY(settle(s.songs.deleteSong("b")).ok());
+    QVERIFY(settle(s.songs.deleteSong("d")).ok());
+    QCOMPARE(members(s, "p"), (QStringList{"a:5:0", "c:3:0", "e:1:0"}));
+    s.relations.updateSongKey("p", "c", 2);
+
+    s.playlists.reorderPlaylistSongOrder("p", songsByIds({"e", "a", "c"}));
+    QCOMPARE(members(s, "p"), (QStringList{"e:3:0", "a:2:0", "c:1:2"}));
+
+    s.playlists.reorderPlaylists(
+        {Playlist{"p1", {}, 0}, Playlist{"p", {}, 0}, Playlist{"p2", {}, 0}});
+    QCOMPARE(shown(get(s.playlists.getPlayList())), (QStringList{"p1:3", "p:2", "p2:1"}));
+    QCOMPARE(get(s.playlists.getPlaylistById("p1")).name, QStringLiteral("One"));
+}
+
+void TestServices::updateSongKey_changesOnlyThatMembership() {
+    Store& s = *m_store;
+    putSongs(s, {2, 1});
+    QVERIFY(settle(s.playlists.createPlaylist("p1", "One", songsByIds({"a", "b"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist("p2", "Two", songsByIds({"b"}))).ok());
+
+    s.relations.updateSongKey("p1", "b", 3);
+
+    QCOMPARE(get(s.relations.getRelation("p1", "b")), (RelateSongToPlaylist{"b", "p1", 3, 1}));
+    QCOMPARE(get(s.relations.getRelation("p2", "b")).songKey, 0);
+    QCOMPARE(get(s.relations.getRelation("p1", "a")).songKey, 0);
+
+    QFuture<RelateSongToPlaylist> missing = s.relations.getRelation("p2", "a");
+    QVERIFY_THROWS_EXCEPTION(StorageError, missing.waitForFinished());
+}
+
+void TestServices::failedWrite_rollsBackItsWholeGroup_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QString>("refusal"); // a trigger that refuses one write touching song "x"
+
+    const QString insert =
+        QStringLiteral("BEFORE INSERT ON relate_song_to_playlist WHEN NEW.songId = 'x'");
+    const QString remove =
+        QStringLiteral("BEFORE DELETE ON relate_song_to_playlist WHEN OLD.songId = 'x'");
+    // In each case at least one write of the group has run before the refused one.
+    QTest::newRow("edit: last insert refused") << Operation::EditPlaylist << insert;
+    QTest::newRow("create: second insert refused") << Operation::CreatePlaylist << insert;
+    QTest::newRow("delete playlist: memberships refused") << Operation::DeletePlaylist << remove;
+    QTest::newRow("delete song: memberships refused") << Operation::DeleteSong << remove;
+    QTest::newRow("reorder songs: last update refused")
+        << Operation::ReorderSongs
+        << QStringLiteral("BEFORE UPDATE ON songs WHEN NEW.songId = 'x'");
+    QTest::newRow("reorder playlist: last update refused")
+        << Operation::ReorderPlaylistSongs
+        << QStringLiteral("BEFORE UPDATE ON relate_song_to_playlist WHEN NEW.songId = 'x'");
+}
+
+void TestServices::failedWrite_rollsBackItsWholeGroup() {
+    QFETCH(Operation, operation);
+    QFETCH(QString, refusal);
+    Store& s = *m_store;
+    const QString x = QStringLiteral("x");
+    QVERIFY(settle(s.songs.createSong("c", "C", {}, {})).ok());
+    QVERIFY(settle(s.songs.createSong(x, "X", {}, {})).ok());
+    QVERIFY(settle(s.songs.createSong("a", "A", {}, {})).ok());
+    QVERIFY(settle(s.playlists.createPlaylist("p", "Before", songsByIds({"a", x, "c"}))).ok());
+    s.relations.updateSongKey("p", "a", 5);
+
+    runSql(s, QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                  .arg(refusal));
+    s.db.drain();
+    const QStringList before = committedRows(s.db.filePath());
+    QCOMPARE(before.size(), 3 + 1 + 3);
+    QSignalSpy reports(&s.db, &DatabaseProvider::failureReported);
+
+    bool finished = true;
+    switch (operation) {
+    case Operation::EditPlaylist:
+        s.playlists.updaetPlaylist("p", "After", 1, songsByIds({"c", "a", x}));
+        break;
+    case Operation::CreatePlaylist:
+        finished = settle(s.playlists.createPlaylist("q", "New", songsByIds({"a", x, "c"}))).ok();
+        break;
+    case Operation::DeletePlaylist:
+        finished = settle(s.playlists.deletePlaylist("p")).ok();
+        break;
+    case Operation::DeleteSong:
+        finished = settle(s.songs.deleteSong(x)).ok();
+        break;
+    case Operation::ReorderSongs:
+        s.songs.reorderSongs(songsByIds({"c", "a", x}));
+        break;
+    case Operation::ReorderPlaylistSongs:
+        s.playlists.reorderPlaylistSongOrder("p", songsByIds({"c", "a", x}));
+        break;
+    }
+    // The operation itself carries on; the group's failure goes to the provider's report.
+    QVERIFY(finished);
+    s.db.drain();
+
+    QCOMPARE(committedRows(s.db.filePath()), before);
+    QCOMPARE(reports.count(), 1);
+    QVERIFY(!reports.first().at(0).toString().isEmpty());
+    QVERIFY(reports.first().at(1).toString().contains(QStringLiteral("refused")));
+
+    // The rollback closed the transaction: the next write commits for every reader to see.
+    s.songs.updateSong("a", "A2", {}, {}, 3);
+    s.db.drain();
+    QVERIFY(committedRows(s.db.filePath()).contains(QStringLiteral("songs|a|A2|||3")));
+}
+
+QTEST_GUILESS_MAIN(TestServices)
+#include "tst_services.moc"
