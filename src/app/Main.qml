@@ -10,6 +10,8 @@ ApplicationWindow {
     height: 800
     visible: true
     title: "Verlume"
+    // The Material style brings its own face; every text of the program uses the application's.
+    font.family: Qt.application.font.family
 
     Material.theme: Material.Light
     Material.primary: Theme.primary
