@@ -1,8 +1,11 @@
 #include "storage_fixture.h"
 
+#include "db/localstrage_provider.h"
+
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 
 // The database file, its schema and the storage queue.
@@ -161,6 +164,28 @@ private slots:
             QVERIFY(reported.first().at(0).toString().contains("開けません"));
         }
         QCOMPARE(fileBytes(path), garbage);
+    }
+
+    void localStoreIsCreatedAndNeverOverwritten() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VRLM");
+        LocalStrageProvider missing(dir.path());
+        QCOMPARE(missing.filePath(), path);
+        QTRY_COMPARE(fileBytes(path), QByteArray("{}"));
+
+        QFile::remove(path);
+        QFile(path).open(QIODevice::WriteOnly); // empty
+        LocalStrageProvider empty(dir.path());
+        QTRY_COMPARE(fileBytes(path), QByteArray("{}"));
+
+        const QByteArray kept = R"({"theme": "dark"})";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(kept);
+        file.close();
+        LocalStrageProvider existing(dir.path());
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(fileBytes(path), kept);
     }
 
     void getMaxSortRefusesForeignTableNames() {
