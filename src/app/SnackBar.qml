@@ -25,6 +25,12 @@ Rectangle {
     visible: false
     z: 1000
 
+    Binding {
+        target: SnackBarHost
+        property: "occupiedHeight"
+        value: bar.visible ? bar.height : 0
+    }
+
     Row {
         anchors.left: parent.left
         anchors.leftMargin: 16

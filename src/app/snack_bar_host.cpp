@@ -19,6 +19,13 @@ void SnackBarHost::showError(const QString& message) {
     emit messagePosted(message, true);
 }
 
+void SnackBarHost::setOccupiedHeight(qreal height) {
+    if (qFuzzyCompare(height + 1, m_occupiedHeight + 1))
+        return;
+    m_occupiedHeight = height;
+    emit occupiedHeightChanged();
+}
+
 SnackBarHost& snackBarHost() {
     static SnackBarHost* const instance = new SnackBarHost(nullptr);
     return *instance;

@@ -11,6 +11,9 @@ class SnackBarHost : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString lastMessage READ lastMessage NOTIFY messagePosted)
+    // Height of the bar while one is shown, 0 otherwise: floating buttons move up by it.
+    Q_PROPERTY(qreal occupiedHeight READ occupiedHeight WRITE setOccupiedHeight NOTIFY
+                   occupiedHeightChanged)
 
 public:
     // Not default-constructible, so that QML takes the process-wide instance from create().
@@ -21,12 +24,16 @@ public:
     Q_INVOKABLE void show(const QString& message);
     Q_INVOKABLE void showError(const QString& message);
     QString lastMessage() const { return m_lastMessage; }
+    qreal occupiedHeight() const { return m_occupiedHeight; }
+    void setOccupiedHeight(qreal height);
 
 signals:
     void messagePosted(const QString& message, bool isError);
+    void occupiedHeightChanged();
 
 private:
     QString m_lastMessage;
+    qreal m_occupiedHeight = 0;
 };
 
 SnackBarHost& snackBarHost();

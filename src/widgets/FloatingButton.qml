@@ -12,7 +12,9 @@ RoundButton {
 
     anchors.right: parent.right
     anchors.bottom: parent.bottom
-    anchors.margins: 16
+    anchors.rightMargin: 16
+    // Moves up while the window's snack bar is shown, so the bar never hides it.
+    anchors.bottomMargin: 16 + SnackBarHost.occupiedHeight
     width: 56
     height: 56
     z: 10
@@ -33,6 +35,8 @@ RoundButton {
         color: fab.down ? Qt.darker(Theme.primary, 1.15) : Theme.primary
         layer.enabled: true
     }
+    Behavior on anchors.bottomMargin { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+
     Accessible.name: toolTipText
     ToolTip.visible: toolTipText.length > 0 && hovered
     ToolTip.text: toolTipText

@@ -102,8 +102,10 @@ private slots:
         QTRY_COMPARE(depth(), 2);
         QTRY_VERIFY(!busy());
         QQuickItem* page = currentPage();
+        QVERIFY(page);
         QCOMPARE(page->property("routeName").toString(), resolved);
-        QCOMPARE(page->property("title").toString(), title);
+        if (!title.isEmpty()) // screens built with an argument title themselves
+            QCOMPARE(page->property("title").toString(), title);
         QCOMPARE(page->property("argument").toString(), QString("argument"));
     }
 

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Verlume
+
+// The edit screen of one song: the form, filled once the song has been read, and the ways to
+// the viewer and to the deletion.
+ScreenPage {
+    id: page
+    objectName: "editSongScreen"
+
+    // Not a plain `title:` binding: the navigator hands every page an initial title, which
+    // would replace it.
+    Binding {
+        target: page
+        property: "title"
+        value: editSongModel.title
+    }
+
+    actions: [
+        AppBarIconButton {
+            objectName: "viewAction"
+            iconText: Icons.visibility
+            onClicked: editSongModel.view()
+        },
+        AppBarIconButton {
+            objectName: "deleteAction"
+            iconText: Icons.deleteIcon
+            onClicked: confirmDialog.open()
+        }
+    ]
+
+    EditSongModel {
+        id: editSongModel
+        objectName: "viewModel"
+        argument: page.argument
+    }
+
+    SongForm {
+        anchors.fill: parent
+        editor: editSongModel
+        minimumSourceLines: 5
+    }
+
+    FloatingButton {
+        objectName: "saveButton"
+        iconText: Icons.save
+        onClicked: editSongModel.save()
+    }
+
+    ConfirmDialog {
+        id: confirmDialog
+        onConfirmed: editSongModel.deleteSong()
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Verlume
+
+// The add screen: an empty form, saved by the floating button.
+ScreenPage {
+    id: page
+    objectName: "newSongScreen"
+
+    actions: [
+        AppBarIconButton {
+            objectName: "homeAction"
+            iconText: Icons.musicNote
+            onClicked: newSongModel.goHome()
+        }
+    ]
+
+    NewSongModel {
+        id: newSongModel
+        objectName: "viewModel"
+    }
+
+    SongForm {
+        anchors.fill: parent
+        editor: newSongModel
+        minimumSourceLines: 10
+    }
+
+    FloatingButton {
+        objectName: "saveButton"
+        iconText: Icons.save
+        onClicked: newSongModel.save()
+    }
+}

@@ -1,0 +1,58 @@
+#include "views/edit_song.h"
+
+#include "app/navigator.h"
+#include "app/snack_bar_host.h"
+#include "services/singletons.h"
+#include "services/song_service.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+EditSong::EditSong(QObject* parent)
+    : EditSong(songService(), navigator(), snackBarHost(), parent) {}
+
+EditSong::EditSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
+                   QObject* parent)
+    : SongEditor(navigator, snackBar, parent)
+    , m_songService(songService) {}
+
+void EditSong::takeArgument(const QVariant& argument) {
+    m_songId = argument.toString();
+}
+
+QCoro::Task<> EditSong::_loadData() {
+    QPointer<EditSong> self(this);
+    auto paused = pause(ScreenPause::detail);
+    co_await paused;
+    if (!self)
+        co_return;
+    auto pending = m_songService.getSongById(m_songId);
+    const Song song = co_await pending;
+    if (!self)
+        co_return;
+    m_song = song;
+    emit songChanged();
+    setSongName(song.songName);
+    setArtistName(song.artistName);
+    setSource(song.source);
+}
+
+bool EditSong::save() {
+    if (!validate())
+        return false;
+    // The held sort key keeps the song in its place in the list.
+    m_songService.updateSong(m_songId, songName(), artistName(), source(), m_song.itemSort);
+    m_navigator.replace(QStringLiteral("/view"), m_song.songId);
+    m_snackBar.show(QStringLiteral("更新しました"));
+    return true;
+}
+
+void EditSong::view() {
+    m_navigator.replace(QStringLiteral("/view"), m_song.songId);
+}
+
+void EditSong::deleteSong() {
+    // Started, not awaited; the reset also takes the confirmation dialog away.
+    m_songService.deleteSong(m_songId);
+    m_navigator.resetToHome();
+}

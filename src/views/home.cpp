@@ -1,0 +1,54 @@
+#include "views/home.h"
+
+#include "app/navigator.h"
+#include "app/snack_bar_host.h"
+#include "services/singletons.h"
+#include "services/song_service.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+Home::Home(QObject* parent)
+    : Home(songService(), navigator(), snackBarHost(), parent) {}
+
+Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
+    : ScreenModel(navigator, snackBar, parent)
+    , m_songService(songService)
+    , m_songs(this) {}
+
+QCoro::Task<> Home::_loadData() {
+    QPointer<Home> self(this);
+    auto paused = pause(ScreenPause::list);
+    co_await paused;
+    if (!self)
+        co_return;
+    auto pending = m_songService.getSongs();
+    const SongList songs = co_await pending;
+    if (!self)
+        co_return;
+    m_songs.setSongs(songs);
+}
+
+void Home::onReorder(int oldIndex, int newIndex) {
+    const int n = m_songs.rowCount();
+    if (oldIndex < 0 || oldIndex >= n || newIndex < 0 || newIndex > n)
+        return;
+    m_songs.move(oldIndex, oldIndex < newIndex ? newIndex - 1 : newIndex);
+    // Every key is rewritten, also when the row went back to its place: that is what makes
+    // equal keys distinct again. The list already shows the order, so nothing is reloaded.
+    m_songService.reorderSongs(m_songs.songs());
+}
+
+void Home::openSong(int row) {
+    if (row < 0 || row >= m_songs.rowCount())
+        return;
+    m_navigator.push(QStringLiteral("/view"), m_songs.songs().at(row).songId);
+}
+
+void Home::addSong() {
+    m_navigator.push(QStringLiteral("/new"));
+}
+
+void Home::openPlaylists() {
+    m_navigator.push(QStringLiteral("/playlist"));
+}

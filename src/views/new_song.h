@@ -1,0 +1,27 @@
+#pragma once
+
+#include "views/song_editor.h"
+
+class SongService;
+
+// The add screen: an empty form; saving creates the song on top of the list.
+class NewSong : public SongEditor {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(NewSongModel)
+
+public:
+    explicit NewSong(QObject* parent = nullptr);
+    NewSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
+            QObject* parent = nullptr);
+
+    // The id the song will be stored under, made when the screen is.
+    QString newSongId() const { return m_newSongId; }
+
+    bool save() override;
+    // Back to a new song list; the typed text is dropped without a question.
+    Q_INVOKABLE void goHome();
+
+private:
+    SongService& m_songService;
+    const QString m_newSongId;
+};

@@ -1,0 +1,706 @@
+#include "app/navigator.h"
+#include "app/snack_bar_host.h"
+#include "app/ui_helpers.h"
+#include "dao/dao_support.h"
+#include "dao/relate_song_to_playlist_dao.h"
+#include "dao/song_dao.h"
+#include "db/database_provider.h"
+#include "services/singletons.h"
+#include "services/song_service.h"
+#include "views/edit_song.h"
+#include "views/home.h"
+#include "views/new_song.h"
+#include "views/view_song.h"
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(VerlumePlugin)
+
+namespace {
+
+// A fresh database with the song service over it, for the view-models on their own.
+struct Store {
+    QTemporaryDir dir;
+    DatabaseProvider db{dir.path()};
+    SongDao songDao{db};
+    RelateSongToPlaylistDao relationDao{db};
+    SongService songs{songDao, relationDao};
+    Navigator navigator{nullptr};
+    SnackBarHost snackBar{nullptr};
+
+    // Stores songs with the given ids and sort keys as they are, bypassing the service's rules.
+    void put(const QStringList& ids, const QList<qint64>& keys, const QString& source = {}) {
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            songDao.createSong(
+                Song{ids[i], ids[i].toUpper(), QStringLiteral("artist"), source, keys.value(i)});
+        db.drain();
+    }
+};
+
+// "id:key", top first, as the song list would read them.
+QStringList stored(SongDao& dao, DatabaseProvider& db) {
+    db.drain();
+    auto pending = dao.getSongs();
+    pending.waitForFinished();
+    QStringList out;
+    for (const Song& song : pending.result())
+        out << QStringLiteral("%1:%2").arg(song.songId).arg(song.itemSort);
+    return out;
+}
+
+Song fetch(SongDao& dao, const QString& songId) {
+    auto pending = dao.getSongById(songId);
+    pending.waitForFinished();
+    return pending.result();
+}
+
+QStringList memberships(const QString& songId) {
+    auto pending = DaoSupport::selectAll<RelateSongToPlaylist>(
+        dbProvider(), QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE songId = ?"),
+        {songId});
+    pending.waitForFinished();
+    QStringList out;
+    for (const RelateSongToPlaylist& relation : pending.result())
+        out << relation.playlistId;
+    return out;
+}
+
+QStringList ids(const SongListModel& model) {
+    QStringList out;
+    for (const Song& song : model.songs())
+        out << song.songId;
+    return out;
+}
+
+// Every item under root with that object name, ListView delegates and popups included.
+QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> found;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->objectName() == objectName)
+            found.append(item);
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    if (root)
+        walk(root);
+    return found;
+}
+
+QQuickItem* find(QQuickItem* root, const QString& objectName) {
+    const QList<QQuickItem*> all = findAll(root, objectName);
+    for (QQuickItem* item : all) {
+        if (item->isVisible())
+            return item;
+    }
+    return all.value(0);
+}
+
+QString text(const QQuickItem* item) {
+    return item ? item->property("text").toString() : QStringLiteral("<missing>");
+}
+
+// Keeps the storage queue waiting until released, so that a screen's read cannot finish before.
+class StorageHold {
+public:
+    StorageHold() {
+        auto gate = m_gate;
+        dbProvider().run<int>(DatabaseProvider::Access::Read, QStringLiteral("held by the test"),
+                              [gate](QSqlDatabase&) {
+                                  gate->acquire();
+                                  return 0;
+                              });
+    }
+    ~StorageHold() { release(); }
+    void release() {
+        if (!m_released)
+            m_gate->release();
+        m_released = true;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_released = false;
+};
+
+// The song markup of a three-page chord sheet, with a comment line on the first page.
+const QString threePages = QStringLiteral("{comment:Intro}\n[C][G]\nla la\n[nextpage]\n"
+                                          "[Am]\n[nextpage]\n[F|G]\nおわり");
+
+} // namespace
+
+// Helpers report with QVERIFY; this stops the calling test too.
+#define STEP(call)                                                                                 \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
+class TestSongScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    // The view-models over a database of their own.
+    void reorderRule_data();
+    void reorderRule();
+    void listLoadsAfterPauseAndRefreshOnlyWaits();
+    void validation_data();
+    void validation();
+    void viewerLayoutAndTitle_data();
+    void viewerLayoutAndTitle();
+    void pageTracking();
+
+    // The real screens in the application window.
+    void addSongFlow();
+    void nameFieldCutsAtLimit_data();
+    void nameFieldCutsAtLimit();
+    void markupFieldHeight_data();
+    void markupFieldHeight();
+    void editKeepsTypingAndSaves();
+    void deleteFlow();
+    void viewerPageTurns();
+    void viewerSizes();
+
+private:
+    QQuickItem* currentScreen() const;
+    void waitForScreen(const QString& objectName);
+    void click(QQuickItem* item);
+    void typeInto(QQuickItem* field, const QString& ascii);
+    QString seedSong(const QString& name, const QString& artist, const QString& source);
+
+    QQmlApplicationEngine* m_engine = nullptr;
+    QQuickWindow* m_window = nullptr;
+    QQuickItem* m_stack = nullptr;
+};
+
+void TestSongScreens::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    // The process-wide objects now point at the test-mode data directory: start it empty.
+    const QString path = dbProvider().filePath();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+
+    UiSetup::prepareApplication();
+    m_engine = new QQmlApplicationEngine(this);
+    UiSetup::prepareEngine(*m_engine);
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
+    QVERIFY(m_stack);
+}
+
+void TestSongScreens::init() {
+    if (!m_window)
+        return;
+    m_window->resize(1200, 800);
+    navigator().resetToHome();
+    STEP(waitForScreen(QStringLiteral("homeScreen")));
+    QTRY_COMPARE(m_stack->property("depth").toInt(), 1);
+}
+
+QQuickItem* TestSongScreens::currentScreen() const {
+    return m_stack->property("currentItem").value<QQuickItem*>();
+}
+
+void TestSongScreens::waitForScreen(const QString& objectName) {
+    QTRY_VERIFY(currentScreen() && currentScreen()->objectName() == objectName &&
+                !m_stack->property("busy").toBool());
+}
+
+void TestSongScreens::click(QQuickItem* item) {
+    QVERIFY(item);
+    QTRY_VERIFY(item->isVisible());
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestSongScreens::typeInto(QQuickItem* field, const QString& ascii) {
+    STEP(click(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (const QChar c : ascii)
+        QTest::keyClick(m_window, c.toLatin1());
+}
+
+QString TestSongScreens::seedSong(const QString& name, const QString& artist,
+                                  const QString& source) {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    songDao().createSong(Song{id, name, artist, source, 1000});
+    dbProvider().drain();
+    return id;
+}
+
+// Display positions in the order loaded from keys 4, 3, 2, 1 (a, b, c, d), or from keys with
+// ties, which only the reorder makes distinct.
+void TestSongScreens::reorderRule_data() {
+    QTest::addColumn<QList<qint64>>("keys");
+    QTest::addColumn<int>("oldIndex");
+    QTest::addColumn<int>("dropIndex");
+    QTest::addColumn<QList<int>>("order");
+
+    const QList<qint64> distinct{4, 3, 2, 1};
+    QTest::newRow("top to bottom") << distinct << 0 << 4 << QList<int>{1, 2, 3, 0};
+    QTest::newRow("bottom to top") << distinct << 3 << 0 << QList<int>{3, 0, 1, 2};
+    QTest::newRow("down by one") << distinct << 0 << 2 << QList<int>{1, 0, 2, 3};
+    QTest::newRow("up by one") << distinct << 2 << 1 << QList<int>{0, 2, 1, 3};
+    QTest::newRow("dropped in place")
+        << QList<qint64>{9, 5, 5, 2} << 1 << 1 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("dropped just below itself")
+        << QList<qint64>{7, 7, 7, 7} << 2 << 3 << QList<int>{0, 1, 2, 3};
+}
+
+void TestSongScreens::reorderRule() {
+    QFETCH(QList<qint64>, keys);
+    QFETCH(int, oldIndex);
+    QFETCH(int, dropIndex);
+    QFETCH(QList<int>, order);
+
+    Store store;
+    store.put({"a", "b", "c", "d"}, keys);
+    Home home(store.songs, store.navigator, store.snackBar);
+    QAbstractItemModelTester tester(home.songs(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    home.start();
+    QTRY_COMPARE(home.songs()->rowCount(), 4);
+    const QStringList loaded = ids(*home.songs());
+    QStringList expected;
+    for (int position : order)
+        expected << loaded[position];
+
+    home.onReorder(oldIndex, dropIndex);
+
+    QCOMPARE(ids(*home.songs()), expected);
+    QStringList expectedStored;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        expectedStored << QStringLiteral("%1:%2").arg(expected[i]).arg(expected.size() - i);
+    QCOMPARE(stored(store.songDao, store.db), expectedStored);
+}
+
+void TestSongScreens::listLoadsAfterPauseAndRefreshOnlyWaits() {
+    Store store;
+    store.put({"a", "b", "c"}, {1, 3, 2});
+    Home home(store.songs, store.navigator, store.snackBar);
+    QElapsedTimer clock;
+    qint64 loadedAfter = -1;
+    connect(home.songs(), &QAbstractItemModel::modelReset, this,
+            [&] { loadedAfter = clock.elapsed(); });
+    clock.start();
+    home.start();
+    home.refresh();
+    QVERIFY(home.isRefreshing());
+
+    QTRY_VERIFY(!home.isRefreshing());
+    QCOMPARE(ids(*home.songs()), QStringList({"b", "c", "a"}));
+    QVERIFY2(loadedAfter >= 200, qPrintable(QString::number(loadedAfter)));
+
+    // Another screen changes the songs; a refresh does not read them again.
+    store.put({"e"}, {10});
+    home.refresh();
+    QVERIFY(!home.isRefreshing());
+    QCOMPARE(ids(*home.songs()), QStringList({"b", "c", "a"}));
+}
+
+void TestSongScreens::validation_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+
+    const QString thumbs = QStringLiteral("👍");
+    const QString ga = QStringLiteral("か\u3099"); // one character of two code points
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("one blank") << QStringLiteral(" ") << QStringLiteral(" ");
+    QTest::newRow("101 letters") << QString(101, u'x') << QString(100, u'x');
+    QTest::newRow("101 emoji") << thumbs.repeated(101) << thumbs.repeated(100);
+    QTest::newRow("101 combined kana") << ga.repeated(101) << ga.repeated(100);
+}
+
+void TestSongScreens::validation() {
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+
+    Store store;
+    NewSong screen(store.songs, store.navigator, store.snackBar);
+    QSignalSpy resets(&store.navigator, &Navigator::resetRequested);
+    screen.setSongName(typed);
+    screen.setArtistName(typed);
+    QCOMPARE(screen.songName(), kept);
+    QCOMPARE(screen.artistName(), kept);
+    QVERIFY(screen.nameError().isEmpty()); // nothing is checked before the save
+
+    const bool saved = screen.save();
+
+    QCOMPARE(saved, !kept.isEmpty());
+    QCOMPARE(screen.nameError(),
+             kept.isEmpty() ? QStringLiteral("テキストを入力してください。") : QString());
+    QCOMPARE(resets.size(), saved ? 1 : 0);
+    QCOMPARE(store.snackBar.lastMessage(), saved ? QStringLiteral("追加しました") : QString());
+    if (saved) {
+        // The create was started, not awaited: it lands after its own read of the largest key.
+        QTRY_VERIFY(!fetch(store.songDao, screen.newSongId()).isEmpty());
+        const Song song = fetch(store.songDao, screen.newSongId());
+        QCOMPARE(song.songName, kept);
+        QCOMPARE(song.artistName, kept);
+    } else {
+        QVERIFY(fetch(store.songDao, screen.newSongId()).isEmpty());
+    }
+}
+
+void TestSongScreens::viewerLayoutAndTitle_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("pageCount");
+
+    QTest::newRow("stored song") << true << QStringLiteral("Yesterday - Anna") << 3;
+    QTest::newRow("id not stored") << false << QStringLiteral(" - ") << 1;
+}
+
+void TestSongScreens::viewerLayoutAndTitle() {
+    QFETCH(bool, stored);
+    QFETCH(QString, title);
+    QFETCH(int, pageCount);
+
+    Store store;
+    store.songDao.createSong(Song{"y", "Yesterday", "Anna", threePages, 1});
+    store.db.drain();
+    ViewSong viewer(store.songs, store.navigator, store.snackBar);
+    viewer.setArgument(stored ? QStringLiteral("y") : QStringLiteral("missing"));
+    viewer.setWindowSize({1200, 800});
+    viewer.start();
+    QCOMPARE(viewer.title(), QStringLiteral(" - "));
+    QCOMPARE(viewer.pageCount(), 0);
+    QSignalSpy turns(&viewer, &ViewSong::turnRequested);
+    viewer.setNext();
+    viewer.setPrev();
+    QCOMPARE(turns.size(), 0);
+    QCOMPARE(viewer.currentPage(), 0);
+
+    QTRY_VERIFY(viewer.isLoadFinished());
+    QCOMPARE(viewer.title(), title);
+    QCOMPARE(viewer.pageCount(), pageCount);
+    const ChordSheetPage& first = viewer.pages().first();
+    QCOMPARE(first.height, 800.0);
+    if (stored) {
+        QCOMPARE(first.rows[0].kind, ChordSheetRow::Kind::Comment);
+        QCOMPARE(first.rows[0].fontSize, 28.8);
+        QCOMPARE(first.rows[1].cells[0].fontSize, 36.0);
+        QCOMPARE(first.rows[2].fontSize, 36.0);
+    } else {
+        QCOMPARE(first.rows.size(), 1);
+        QCOMPARE(first.rows[0].kind, ChordSheetRow::Kind::TextTable);
+        QCOMPARE(first.rows[0].text, QString());
+    }
+
+    // The layout belongs to the window size at load time.
+    viewer.setWindowSize({1600, 1000});
+    QCOMPARE(viewer.pages().first().height, 800.0);
+
+    QSignalSpy pushes(&store.navigator, &Navigator::pushRequested);
+    viewer.edit();
+    QCOMPARE(pushes.size(), 1);
+    QCOMPARE(pushes[0][1].toMap().value("argument"), viewer.songId());
+}
+
+void TestSongScreens::pageTracking() {
+    Store store;
+    store.songDao.createSong(Song{"t", "T", "A", threePages, 1});
+    store.db.drain();
+    ViewSong viewer(store.songs, store.navigator, store.snackBar);
+    viewer.setArgument(QStringLiteral("t"));
+    viewer.setWindowSize({1200, 800});
+    viewer.start();
+    QTRY_COMPARE(viewer.pageCount(), 3);
+
+    // A scroll by the user: the nearest page, the ends for an overscroll.
+    const QList<QPair<qreal, int>> positions{{0.4, 0}, {0.6, 1}, {1.5, 2}, {3.7, 2}, {-0.8, 0}};
+    for (const auto& [position, page] : positions) {
+        viewer.trackPosition(position);
+        QCOMPARE(viewer.currentPage(), page);
+    }
+
+    // During a requested turn the passing positions do not pull the page back.
+    QSignalSpy turns(&viewer, &ViewSong::turnRequested);
+    viewer.setNext();
+    QCOMPARE(turns.size(), 1);
+    QCOMPARE(turns[0][0].toInt(), 1);
+    viewer.trackPosition(0.1);
+    QCOMPARE(viewer.currentPage(), 1);
+    viewer.turnFinished();
+    viewer.trackPosition(1.9);
+    QCOMPARE(viewer.currentPage(), 2);
+}
+
+void TestSongScreens::addSongFlow() {
+    STEP(click(find(currentScreen(), "addSongButton")));
+    STEP(waitForScreen("newSongScreen"));
+    QQuickItem* screen = currentScreen();
+
+    // Saving without a name only shows the message.
+    STEP(click(find(screen, "saveButton")));
+    QTRY_COMPARE(text(find(screen, "songNameFieldError")),
+                 QStringLiteral("テキストを入力してください。"));
+    QCOMPARE(currentScreen(), screen);
+
+    QQuickItem* name = find(screen, "songNameField");
+    STEP(typeInto(name, "Lemon "));
+    QInputMethodEvent composed; // Japanese arrives from the input method
+    composed.setCommitString(QStringLiteral("米津玄師"));
+    QCoreApplication::sendEvent(name, &composed);
+    QCOMPARE(text(name), QStringLiteral("Lemon 米津玄師"));
+    QCOMPARE(text(find(screen, "songNameFieldCounter")), QStringLiteral("10/100"));
+
+    STEP(click(find(screen, "saveButton")));
+    STEP(waitForScreen("homeScreen"));
+    QCOMPARE(m_stack->property("depth").toInt(), 1);
+    QQuickItem* snackBar = find(m_window->contentItem(), "snackBar");
+    QVERIFY(snackBar->isVisible());
+    QCOMPARE(text(find(snackBar, "snackBarText")), QStringLiteral("追加しました"));
+    // On top of the list, with an empty artist.
+    QTRY_VERIFY(!findAll(currentScreen(), "songNameText").isEmpty());
+    QTRY_COMPARE(text(find(currentScreen(), "songNameText")), QStringLiteral("Lemon 米津玄師"));
+    auto pending = songService().getSongs();
+    pending.waitForFinished();
+    const Song top = pending.result().first();
+    QCOMPARE(top.songName, QStringLiteral("Lemon 米津玄師"));
+    QCOMPARE(top.artistName, QString());
+    QCOMPARE(top.source, QString());
+}
+
+void TestSongScreens::nameFieldCutsAtLimit_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("composed");
+
+    QTest::newRow("song name, typed") << QStringLiteral("songNameField") << false;
+    QTest::newRow("artist name, typed") << QStringLiteral("artistNameField") << false;
+    QTest::newRow("song name, composition") << QStringLiteral("songNameField") << true;
+}
+
+void TestSongScreens::nameFieldCutsAtLimit() {
+    QFETCH(QString, field);
+    QFETCH(bool, composed);
+
+    navigator().push("/new");
+    STEP(waitForScreen("newSongScreen"));
+    QQuickItem* input = find(currentScreen(), field);
+    STEP(typeInto(input, QString(composed ? 100 : 101, u'a')));
+    if (composed) {
+        // The field holds 100; the input method adds two more characters while composing.
+        QInputMethodEvent preedit(QStringLiteral("あい"), {});
+        QCoreApplication::sendEvent(input, &preedit);
+        QCOMPARE(input->property("preeditText").toString(), QStringLiteral("あい"));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("あい"));
+        QCoreApplication::sendEvent(input, &commit);
+    }
+
+    QCOMPARE(text(input), QString(100, u'a'));
+    QCOMPARE(text(find(currentScreen(), field + "Counter")), QStringLiteral("100/100"));
+}
+
+void TestSongScreens::markupFieldHeight_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("shownLines");
+
+    QTest::newRow("add, empty") << QStringLiteral("/new") << 0 << 10;
+    QTest::newRow("add, 14 lines") << QStringLiteral("/new") << 14 << 14;
+    QTest::newRow("add, 30 lines") << QStringLiteral("/new") << 30 << 20;
+    QTest::newRow("edit, empty") << QStringLiteral("/edit") << 0 << 5;
+    QTest::newRow("edit, 7 lines") << QStringLiteral("/edit") << 7 << 7;
+    QTest::newRow("edit, 30 lines") << QStringLiteral("/edit") << 30 << 20;
+}
+
+void TestSongScreens::markupFieldHeight() {
+    QFETCH(QString, route);
+    QFETCH(int, lines);
+    QFETCH(int, shownLines);
+
+    navigator().push(route, QStringLiteral("no such song"));
+    STEP(waitForScreen(route == "/new" ? "newSongScreen" : "editSongScreen"));
+    auto* editor = currentScreen()->findChild<SongEditor*>();
+    QQuickItem* field = find(currentScreen(), "sourceField");
+    QQuickItem* frame = find(currentScreen(), "sourceScroll");
+    QVERIFY(editor && field && frame);
+    QStringList text;
+    for (int i = 1; i <= lines; ++i)
+        text << QStringLiteral("[C]line %1").arg(i);
+    editor->setSource(text.join(u'\n'));
+
+    const int lineSpacing = QFontMetrics(field->property("font").value<QFont>()).lineSpacing();
+    const qreal padding =
+        field->property("topPadding").toReal() + field->property("bottomPadding").toReal();
+    QTRY_COMPARE(frame->height(), shownLines * lineSpacing + padding);
+}
+
+void TestSongScreens::editKeepsTypingAndSaves() {
+    const QString id = seedSong("Old name", "Band", "[C]\nline");
+    const Song before = fetch(songDao(), id);
+
+    navigator().push("/edit", id);
+    STEP(waitForScreen("editSongScreen"));
+    QQuickItem* screen = currentScreen();
+    QQuickItem* name = find(screen, "songNameField");
+    QTRY_COMPARE(text(name), QStringLiteral("Old name"));
+    QCOMPARE(screen->property("title").toString(), QStringLiteral("Old name"));
+    QCOMPARE(text(find(screen, "artistNameField")), QStringLiteral("Band"));
+    QCOMPARE(text(find(screen, "sourceField")), QStringLiteral("[C]\nline"));
+
+    STEP(typeInto(name, "!!"));
+    m_window->resize(700, 500);
+    QTRY_COMPARE(screen->width(), 700.0);
+    QCOMPARE(text(name), QStringLiteral("Old name!!"));
+    QCOMPARE(screen->property("title").toString(), QStringLiteral("Old name"));
+
+    STEP(click(find(screen, "saveButton")));
+    STEP(waitForScreen("viewSongScreen"));
+    QCOMPARE(text(find(find(m_window->contentItem(), "snackBar"), "snackBarText")),
+             QStringLiteral("更新しました"));
+    QTRY_COMPARE(currentScreen()->property("title").toString(),
+                 QStringLiteral("Old name!! - Band"));
+    QTRY_COMPARE(fetch(songDao(), id).songName, QStringLiteral("Old name!!"));
+    QCOMPARE(fetch(songDao(), id).itemSort, before.itemSort);
+}
+
+void TestSongScreens::deleteFlow() {
+    const QString id = seedSong("Doomed", "Band", QString());
+    const QString other = seedSong("Stays", "Band", QString());
+    for (const QString& playlist : {QStringLiteral("p1"), QStringLiteral("p2")})
+        relateSongToPlaylistDao().createRelation(RelateSongToPlaylist{id, playlist, 0, 1});
+    dbProvider().drain();
+    QCOMPARE(memberships(id).size(), 2);
+
+    navigator().push("/edit", id);
+    STEP(waitForScreen("editSongScreen"));
+    QQuickItem* screen = currentScreen();
+    QTRY_COMPARE(text(find(screen, "songNameField")), QStringLiteral("Doomed"));
+
+    STEP(click(find(screen, "deleteAction")));
+    QQuickItem* no = find(m_window->contentItem(), "confirmNo");
+    STEP(click(no));
+    QTRY_VERIFY(!no->isVisible());
+    QCOMPARE(currentScreen(), screen);
+    dbProvider().drain();
+    QCOMPARE(memberships(id).size(), 2);
+    QVERIFY(!fetch(songDao(), id).isEmpty());
+
+    STEP(click(find(screen, "deleteAction")));
+    STEP(click(find(m_window->contentItem(), "confirmYes")));
+    STEP(waitForScreen("homeScreen"));
+    QCOMPARE(m_stack->property("depth").toInt(), 1);
+    QTRY_VERIFY(findAll(currentScreen(), "songRow").size() > 0);
+    QStringList shown;
+    for (QQuickItem* row : findAll(currentScreen(), "songRow"))
+        shown << row->property("songId").toString();
+    QVERIFY(!shown.contains(id));
+    QVERIFY(shown.contains(other));
+    QVERIFY(memberships(id).isEmpty());
+    QVERIFY(fetch(songDao(), id).isEmpty());
+}
+
+void TestSongScreens::viewerPageTurns() {
+    const QString id = seedSong("Three", "Pages", threePages);
+    StorageHold hold; // the viewer's read waits behind it
+    navigator().push("/view", id);
+    QTRY_VERIFY(currentScreen() && currentScreen()->objectName() == "viewSongScreen");
+    QQuickItem* screen = currentScreen();
+    auto* viewer = screen->findChild<ViewSong*>();
+    QQuickItem* pageView = find(screen, "pageView");
+    QQuickItem* pageArea = find(screen, "pageArea");
+    QVERIFY(viewer && pageView && pageArea);
+    QVERIFY(!pageArea->hasActiveFocus()); // the screen does not take the focus when it opens
+
+    // Before the load: no pages, the keys move nothing. (The buttons are still sliding in.)
+    pageArea->forceActiveFocus();
+    QTest::keyClick(m_window, Qt::Key_Right);
+    QTest::keyClick(m_window, Qt::Key_Left);
+    QVERIFY(!viewer->isLoadFinished());
+    QCOMPARE(viewer->currentPage(), 0);
+    QCOMPARE(pageView->property("contentX").toReal(), 0.0);
+    hold.release();
+
+    QTRY_COMPARE(viewer->pageCount(), 3);
+    QCOMPARE(currentScreen()->property("title").toString(), QStringLiteral("Three - Pages"));
+    STEP(click(find(screen, "prevButton")));
+    QCOMPARE(viewer->currentPage(), 0);
+
+    // A press on the page gives it the keys; two quick presses end on the third page.
+    STEP(click(pageArea));
+    QTRY_VERIFY(pageArea->hasActiveFocus());
+    const qreal width = pageView->width();
+    QTest::keyClick(m_window, Qt::Key_Right);
+    QCOMPARE(viewer->currentPage(), 1);
+    // The second press comes while the first turn is still near its start.
+    QTRY_VERIFY(pageView->property("contentX").toReal() > 0);
+    QVERIFY(pageView->property("contentX").toReal() < width / 2);
+    QTest::keyClick(m_window, Qt::Key_Right);
+    QCOMPARE(viewer->currentPage(), 2);
+    QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
+    QCOMPARE(viewer->currentPage(), 2);
+
+    // At the end the right arrow does nothing; the arrow buttons keep the keys working.
+    STEP(click(find(screen, "nextButton")));
+    QTest::keyClick(m_window, Qt::Key_Right);
+    QCOMPARE(viewer->currentPage(), 2);
+    QTest::keyClick(m_window, Qt::Key_Left);
+    QCOMPARE(viewer->currentPage(), 1);
+    QTRY_COMPARE(pageView->property("contentX").toReal(), width);
+
+    // A drag to the left flicks on to the last page, which becomes the current one.
+    const QPoint start = pageArea->mapToScene({width * 0.8, 200}).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(m_window, start - QPoint(int(width * 0.06 * step), 0), 10);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, start - QPoint(int(width * 0.6), 0), 10);
+    QTRY_COMPARE(viewer->currentPage(), 2);
+    QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
+}
+
+void TestSongScreens::viewerSizes() {
+    const QString id = seedSong("Sizes", "Window", threePages);
+    navigator().push("/view", id);
+    STEP(waitForScreen("viewSongScreen"));
+    QQuickItem* screen = currentScreen();
+    auto* viewer = screen->findChild<ViewSong*>();
+    QTRY_COMPARE(viewer->pageCount(), 3);
+
+    QCOMPARE(find(screen, "viewerBody")->height(), 744.0);
+    QCOMPARE(find(screen, "pageArea")->height(), 674.0);
+    QQuickItem* page = find(screen, "chordPage");
+    QVERIFY(page);
+    QCOMPARE(page->size(), QSizeF(1200, 674));
+    const QVariantMap firstPage = viewer->pagesForView().first().toMap();
+    const QVariantList rows = firstPage.value("rows").toList();
+    QCOMPARE(rows[0].toMap().value("fontSize").toReal(), 28.8);
+    QCOMPARE(rows[2].toMap().value("fontSize").toReal(), 36.0);
+
+    // Areas follow the window; the font sizes stay as laid out.
+    m_window->resize(1500, 900);
+    QTRY_COMPARE(find(screen, "viewerBody")->height(), 844.0);
+    QCOMPARE(find(screen, "pageArea")->height(), 774.0);
+    QTRY_COMPARE(find(screen, "chordPage")->size(), QSizeF(1500, 774));
+    QCOMPARE(viewer->pages().first().rows[2].fontSize, 36.0);
+}
+
+QTEST_MAIN(TestSongScreens)
+#include "tst_song_screens.moc"
