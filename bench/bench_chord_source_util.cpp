@@ -3,9 +3,9 @@
 //   convertKey over 1,000,000 chord names              (target under 200 ms)
 // Build with CMAKE_BUILD_TYPE=Release for figures that mean anything.
 
+#include "bench_support.h"
 #include "util/chord_source_util.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,23 +15,6 @@
 namespace {
 
 constexpr int runs = 15;
-
-struct Figures {
-    double best = 0;
-    double median = 0;
-};
-
-Figures measure(const std::function<void()>& work) {
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2]};
-}
 
 void report(const char* name, const Figures& figures, double targetMs) {
     std::printf("%-44s best %8.3f ms  median %8.3f ms  (target < %g ms) %s\n", name, figures.best,
@@ -78,17 +61,21 @@ int main() {
     }
 
     qsizetype sink = 0;
-    report("generateChordList, 2,000 lines, shift 0", measure([&] {
-               QList<ChordSheetPage> pages;
-               ChordSourceUtil::generateChordList(sheet, pages, 800, 0, 36);
-               sink += pages.size();
-           }),
+    report("generateChordList, 2,000 lines, shift 0",
+           measure(runs,
+                   [&] {
+                       QList<ChordSheetPage> pages;
+                       ChordSourceUtil::generateChordList(sheet, pages, 800, 0, 36);
+                       sink += pages.size();
+                   }),
            5);
-    report("generateChordList, 2,000 lines, shift +3", measure([&] {
-               QList<ChordSheetPage> pages;
-               ChordSourceUtil::generateChordList(sheet, pages, 800, 3, 36);
-               sink += pages.size();
-           }),
+    report("generateChordList, 2,000 lines, shift +3",
+           measure(runs,
+                   [&] {
+                       QList<ChordSheetPage> pages;
+                       ChordSourceUtil::generateChordList(sheet, pages, 800, 3, 36);
+                       sink += pages.size();
+                   }),
            5);
 
     const QStringList names{
@@ -104,10 +91,12 @@ int main() {
     for (int i = 0; i < 1'000'000; ++i)
         chords.append(names[i % names.size()]);
 
-    report("convertKey, 1,000,000 names, shift -5", measure([&] {
-               for (const QString& chord : chords)
-                   sink += ChordSourceUtil::convertKey(chord, -5).size();
-           }),
+    report("convertKey, 1,000,000 names, shift -5",
+           measure(runs,
+                   [&] {
+                       for (const QString& chord : chords)
+                           sink += ChordSourceUtil::convertKey(chord, -5).size();
+                   }),
            200);
 
     // Keeps the optimiser from dropping the work.

@@ -3,11 +3,11 @@
 // Each update commits on its own; the same burst inside one group is shown for comparison.
 // Build with CMAKE_BUILD_TYPE=Release for figures that mean anything.
 
+#include "bench_support.h"
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -30,23 +30,6 @@ QString markup(int n) {
     while (sheet.size() < 1500)
         sheet += QStringLiteral("[C][G/B][Am7][Em/G] Walking down the empty street\n");
     return sheet;
-}
-
-struct Figures {
-    double best = 0;
-    double median = 0;
-};
-
-Figures measure(const std::function<void()>& work) {
-    QList<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2]};
 }
 
 void report(const char* name, const Figures& figures, double targetMs) {
@@ -89,11 +72,11 @@ int main(int argc, char** argv) {
     };
     auto readBack = [&] { songDao.getSongById(ids.first()).waitForFinished(); };
 
-    const Figures single = measure([&] {
+    const Figures single = measure(runs, [&] {
         burst();
         readBack();
     });
-    const Figures grouped = measure([&] {
+    const Figures grouped = measure(runs, [&] {
         db.grouped(burst);
         readBack();
     });
