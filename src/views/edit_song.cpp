@@ -21,20 +21,16 @@ void EditSong::takeArgument(const QVariant& argument) {
 }
 
 QCoro::Task<> EditSong::_loadData() {
-    QPointer<EditSong> self(this);
-    auto paused = pause(ScreenPause::detail);
-    co_await paused;
-    if (!self)
+    auto pending = readAfterPause<Song>(ScreenPause::detail,
+                                        [this] { return m_songService.getSongById(m_songId); });
+    const std::optional<Song> song = co_await pending;
+    if (!song)
         co_return;
-    auto pending = m_songService.getSongById(m_songId);
-    const Song song = co_await pending;
-    if (!self)
-        co_return;
-    m_song = song;
+    m_song = *song;
     emit songChanged();
-    setSongName(song.songName);
-    setArtistName(song.artistName);
-    setSource(song.source);
+    setSongName(song->songName);
+    setArtistName(song->artistName);
+    setSource(song->source);
 }
 
 bool EditSong::save() {

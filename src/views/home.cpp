@@ -17,16 +17,12 @@ Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBa
     , m_songs(this) {}
 
 QCoro::Task<> Home::_loadData() {
-    QPointer<Home> self(this);
-    auto paused = pause(ScreenPause::list);
-    co_await paused;
-    if (!self)
+    auto pending =
+        readAfterPause<SongList>(ScreenPause::list, [this] { return m_songService.getSongs(); });
+    const std::optional<SongList> songs = co_await pending;
+    if (!songs)
         co_return;
-    auto pending = m_songService.getSongs();
-    const SongList songs = co_await pending;
-    if (!self)
-        co_return;
-    m_songs.setSongs(songs);
+    m_songs.setSongs(*songs);
 }
 
 void Home::onReorder(int oldIndex, int newIndex) {

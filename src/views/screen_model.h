@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QVariant>
 
 #include <chrono>
+#include <optional>
 
 class Navigator;
 class SnackBarHost;
@@ -62,6 +65,24 @@ protected:
     // The pause before a screen's first read. (Not QCoro::sleepFor: clang 14 cannot build that
     // template coroutine with the sanitizers on.)
     static QCoro::Task<> pause(std::chrono::milliseconds duration);
+
+    // The usual first read of a screen: pause, then issue `read()` and await it. Yields nothing
+    // when the screen went away meanwhile; a caller resumes straight from here, so a value
+    // means the screen is still alive. The read is issued only after the pause, so it sees
+    // every write that the previous screen started.
+    template <typename T, typename Read>
+    QCoro::Task<std::optional<T>> readAfterPause(std::chrono::milliseconds duration, Read read) {
+        QPointer<ScreenModel> self(this);
+        auto paused = pause(duration);
+        co_await paused;
+        if (!self)
+            co_return std::nullopt;
+        auto pending = read();
+        T value = co_await pending;
+        if (!self)
+            co_return std::nullopt;
+        co_return value;
+    }
 
     Navigator& m_navigator;
     SnackBarHost& m_snackBar;

@@ -35,16 +35,12 @@ void ViewSong::setWindowSize(const QSizeF& size) {
 }
 
 QCoro::Task<> ViewSong::_loadData() {
-    QPointer<ViewSong> self(this);
-    auto paused = pause(ScreenPause::detail);
-    co_await paused;
-    if (!self)
+    auto pending = readAfterPause<Song>(ScreenPause::detail,
+                                        [this] { return m_songService.getSongById(m_songId); });
+    const std::optional<Song> song = co_await pending;
+    if (!song)
         co_return;
-    auto pending = m_songService.getSongById(m_songId);
-    const Song song = co_await pending;
-    if (!self)
-        co_return;
-    m_song = song;
+    m_song = *song;
     emit songChanged();
     getChords();
 }
