@@ -332,7 +332,8 @@ void DatabaseProvider::drain() {
 
 QSqlQuery& DatabaseProvider::exec(QSqlDatabase& db, const QString& sql,
                                   const QVariantList& arguments) {
-    const QString key = db.connectionName() + QLatin1Char('\n') + sql;
+    // The storage thread has one connection at a time and the cache is cleared when it closes.
+    const QString& key = sql;
     auto cached = t_statements.find(key);
     if (cached == t_statements.end()) {
         auto prepared = std::make_unique<QSqlQuery>(db);
