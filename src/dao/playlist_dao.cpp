@@ -32,8 +32,9 @@ QFuture<int> PlaylistDao::update(const Playlist& playlist) {
 
 QFuture<int> PlaylistDao::updateSort(const QString& playlistId, qint64 itemSort) {
     return DaoSupport::change(
-        m_db, QStringLiteral("UPDATE playlists SET itemSort = ? WHERE playlistId = ?"),
-        {itemSort, playlistId});
+        m_db,
+        QStringLiteral("UPDATE playlists SET itemSort = ? WHERE playlistId = ? AND itemSort <> ?"),
+        {itemSort, playlistId, itemSort}); // unchanged rows are not rewritten, as for songs
 }
 
 QFuture<int> PlaylistDao::deletePlaylist(const QString& playlistId) {

@@ -34,8 +34,9 @@ QFuture<int> RelateSongToPlaylistDao::updateSort(const QString& playlistId, cons
                                                  qint64 itemSort) {
     return DaoSupport::change(m_db,
                               QStringLiteral("UPDATE relate_song_to_playlist SET itemSort = ? "
-                                             "WHERE playlistId = ? and songId = ?"),
-                              {itemSort, playlistId, songId});
+                                             "WHERE playlistId = ? and songId = ? "
+                                             "AND itemSort <> ?"),
+                              {itemSort, playlistId, songId, itemSort});
 }
 
 QFuture<int> RelateSongToPlaylistDao::deletebyPlaylistId(const QString& playlistId) {

@@ -48,8 +48,11 @@ QFuture<int> SongDao::update(const Song& song) {
 }
 
 QFuture<int> SongDao::updateSort(const QString& songId, qint64 itemSort) {
+    // A row that already holds the key is left alone: renumbering and reordering rewrite every
+    // key, and most of them do not move, while each rewritten row costs a page write.
     return DaoSupport::change(
-        m_db, QStringLiteral("UPDATE songs SET itemSort = ? WHERE songId = ?"), {itemSort, songId});
+        m_db, QStringLiteral("UPDATE songs SET itemSort = ? WHERE songId = ? AND itemSort <> ?"),
+        {itemSort, songId, itemSort});
 }
 
 QFuture<int> SongDao::deleteSong(const QString& songId) {

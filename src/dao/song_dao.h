@@ -24,6 +24,7 @@ public:
     QFuture<qint64> getMaxSort();
     QFuture<qint64> createSong(const Song& song);
     QFuture<int> update(const Song& song);
+    // Yields 0 also when the song already has that key: nothing is rewritten then.
     QFuture<int> updateSort(const QString& songId, qint64 itemSort);
     QFuture<int> deleteSong(const QString& songId);
 
