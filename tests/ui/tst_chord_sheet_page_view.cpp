@@ -1,3 +1,5 @@
+#include "ui_fixture.h"
+
 #include "app/ui_helpers.h"
 #include "util/chord_source_util.h"
 #include "widgets/chord_sheet_page_model.h"
@@ -25,14 +27,7 @@ namespace {
 
 // Items in scene order: top to bottom, then left to right.
 QList<QQuickItem*> findItems(QQuickItem* root, const QString& objectName) {
-    QList<QQuickItem*> found;
-    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-        if (item->objectName() == objectName)
-            found.append(item);
-        for (QQuickItem* child : item->childItems())
-            walk(child);
-    };
-    walk(root);
+    QList<QQuickItem*> found = findAll(root, objectName);
     std::stable_sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
         const QPointF pa = a->mapToScene({0, 0});
         const QPointF pb = b->mapToScene({0, 0});

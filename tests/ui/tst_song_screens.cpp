@@ -1,3 +1,5 @@
+#include "ui_fixture.h"
+
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
 #include "app/ui_helpers.h"
@@ -87,20 +89,6 @@ QStringList ids(const SongListModel& model) {
     for (const Song& song : model.songs())
         out << song.songId;
     return out;
-}
-
-// Every item under root with that object name, ListView delegates and popups included.
-QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName) {
-    QList<QQuickItem*> found;
-    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-        if (item->objectName() == objectName)
-            found.append(item);
-        for (QQuickItem* child : item->childItems())
-            walk(child);
-    };
-    if (root)
-        walk(root);
-    return found;
 }
 
 QQuickItem* find(QQuickItem* root, const QString& objectName) {

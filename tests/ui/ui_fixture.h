@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <functional>
+
 // Finds an item by objectName anywhere under `root`, including popups and list delegates,
 // which QObject::findChild does not reach through the visual tree.
 inline QQuickItem* findItem(QObject* root, const QString& name) {
@@ -24,6 +26,20 @@ inline QQuickItem* findItem(QObject* root, const QString& name) {
                                                             : window->contentItem(),
                         name);
     return nullptr;
+}
+
+// Every item under root with that object name, ListView delegates and popups included.
+inline QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> found;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->objectName() == objectName)
+            found.append(item);
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    if (root)
+        walk(root);
+    return found;
 }
 
 inline void clickItem(QQuickWindow* window, QQuickItem* item) {
