@@ -30,6 +30,7 @@ ApplicationWindow {
         function onReplaceRequested(url, properties) { stack.replace(url, properties) }
         function onResetRequested(url, properties) { stack.replace(null, url, properties) }
         function onCloseRequested() { if (stack.depth > 1) stack.pop() }
+        function onCloseToBottomRequested() { stack.pop(null) }
     }
 
     SnackBar {}

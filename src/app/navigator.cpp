@@ -39,6 +39,10 @@ void Navigator::close() {
     emit closeRequested();
 }
 
+void Navigator::closeToBottom() {
+    emit closeToBottomRequested();
+}
+
 Navigator& navigator() {
     static Navigator* const instance = new Navigator(nullptr);
     return *instance;

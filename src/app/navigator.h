@@ -26,6 +26,8 @@ public:
     Q_INVOKABLE void resetToHome();
     // Closes the current page.
     Q_INVOKABLE void close();
+    // Closes every page above the bottom one.
+    Q_INVOKABLE void closeToBottom();
 
     // The page properties for a route: what the StackView hands to the new page.
     Q_INVOKABLE static QVariantMap pageProperties(const QString& routeName,
@@ -37,6 +39,7 @@ signals:
     void replaceRequested(const QUrl& url, const QVariantMap& properties);
     void resetRequested(const QUrl& url, const QVariantMap& properties);
     void closeRequested();
+    void closeToBottomRequested();
 };
 
 // The process-wide navigator.

@@ -14,8 +14,11 @@ QtObject {
     readonly property string edit: "\ue3c9"
     readonly property string errorOutline: "\ue001"
     readonly property string folder: "\ue2c7"
+    readonly property string folderOpen: "\ue2c8"
     readonly property string menu: "\ue5d2"
     readonly property string musicNote: "\ue405"
+    readonly property string remove: "\ue15b"
     readonly property string save: "\ue161"
+    readonly property string settings: "\ue8b8"
     readonly property string visibility: "\ue8f4"
 }

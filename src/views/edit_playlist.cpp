@@ -1,0 +1,67 @@
+#include "views/edit_playlist.h"
+
+#include "app/navigator.h"
+#include "app/snack_bar_host.h"
+#include "services/playlist_service.h"
+#include "services/singletons.h"
+#include "services/song_service.h"
+
+#include <QCoroFuture>
+#include <QLoggingCategory>
+#include <QPointer>
+
+EditPlaylist::EditPlaylist(QObject* parent)
+    : EditPlaylist(songService(), playlistService(), navigator(), snackBarHost(), parent) {}
+
+EditPlaylist::EditPlaylist(SongService& songService, PlaylistService& playlistService,
+                           Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
+    : PlaylistEditor(songService, playlistService, navigator, snackBar, parent) {}
+
+void EditPlaylist::takeArgument(const QVariant& argument) {
+    m_playlistId = argument.toString();
+}
+
+QCoro::Task<> EditPlaylist::_loadData() {
+    QPointer<EditPlaylist> self(this);
+    auto pendingPlaylist = readAfterPause<Playlist>(
+        ScreenPause::list, [this] { return m_playlistService.getPlaylistById(m_playlistId); });
+    const std::optional<Playlist> playlist = co_await pendingPlaylist;
+    if (!playlist)
+        co_return;
+    auto pendingChoices = m_songService.getSongs();
+    const SongList choices = co_await pendingChoices;
+    if (!self)
+        co_return;
+    auto pendingChosen = m_songService.getSongsByPlaylistId(m_playlistId);
+    const SongList chosen = co_await pendingChosen;
+    if (!self)
+        co_return;
+    m_playlist = *playlist;
+    setSongChoices(choices);
+    setChosenSongs(chosen);
+    setName(m_playlist.name);
+    emit playlistChanged();
+}
+
+bool EditPlaylist::save() {
+    if (!validate())
+        return false;
+    if (m_playlist.isEmpty())
+        return false;
+    // The held sort key keeps the playlist in its place among the playlists.
+    m_playlistService.updaetPlaylist(m_playlist.playlistId, name(), m_playlist.itemSort,
+                                     chosenSongs());
+    m_snackBar.show(QStringLiteral("更新しました"));
+    m_navigator.close();
+    return true;
+}
+
+void EditPlaylist::openPlaylistSongs() {
+    m_navigator.replace(QStringLiteral("/playlist-songs"), m_playlistId);
+}
+
+void EditPlaylist::deletePlaylist() {
+    // Started, not awaited; the screens that open next read after their pause.
+    m_playlistService.deletePlaylist(m_playlistId);
+    m_navigator.closeToBottom();
+}

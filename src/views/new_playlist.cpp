@@ -1,0 +1,47 @@
+#include "views/new_playlist.h"
+
+#include "app/navigator.h"
+#include "app/snack_bar_host.h"
+#include "services/playlist_service.h"
+#include "services/singletons.h"
+#include "services/song_service.h"
+#include "util/uuid_util.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+NewPlaylist::NewPlaylist(QObject* parent)
+    : NewPlaylist(songService(), playlistService(), navigator(), snackBarHost(), parent) {}
+
+NewPlaylist::NewPlaylist(SongService& songService, PlaylistService& playlistService,
+                         Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
+    : PlaylistEditor(songService, playlistService, navigator, snackBar, parent)
+    , m_newPlaylistId(UuidUtil::createUuid()) {}
+
+void NewPlaylist::showSongCheckList() {
+    readSongChoices();
+    PlaylistEditor::showSongCheckList();
+}
+
+QCoro::Task<> NewPlaylist::readSongChoices() {
+    QPointer<NewPlaylist> self(this);
+    auto pending = m_songService.getSongs();
+    const SongList songs = co_await pending;
+    if (!self)
+        co_return;
+    setSongChoices(songs);
+}
+
+bool NewPlaylist::save() {
+    if (!validate())
+        return false;
+    // Started, not awaited: the new list reads after its pause, behind these writes.
+    m_playlistService.createPlaylist(m_newPlaylistId, name(), chosenSongs());
+    m_navigator.replace(QStringLiteral("/playlist"));
+    m_snackBar.show(QStringLiteral("追加しました"));
+    return true;
+}
+
+void NewPlaylist::openPlaylists() {
+    m_navigator.replace(QStringLiteral("/playlist"));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "models/song.h"
+#include "views/screen_model.h"
+
+#include <QVariantList>
+
+class SongService;
+class PlaylistService;
+
+// What the playlist add and edit screens share: the name with its one rule (not empty, checked
+// on save), the songs the chooser offers, and the chosen songs in playlist order. Choosing,
+// removing and reordering change only this screen's list; nothing is written before a save.
+class PlaylistEditor : public ScreenModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QString nameError READ nameError NOTIFY nameErrorChanged)
+    Q_PROPERTY(int nameLimit READ nameLimit CONSTANT)
+    // The chooser's entries: {songId, text} with text "name - artist".
+    Q_PROPERTY(QVariantList songChoices READ getSongChoices NOTIFY songChoicesChanged)
+    // The chosen songs as {songId, songName, artistName}, first entry first.
+    Q_PROPERTY(QVariantList chosenSongs READ chosenSongsForView NOTIFY chosenSongsChanged)
+
+public:
+    static inline const QString requiredMessage = QStringLiteral("テキストを入力してください。");
+
+    PlaylistEditor(SongService& songService, PlaylistService& playlistService, Navigator& navigator,
+                   SnackBarHost& snackBar, QObject* parent = nullptr);
+
+    QString name() const { return m_name; }
+    void setName(const QString& name);
+    QString nameError() const { return m_nameError; }
+    int nameLimit() const { return FormText::nameLimit; }
+    Q_INVOKABLE int characterCount(const QString& text) const {
+        return FormText::characterCount(text);
+    }
+
+    const SongList& songChoices() const { return m_songChoices; }
+    const SongList& chosenSongs() const { return m_chosenSongs; }
+    QVariantList getSongChoices() const;
+    static QVariantMap getSongChoice(const Song& song);
+    QVariantList chosenSongsForView() const;
+
+    // Opens the chooser (`chooserRequested`); the add screen also asks for the songs again.
+    Q_INVOKABLE virtual void showSongCheckList();
+    // The chooser entry at `choice` was clicked: the song is appended unless it is chosen
+    // already, and the chooser closes either way. Returns whether the song was appended.
+    Q_INVOKABLE bool chooseSong(int choice);
+    Q_INVOKABLE void removeSong(int row);
+    // A dropped entry; `dropIndex` counts the list before the entry is taken out.
+    Q_INVOKABLE void onReorder(int oldIndex, int dropIndex);
+
+    // Checks the name and shows or clears the message. A name of blanks is a name.
+    bool validate();
+    Q_INVOKABLE virtual bool save() = 0;
+
+signals:
+    void nameChanged();
+    void nameErrorChanged();
+    void songChoicesChanged();
+    void chosenSongsChanged();
+    void chooserRequested();
+    void chooserCloseRequested();
+
+protected:
+    void setSongChoices(const SongList& songs);
+    void setChosenSongs(const SongList& songs);
+
+    SongService& m_songService;
+    PlaylistService& m_playlistService;
+
+private:
+    QString m_name;
+    QString m_nameError;
+    SongList m_songChoices;
+    SongList m_chosenSongs;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "models/playlist.h"
+#include "views/screen_model.h"
+#include "views/song_list_model.h"
+
+class SongService;
+class PlaylistService;
+
+// The songs of one playlist in the playlist's order. The screen reads its playlist and songs
+// over and over, one load after another, so that what the editor saves shows up here without a
+// word between the two screens; a reload changes only the rows that differ.
+class PlaylistSongs : public ScreenModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(PlaylistSongsModel)
+    Q_PROPERTY(QString title READ title NOTIFY playlistChanged)
+    Q_PROPERTY(SongListModel* songs READ songs CONSTANT)
+
+public:
+    explicit PlaylistSongs(QObject* parent = nullptr);
+    PlaylistSongs(SongService& songService, PlaylistService& playlistService, Navigator& navigator,
+                  SnackBarHost& snackBar, QObject* parent = nullptr);
+
+    QString playlistId() const { return m_playlistId; }
+    const Playlist& playlist() const { return m_playlist; }
+    QString title() const { return m_playlist.name; }
+    SongListModel* songs() { return &m_songs; }
+    // Loads run so far, the pending one included.
+    int loadCount() const { return m_loadCount; }
+
+    // A dropped row; `dropIndex` counts the list before the row is taken out. Stores the order.
+    Q_INVOKABLE void onReorder(int oldIndex, int dropIndex);
+    Q_INVOKABLE void openSong(int row);
+    Q_INVOKABLE void editPlaylist();
+    Q_INVOKABLE void openPlaylists();
+
+signals:
+    void playlistChanged();
+
+protected:
+    void takeArgument(const QVariant& argument) override;
+    QCoro::Task<> _loadData() override;
+
+private:
+    SongService& m_songService;
+    PlaylistService& m_playlistService;
+    QString m_playlistId;
+    Playlist m_playlist;
+    SongListModel m_songs;
+    // Counts the drops, so that a load whose reads were issued before a drop's writes can tell
+    // that its rows are older than what the list shows.
+    quint64 m_drops = 0;
+    int m_loadCount = 0;
+};

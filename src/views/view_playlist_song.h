@@ -1,0 +1,80 @@
+#pragma once
+
+#include "models/playlist.h"
+#include "models/relate_song_to_playlist.h"
+#include "models/song.h"
+#include "views/screen_model.h"
+
+class SongService;
+class PlaylistService;
+class RelateSongToPlaylistService;
+
+// The playlist song viewer: one song of a playlist as pages, in the key shift that the playlist
+// keeps for it. Turning past the last page opens the next song of the playlist, turning back
+// before the first the previous one; each song change replaces the viewer with a new one.
+// The key dialog edits `keyShift`; saving stores it and reopens the viewer in it.
+class ViewPlaylistSong : public ScreenModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ViewPlaylistSongModel)
+    Q_PROPERTY(QString title READ title NOTIFY loaded)
+    Q_PROPERTY(int keyShift READ keyShift WRITE setKeyShift NOTIFY keyShiftChanged)
+
+public:
+    static constexpr int minKey = -7;
+    static constexpr int maxKey = 7;
+
+    explicit ViewPlaylistSong(QObject* parent = nullptr);
+    ViewPlaylistSong(SongService& songService, PlaylistService& playlistService,
+                     RelateSongToPlaylistService& relationService, Navigator& navigator,
+                     SnackBarHost& snackBar, QObject* parent = nullptr);
+
+    QString songId() const { return m_songId; }
+    QString playlistId() const { return m_playlistId; }
+    const Song& song() const { return m_song; }
+    const Song& previousSong() const { return m_previousSong; }
+    const Song& nextSong() const { return m_nextSong; }
+    const Playlist& playlist() const { return m_playlist; }
+    const RelateSongToPlaylist& relation() const { return m_relation; }
+    QString title() const;
+
+    int keyShift() const { return m_keyShift; }
+    // Kept within -7 to +7.
+    Q_INVOKABLE void setKeyShift(int keyShift);
+    Q_INVOKABLE void decreaseKey() { setKeyShift(m_keyShift - 1); }
+    Q_INVOKABLE void increaseKey() { setKeyShift(m_keyShift + 1); }
+    // "保存": stores the key shift, closes the dialog and opens a new viewer that reads it.
+    Q_INVOKABLE void saveKey();
+    // "キャンセル": back to the stored key shift; nothing is written.
+    Q_INVOKABLE void cancelKey();
+
+    // Past the last page: the next song of the playlist, if there is one. Returns whether a
+    // viewer for it was opened.
+    Q_INVOKABLE bool openNextSong();
+    // Before the first page: the previous song, at its first page.
+    Q_INVOKABLE bool openPreviousSong();
+    Q_INVOKABLE void openPlaylistSongs();
+
+signals:
+    void loaded();
+    void keyShiftChanged();
+    void keyDialogCloseRequested();
+
+protected:
+    void takeArgument(const QVariant& argument) override;
+    QCoro::Task<> _loadData() override;
+
+private:
+    void openSong(const QString& songId);
+
+    SongService& m_songService;
+    PlaylistService& m_playlistService;
+    RelateSongToPlaylistService& m_relationService;
+    QString m_songId;
+    QString m_playlistId;
+    Song m_song;
+    Song m_previousSong;
+    Song m_nextSong;
+    Playlist m_playlist;
+    RelateSongToPlaylist m_relation;
+    int m_keyShift = 0;
+};

@@ -1,0 +1,331 @@
+#include "ui_fixture.h"
+
+#include "app/navigator.h"
+#include "app/snack_bar_host.h"
+#include "dao/dao_support.h"
+#include "dao/playlist_dao.h"
+#include "dao/relate_song_to_playlist_dao.h"
+#include "dao/song_dao.h"
+#include "db/database_provider.h"
+#include "services/playlist_service.h"
+#include "services/relate_song_to_playlist_service.h"
+#include "services/singletons.h"
+#include "services/song_service.h"
+#include "views/edit_playlist.h"
+#include "views/new_playlist.h"
+#include "views/view_playlist_song.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(VerlumePlugin)
+
+namespace {
+
+// A fresh database with every service over it, for the view-models on their own.
+struct Store {
+    QTemporaryDir dir;
+    DatabaseProvider db{dir.path()};
+    SongDao songDao{db};
+    PlaylistDao playlistDao{db};
+    RelateSongToPlaylistDao relationDao{db};
+    SongService songs{songDao, relationDao};
+    PlaylistService playlists{playlistDao, relationDao};
+    RelateSongToPlaylistService relations{relationDao};
+    Navigator navigator{nullptr};
+    SnackBarHost snackBar{nullptr};
+
+    // Songs "a", "b", ... named by their upper-case id, each with `source`.
+    void putSongs(const QStringList& ids, const QString& source = QStringLiteral("[C]")) {
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            songDao.createSong(
+                Song{ids[i], ids[i].toUpper(), QStringLiteral("artist"), source, ids.size() - i});
+        db.drain();
+    }
+    // A playlist holding `members` top first, with the given position and key shifts.
+    void putPlaylist(const QString& id, const QStringList& members, const QList<qint64>& positions,
+                     const QList<qint64>& keys = {}, qint64 sort = 1) {
+        playlistDao.createPlaylist(Playlist{id, id.toUpper(), sort});
+        for (qsizetype i = 0; i < members.size(); ++i)
+            relationDao.createRelation(
+                RelateSongToPlaylist{members[i], id, keys.value(i), positions[i]});
+        db.drain();
+    }
+    RelateSongToPlaylist relation(const QString& playlistId, const QString& songId) {
+        db.drain();
+        auto pending = relationDao.getRelation(playlistId, songId);
+        pending.waitForFinished();
+        return pending.result();
+    }
+    Playlist playlist(const QString& id) {
+        db.drain();
+        auto pending = playlistDao.getPlaylistById(id);
+        pending.waitForFinished();
+        return pending.result();
+    }
+    // "songId:key", top first.
+    QStringList members(const QString& playlistId) {
+        db.drain();
+        auto pending = DaoSupport::selectAll<RelateSongToPlaylist>(
+            db,
+            QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE playlistId = ? "
+                           "ORDER BY itemSort DESC"),
+            {playlistId});
+        pending.waitForFinished();
+        QStringList out;
+        for (const RelateSongToPlaylist& r : pending.result())
+            out << QStringLiteral("%1:%2").arg(r.songId).arg(r.songKey);
+        return out;
+    }
+};
+
+QStringList ids(const SongList& songs) {
+    QStringList out;
+    for (const Song& song : songs)
+        out << song.songId;
+    return out;
+}
+
+QVariantMap viewerArgument(const QString& songId, const QString& playlistId) {
+    return {{QStringLiteral("songId"), songId}, {QStringLiteral("playlistId"), playlistId}};
+}
+
+} // namespace
+
+class TestPlaylistScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    // The view-models over a database of their own.
+    void chooserAddsEachSongOnce();
+    void editorReorderAndRemove();
+    void newPlaylistSaves_data();
+    void newPlaylistSaves();
+    void editPlaylistLoadsSavesDeletes();
+    void viewerLoadsAndTitle();
+    void keyDialog_data();
+    void keyDialog();
+};
+
+void TestPlaylistScreens::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString path = dbProvider().filePath();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+void TestPlaylistScreens::chooserAddsEachSongOnce() {
+    Store store;
+    store.putSongs({"a", "b", "c"});
+    NewPlaylist editor(store.songs, store.playlists, store.navigator, store.snackBar);
+    QSignalSpy opened(&editor, &PlaylistEditor::chooserRequested);
+    QSignalSpy closed(&editor, &PlaylistEditor::chooserCloseRequested);
+
+    editor.showSongCheckList();
+    QCOMPARE(opened.size(), 1);
+    QTRY_COMPARE(editor.getSongChoices().size(), 3);
+    // Every opening asks for the songs again.
+    store.songDao.createSong(Song{"d", "D", "artist", {}, 10});
+    editor.showSongCheckList();
+    QTRY_COMPARE(editor.getSongChoices().size(), 4);
+    const QVariantMap first = editor.getSongChoices().first().toMap();
+    QCOMPARE(first.value("text").toString(), QStringLiteral("D - artist"));
+
+    // Choices in song-list order: d, a, b, c. Choosing c, a, then c again.
+    QCOMPARE(editor.songChoices().at(3).songId, QStringLiteral("c"));
+    QVERIFY(editor.chooseSong(3));
+    QVERIFY(editor.chooseSong(1));
+    QVERIFY(!editor.chooseSong(3));
+    QVERIFY(!editor.chooseSong(7));
+    QCOMPARE(ids(editor.chosenSongs()), QStringList({"c", "a"}));
+    // The chooser closes after every click, also when nothing was added.
+    QCOMPARE(closed.size(), 4);
+}
+
+void TestPlaylistScreens::editorReorderAndRemove() {
+    Store store;
+    store.putSongs({"a", "b", "c"});
+    NewPlaylist editor(store.songs, store.playlists, store.navigator, store.snackBar);
+    editor.showSongCheckList();
+    QTRY_COMPARE(editor.getSongChoices().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        editor.chooseSong(i);
+
+    editor.onReorder(0, 3); // the first below the third
+    QCOMPARE(ids(editor.chosenSongs()), QStringList({"b", "c", "a"}));
+    editor.removeSong(1);
+    QCOMPARE(ids(editor.chosenSongs()), QStringList({"b", "a"}));
+    editor.removeSong(5);
+    QCOMPARE(ids(editor.chosenSongs()), QStringList({"b", "a"}));
+    // Nothing is written before a save.
+    QVERIFY(store.members(editor.newPlaylistId()).isEmpty());
+}
+
+void TestPlaylistScreens::newPlaylistSaves_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("one blank") << QStringLiteral(" ") << true;
+    QTest::newRow("a name") << QStringLiteral("Live 夏") << true;
+}
+
+void TestPlaylistScreens::newPlaylistSaves() {
+    QFETCH(QString, name);
+    QFETCH(bool, saved);
+
+    Store store;
+    store.putSongs({"a", "b", "c"});
+    NewPlaylist editor(store.songs, store.playlists, store.navigator, store.snackBar);
+    QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
+    editor.showSongCheckList();
+    QTRY_COMPARE(editor.getSongChoices().size(), 3);
+    editor.chooseSong(1);
+    editor.chooseSong(0);
+    editor.setName(name);
+    QVERIFY(editor.nameError().isEmpty()); // checked only on save
+
+    QCOMPARE(editor.save(), saved);
+
+    QCOMPARE(editor.nameError(),
+             saved ? QString() : QStringLiteral("テキストを入力してください。"));
+    QCOMPARE(replaces.size(), saved ? 1 : 0);
+    QCOMPARE(store.snackBar.lastMessage(), saved ? QStringLiteral("追加しました") : QString());
+    if (!saved) {
+        QVERIFY(store.members(editor.newPlaylistId()).isEmpty());
+        return;
+    }
+    QCOMPARE(replaces[0][1].toMap().value("routeName").toString(), QStringLiteral("/playlist"));
+    QTRY_COMPARE(store.members(editor.newPlaylistId()), QStringList({"b:0", "a:0"}));
+    auto pending = store.playlists.getPlaylistById(editor.newPlaylistId());
+    pending.waitForFinished();
+    QCOMPARE(pending.result().name, name);
+}
+
+void TestPlaylistScreens::editPlaylistLoadsSavesDeletes() {
+    Store store;
+    store.putSongs({"a", "b", "c", "d"});
+    store.putPlaylist("p", {"a", "b", "c"}, {3, 2, 1}, {5, -2, 0});
+    store.putPlaylist("q", {"a"}, {1}, {4}, 5);
+    EditPlaylist editor(store.songs, store.playlists, store.navigator, store.snackBar);
+    editor.setArgument(QStringLiteral("p"));
+    editor.start();
+    // Before the load there is nothing to update.
+    editor.setName(QStringLiteral("early"));
+    QVERIFY(!editor.save());
+    QTRY_VERIFY(editor.isLoadFinished());
+    QCOMPARE(editor.title(), QStringLiteral("P"));
+    QCOMPARE(editor.name(), QStringLiteral("P"));
+    QCOMPARE(ids(editor.chosenSongs()), QStringList({"a", "b", "c"}));
+    QCOMPARE(editor.getSongChoices().size(), 4);
+
+    // Rename, take b out, add d, then save.
+    editor.setName(QStringLiteral("Renamed"));
+    QCOMPARE(editor.title(), QStringLiteral("P"));
+    editor.removeSong(1);
+    QVERIFY(editor.chooseSong(3));
+    QSignalSpy closes(&store.navigator, &Navigator::closeRequested);
+    QVERIFY(editor.save());
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(store.snackBar.lastMessage(), QStringLiteral("更新しました"));
+    QCOMPARE(store.members("p"), QStringList({"a:0", "c:0", "d:0"}));
+    QCOMPARE(store.members("q"), QStringList({"a:4"}));
+
+    QSignalSpy toBottom(&store.navigator, &Navigator::closeToBottomRequested);
+    editor.deletePlaylist();
+    QCOMPARE(toBottom.size(), 1);
+    QTRY_VERIFY(store.members("p").isEmpty());
+    QCOMPARE(store.members("q"), QStringList({"a:4"}));
+    // The rest are renumbered from 1.
+    QTRY_COMPARE(store.playlist("q").itemSort, qint64(1));
+    auto pending = store.songs.getSongs();
+    pending.waitForFinished();
+    QCOMPARE(pending.result().size(), 4); // the songs stay
+}
+
+void TestPlaylistScreens::viewerLoadsAndTitle() {
+    Store store;
+    store.songDao.createSong(Song{"y", "Yesterday", "Anna", "[D]", 1});
+    store.db.drain();
+    store.putPlaylist("p", {"y"}, {1}, {-2});
+    ViewPlaylistSong viewer(store.songs, store.playlists, store.relations, store.navigator,
+                            store.snackBar);
+    viewer.setArgument(viewerArgument("y", "p"));
+    viewer.start();
+    QCOMPARE(viewer.title(), QStringLiteral(" -  - "));
+    QTRY_VERIFY(viewer.isLoadFinished());
+    QCOMPARE(viewer.title(), QStringLiteral("Yesterday - Anna - P"));
+    QCOMPARE(viewer.keyShift(), -2);
+    QVERIFY(viewer.previousSong().isEmpty());
+    QVERIFY(viewer.nextSong().isEmpty());
+}
+
+void TestPlaylistScreens::keyDialog_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QList<int>>("steps"); // +1 plus, -1 minus, other values: the picker
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("save");
+
+    QTest::newRow("plus three, saved") << 0 << QList<int>{1, 1, 1} << 3 << true;
+    QTest::newRow("plus at +7") << 7 << QList<int>{1} << 7 << true;
+    QTest::newRow("minus at -7") << -7 << QList<int>{-1, -1} << -7 << true;
+    QTest::newRow("picker to -5, saved") << 2 << QList<int>{100 - 5} << -5 << true;
+    QTest::newRow("picker beyond the range") << 0 << QList<int>{100 + 12} << 7 << true;
+    QTest::newRow("changed, cancelled") << -2 << QList<int>{1, 1, 1, 1} << 2 << false;
+}
+
+void TestPlaylistScreens::keyDialog() {
+    QFETCH(int, stored);
+    QFETCH(QList<int>, steps);
+    QFETCH(int, shown);
+    QFETCH(bool, save);
+
+    Store store;
+    store.putSongs({"a", "b"});
+    store.putPlaylist("p", {"a", "b"}, {2, 1}, {stored, 0});
+    store.putPlaylist("q", {"a"}, {1}, {6});
+    ViewPlaylistSong viewer(store.songs, store.playlists, store.relations, store.navigator,
+                            store.snackBar);
+    viewer.setArgument(viewerArgument("a", "p"));
+    viewer.start();
+    QTRY_VERIFY(viewer.isLoadFinished());
+    QCOMPARE(viewer.keyShift(), stored);
+    QSignalSpy closes(&viewer, &ViewPlaylistSong::keyDialogCloseRequested);
+    QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
+
+    for (int step : steps) {
+        if (step == 1)
+            viewer.increaseKey();
+        else if (step == -1)
+            viewer.decreaseKey();
+        else
+            viewer.setKeyShift(step - 100);
+    }
+    QCOMPARE(viewer.keyShift(), shown);
+
+    if (save)
+        viewer.saveKey();
+    else
+        viewer.cancelKey();
+
+    QCOMPARE(closes.size(), 1);
+    QCOMPARE(store.relation("p", "a").songKey, qint64(save ? shown : stored));
+    QCOMPARE(store.relation("p", "a").itemSort, qint64(2));
+    QCOMPARE(store.relation("q", "a").songKey, qint64(6)); // the other set keeps its own key
+    if (save) {
+        QCOMPARE(replaces.size(), 1);
+        QCOMPARE(replaces[0][1].toMap().value("argument").toMap(), viewerArgument("a", "p"));
+    } else {
+        QCOMPARE(viewer.keyShift(), stored);
+        QCOMPARE(replaces.size(), 0);
+    }
+}
+
+QTEST_MAIN(TestPlaylistScreens)
+#include "tst_playlist_screens.moc"
