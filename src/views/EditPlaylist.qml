@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import Verlume
+
+// The playlist edit screen: the stored name and songs, saved by the floating button, or the
+// whole playlist deleted after a question.
+ScreenPage {
+    id: page
+    objectName: "editPlaylistScreen"
+
+    // Not a plain `title:` binding: the navigator hands every page an initial title.
+    Binding {
+        target: page
+        property: "title"
+        value: editPlaylistModel.title
+    }
+
+    actions: [
+        AppBarIconButton {
+            objectName: "playlistSongsAction"
+            iconText: Icons.folderOpen
+            onClicked: editPlaylistModel.openPlaylistSongs()
+        },
+        AppBarIconButton {
+            objectName: "deleteAction"
+            iconText: Icons.deleteIcon
+            onClicked: confirmDialog.open()
+        }
+    ]
+
+    EditPlaylistModel {
+        id: editPlaylistModel
+        objectName: "viewModel"
+        argument: page.argument
+    }
+
+    PlaylistForm {
+        anchors.fill: parent
+        editor: editPlaylistModel
+    }
+
+    FloatingButton {
+        objectName: "saveButton"
+        iconText: Icons.save
+        onClicked: editPlaylistModel.save()
+    }
+
+    SongChooser {
+        editor: editPlaylistModel
+    }
+
+    ConfirmDialog {
+        id: confirmDialog
+        onConfirmed: {
+            close()
+            editPlaylistModel.deletePlaylist()
+        }
+    }
+}

@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Verlume
+
+// The playlist add and edit screens' form: the name, the button that opens the song chooser,
+// and the chosen songs in a tinted box, reordered by dragging, each with its trash can.
+Flickable {
+    id: form
+
+    required property var editor
+
+    objectName: "playlistForm"
+    contentWidth: width
+    contentHeight: fields.implicitHeight + 32 + 88 // clear of the save button
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    ScrollBar.vertical: ScrollBar {}
+
+    ColumnLayout {
+        id: fields
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 4
+
+        Label {
+            Layout.topMargin: 16
+            text: "プレイリスト名"
+            font.pixelSize: 14
+            color: "#8A000000"
+        }
+        TextField {
+            objectName: "playlistNameField"
+            Layout.fillWidth: true
+            text: form.editor.name
+            selectByMouse: true
+            font.pixelSize: 16
+            onTextChanged: if (preeditText.length === 0) form.editor.name = text
+            onPreeditTextChanged: if (preeditText.length === 0) form.editor.name = text
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 20
+            Label {
+                objectName: "playlistNameFieldError"
+                Layout.fillWidth: true
+                text: form.editor.nameError
+                color: "#D32F2F"
+                font.pixelSize: 12
+            }
+            Label {
+                objectName: "playlistNameFieldCounter"
+                text: form.editor.characterCount(form.editor.name) + "/" + form.editor.nameLimit
+                color: "#8A000000"
+                font.pixelSize: 12
+            }
+        }
+
+        Button {
+            objectName: "addSongsButton"
+            flat: true
+            font.capitalization: Font.MixedCase
+            Material.foreground: Theme.primary
+            contentItem: Row {
+                spacing: 8
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Icons.add
+                    font.family: Icons.family
+                    font.pixelSize: 20
+                    color: Theme.primary
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "曲の追加"
+                    font.pixelSize: 14
+                    color: Theme.primary
+                }
+            }
+            onClicked: form.editor.showSongCheckList()
+        }
+
+        Rectangle {
+            objectName: "chosenSongsBox"
+            Layout.fillWidth: true
+            Layout.preferredHeight: form.Window.height * 0.6
+            color: "#14673AB7" // the theme colour, lightly
+            radius: 4
+            clip: true
+
+            ListView {
+                id: chosenList
+                objectName: "chosenSongList"
+                anchors.fill: parent
+                model: form.editor.chosenSongs
+                delegate: chosenEntry
+                ScrollBar.vertical: ScrollBar {}
+            }
+        }
+    }
+
+    // One chosen song: icon, name over artist, and the trash can that takes it out. A click
+    // elsewhere on the entry does nothing.
+    Component {
+        id: chosenEntry
+        Item {
+            id: entry
+            required property int index
+            required property var modelData
+            objectName: "chosenSong"
+            width: ListView.view ? ListView.view.width : 0
+            height: 64
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                spacing: 16
+                Text {
+                    text: Icons.musicNote
+                    font.family: Icons.family
+                    font.pixelSize: 24
+                    color: "#8A000000"
+                }
+                Column {
+                    Layout.fillWidth: true
+                    Label {
+                        objectName: "chosenSongName"
+                        width: parent.width
+                        text: entry.modelData.songName
+                        font.pixelSize: 16
+                        color: "#DE000000"
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        width: parent.width
+                        text: entry.modelData.artistName
+                        font.pixelSize: 14
+                        color: "#8A000000"
+                        elide: Text.ElideRight
+                    }
+                }
+                AppBarIconButton {
+                    objectName: "removeChosenSong"
+                    iconText: Icons.deleteIcon
+                    iconColor: "#8A000000"
+                    onClicked: form.editor.removeSong(entry.index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Verlume
+
+// The songs of one playlist, kept in step with the store by the screen's reload cycle.
+ScreenPage {
+    id: page
+    objectName: "playlistSongsScreen"
+
+    Binding {
+        target: page
+        property: "title"
+        value: playlistSongsModel.title
+    }
+
+    actions: [
+        AppBarIconButton {
+            objectName: "playlistsAction"
+            iconText: Icons.folder
+            onClicked: playlistSongsModel.openPlaylists()
+        },
+        AppBarIconButton {
+            objectName: "editAction"
+            iconText: Icons.edit
+            onClicked: playlistSongsModel.editPlaylist()
+        }
+    ]
+
+    PlaylistSongsModel {
+        id: playlistSongsModel
+        objectName: "viewModel"
+        argument: page.argument
+    }
+
+    ListView {
+        id: list
+        objectName: "playlistSongList"
+        anchors.fill: parent
+        model: playlistSongsModel.songs
+        delegate: ItemDelegate {
+            required property int index
+            required property string songId
+            required property string songName
+            required property string artistName
+            objectName: "playlistSongRow"
+            width: list.width
+            height: 72
+            text: songName + " / " + artistName
+            onClicked: playlistSongsModel.openSong(index)
+        }
+    }
+}
