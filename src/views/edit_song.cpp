@@ -1,6 +1,7 @@
 #include "views/edit_song.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/singletons.h"
 #include "services/song_service.h"
@@ -38,13 +39,13 @@ bool EditSong::save() {
         return false;
     // The held sort key keeps the song in its place in the list.
     m_songService.updateSong(m_songId, songName(), artistName(), source(), m_song.itemSort);
-    m_navigator.replace(QStringLiteral("/view"), m_song.songId);
+    m_navigator.replace(RouteName::viewSong, m_song.songId);
     m_snackBar.show(QStringLiteral("更新しました"));
     return true;
 }
 
 void EditSong::view() {
-    m_navigator.replace(QStringLiteral("/view"), m_song.songId);
+    m_navigator.replace(RouteName::viewSong, m_song.songId);
 }
 
 void EditSong::deleteSong() {

@@ -1,6 +1,7 @@
 #include "views/home.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/singletons.h"
 #include "services/song_service.h"
@@ -38,13 +39,13 @@ void Home::onReorder(int oldIndex, int newIndex) {
 void Home::openSong(int row) {
     if (row < 0 || row >= m_songs.rowCount())
         return;
-    m_navigator.push(QStringLiteral("/view"), m_songs.songs().at(row).songId);
+    m_navigator.push(RouteName::viewSong, m_songs.songs().at(row).songId);
 }
 
 void Home::addSong() {
-    m_navigator.push(QStringLiteral("/new"));
+    m_navigator.push(RouteName::newSong);
 }
 
 void Home::openPlaylists() {
-    m_navigator.push(QStringLiteral("/playlist"));
+    m_navigator.push(RouteName::playlists);
 }

@@ -1,6 +1,7 @@
 #include "views/view_song.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/singletons.h"
 #include "services/song_service.h"
@@ -93,5 +94,5 @@ void ViewSong::goHome() {
 }
 
 void ViewSong::edit() {
-    m_navigator.push(QStringLiteral("/edit"), m_songId);
+    m_navigator.push(RouteName::editSong, m_songId);
 }
