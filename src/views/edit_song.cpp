@@ -14,7 +14,7 @@ EditSong::EditSong(QObject* parent)
 
 EditSong::EditSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
                    QObject* parent)
-    : SongEditor(navigator, snackBar, parent)
+    : SongEditor(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
     , m_songService(songService) {}
 
 void EditSong::takeArgument(const QVariant& argument) {
@@ -22,8 +22,7 @@ void EditSong::takeArgument(const QVariant& argument) {
 }
 
 QCoro::Task<> EditSong::_loadData() {
-    auto pending = readAfterPause<Song>(ScreenPause::detail,
-                                        [this] { return m_songService.getSongById(m_songId); });
+    auto pending = whileAlive(m_songService.getSongById(m_songId));
     const std::optional<Song> song = co_await pending;
     if (!song)
         co_return;

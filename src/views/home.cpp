@@ -13,13 +13,12 @@ Home::Home(QObject* parent)
     : Home(songService(), navigator(), snackBarHost(), parent) {}
 
 Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, parent)
+    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
     , m_songService(songService)
     , m_songs(this) {}
 
 QCoro::Task<> Home::_loadData() {
-    auto pending =
-        readAfterPause<SongList>(ScreenPause::list, [this] { return m_songService.getSongs(); });
+    auto pending = whileAlive(m_songService.getSongs());
     const std::optional<SongList> songs = co_await pending;
     if (!songs)
         co_return;
