@@ -32,6 +32,8 @@ ScreenPage {
         id: playlistSongsModel
         objectName: "viewModel"
         argument: page.argument
+        // A covered screen stops reloading and starts again when shown.
+        active: page.shown
     }
 
     ListView {

@@ -15,30 +15,29 @@ EditPlaylist::EditPlaylist(QObject* parent)
 
 EditPlaylist::EditPlaylist(SongService& songService, PlaylistService& playlistService,
                            Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : PlaylistEditor(songService, playlistService, navigator, snackBar, parent) {}
+    : PlaylistEditor(songService, playlistService, navigator, snackBar,
+                     LoadPolicy::once(ScreenPause::list), parent) {}
 
 void EditPlaylist::takeArgument(const QVariant& argument) {
     m_playlistId = argument.toString();
 }
 
 QCoro::Task<> EditPlaylist::_loadData() {
-    QPointer<EditPlaylist> self(this);
-    auto pendingPlaylist = readAfterPause<Playlist>(
-        ScreenPause::list, [this] { return m_playlistService.getPlaylistById(m_playlistId); });
+    auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
     const std::optional<Playlist> playlist = co_await pendingPlaylist;
     if (!playlist)
         co_return;
-    auto pendingChoices = m_songService.getSongs();
-    const SongList choices = co_await pendingChoices;
-    if (!self)
+    auto pendingChoices = whileAlive(m_songService.getSongs());
+    const std::optional<SongList> choices = co_await pendingChoices;
+    if (!choices)
         co_return;
-    auto pendingChosen = m_songService.getSongsByPlaylistId(m_playlistId);
-    const SongList chosen = co_await pendingChosen;
-    if (!self)
+    auto pendingChosen = whileAlive(m_songService.getSongsByPlaylistId(m_playlistId));
+    const std::optional<SongList> chosen = co_await pendingChosen;
+    if (!chosen)
         co_return;
     m_playlist = *playlist;
-    setSongChoices(choices);
-    setChosenSongs(chosen);
+    setSongChoices(*choices);
+    setChosenSongs(*chosen);
     setName(m_playlist.name);
     emit playlistChanged();
 }

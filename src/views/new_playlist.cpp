@@ -15,7 +15,9 @@ NewPlaylist::NewPlaylist(QObject* parent)
 
 NewPlaylist::NewPlaylist(SongService& songService, PlaylistService& playlistService,
                          Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : PlaylistEditor(songService, playlistService, navigator, snackBar, parent)
+    // Nothing to load: only the chooser reads, each time it opens.
+    : PlaylistEditor(songService, playlistService, navigator, snackBar,
+                     LoadPolicy::once(std::chrono::milliseconds{0}), parent)
     , m_newPlaylistId(UuidUtil::createUuid()) {}
 
 void NewPlaylist::showSongCheckList() {

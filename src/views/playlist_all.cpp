@@ -12,7 +12,7 @@ PlaylistAll::PlaylistAll(QObject* parent)
 
 PlaylistAll::PlaylistAll(PlaylistService& playlistService, Navigator& navigator,
                          SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, parent)
+    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
     , m_playlistService(playlistService) {}
 
 QVariantList PlaylistAll::playlistsForView() const {
@@ -24,8 +24,7 @@ QVariantList PlaylistAll::playlistsForView() const {
 }
 
 QCoro::Task<> PlaylistAll::_loadData() {
-    auto pending = readAfterPause<PlaylistList>(ScreenPause::list,
-                                                [this] { return m_playlistService.getPlayList(); });
+    auto pending = whileAlive(m_playlistService.getPlayList());
     const std::optional<PlaylistList> playlists = co_await pending;
     if (!playlists)
         co_return;

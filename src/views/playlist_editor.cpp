@@ -1,8 +1,9 @@
 #include "views/playlist_editor.h"
 
 PlaylistEditor::PlaylistEditor(SongService& songService, PlaylistService& playlistService,
-                               Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, parent)
+                               Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy,
+                               QObject* parent)
+    : ScreenModel(navigator, snackBar, policy, parent)
     , m_songService(songService)
     , m_playlistService(playlistService) {}
 

@@ -26,7 +26,7 @@ public:
     static inline const QString requiredMessage = QStringLiteral("テキストを入力してください。");
 
     PlaylistEditor(SongService& songService, PlaylistService& playlistService, Navigator& navigator,
-                   SnackBarHost& snackBar, QObject* parent = nullptr);
+                   SnackBarHost& snackBar, LoadPolicy policy, QObject* parent = nullptr);
 
     QString name() const { return m_name; }
     void setName(const QString& name);

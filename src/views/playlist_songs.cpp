@@ -14,7 +14,7 @@ PlaylistSongs::PlaylistSongs(QObject* parent)
 
 PlaylistSongs::PlaylistSongs(SongService& songService, PlaylistService& playlistService,
                              Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, parent)
+    : ScreenModel(navigator, snackBar, LoadPolicy::repeating(ScreenPause::list), parent)
     , m_songService(songService)
     , m_playlistService(playlistService)
     , m_songs(this) {}
@@ -24,29 +24,23 @@ void PlaylistSongs::takeArgument(const QVariant& argument) {
 }
 
 QCoro::Task<> PlaylistSongs::_loadData() {
-    QPointer<PlaylistSongs> self(this);
-    ++m_loadCount;
-    auto paused = pause(ScreenPause::list);
-    co_await paused;
-    if (!self)
-        co_return;
     // Both reads are issued together; a drop after this point writes behind them.
     const quint64 dropsBefore = m_drops;
-    auto pendingPlaylist = m_playlistService.getPlaylistById(m_playlistId);
-    auto pendingSongs = m_songService.getSongsByPlaylistId(m_playlistId);
-    const Playlist playlist = co_await pendingPlaylist;
-    if (!self)
+    auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
+    auto pendingSongs = whileAlive(m_songService.getSongsByPlaylistId(m_playlistId));
+    const std::optional<Playlist> playlist = co_await pendingPlaylist;
+    if (!playlist)
         co_return;
-    const SongList songs = co_await pendingSongs;
-    if (!self)
+    const std::optional<SongList> songs = co_await pendingSongs;
+    if (!songs)
         co_return;
-    if (playlist != m_playlist) {
-        m_playlist = playlist;
+    if (*playlist != m_playlist) {
+        m_playlist = *playlist;
         emit playlistChanged();
     }
     // Rows read before a drop would put the old order back; the next load reads the new one.
     if (m_drops == dropsBefore)
-        m_songs.setSongs(songs);
+        m_songs.setSongs(*songs);
 }
 
 void PlaylistSongs::onReorder(int oldIndex, int dropIndex) {

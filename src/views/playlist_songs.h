@@ -25,8 +25,6 @@ public:
     const Playlist& playlist() const { return m_playlist; }
     QString title() const { return m_playlist.name; }
     SongListModel* songs() { return &m_songs; }
-    // Loads run so far, the pending one included.
-    int loadCount() const { return m_loadCount; }
 
     // A dropped row; `dropIndex` counts the list before the row is taken out. Stores the order.
     Q_INVOKABLE void onReorder(int oldIndex, int dropIndex);
@@ -50,5 +48,4 @@ private:
     // Counts the drops, so that a load whose reads were issued before a drop's writes can tell
     // that its rows are older than what the list shows.
     quint64 m_drops = 0;
-    int m_loadCount = 0;
 };

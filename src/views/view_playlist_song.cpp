@@ -7,8 +7,12 @@
 #include "services/singletons.h"
 #include "services/song_service.h"
 
+#include "widgets/chord_sheet_page_model.h"
+
 #include <QCoroFuture>
 #include <QPointer>
+
+#include <cmath>
 
 ViewPlaylistSong::ViewPlaylistSong(QObject* parent)
     : ViewPlaylistSong(songService(), playlistService(), relateSongToPlaylistService(), navigator(),
@@ -17,7 +21,7 @@ ViewPlaylistSong::ViewPlaylistSong(QObject* parent)
 ViewPlaylistSong::ViewPlaylistSong(SongService& songService, PlaylistService& playlistService,
                                    RelateSongToPlaylistService& relationService,
                                    Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, parent)
+    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
     , m_songService(songService)
     , m_playlistService(playlistService)
     , m_relationService(relationService) {}
@@ -34,38 +38,92 @@ QString ViewPlaylistSong::title() const {
 }
 
 QCoro::Task<> ViewPlaylistSong::_loadData() {
-    QPointer<ViewPlaylistSong> self(this);
-    auto pendingSong = readAfterPause<Song>(ScreenPause::detail,
-                                            [this] { return m_songService.getSongById(m_songId); });
+    // Each read waits for the one before; a failed one ends the load with the screen empty.
+    auto pendingSong = whileAlive(m_songService.getSongById(m_songId));
     const std::optional<Song> song = co_await pendingSong;
     if (!song)
         co_return;
     m_song = *song;
-    auto pendingPlaylist = m_playlistService.getPlaylistById(m_playlistId);
-    const Playlist playlist = co_await pendingPlaylist;
-    if (!self)
+    auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
+    const std::optional<Playlist> playlist = co_await pendingPlaylist;
+    if (!playlist)
         co_return;
-    m_playlist = playlist;
+    m_playlist = *playlist;
     // Fails when the song is no longer in the playlist: the screen then stays empty.
-    auto pendingRelation = m_relationService.getRelation(m_playlistId, m_songId);
-    const RelateSongToPlaylist relation = co_await pendingRelation;
-    if (!self)
+    auto pendingRelation = whileAlive(m_relationService.getRelation(m_playlistId, m_songId));
+    const std::optional<RelateSongToPlaylist> relation = co_await pendingRelation;
+    if (!relation)
         co_return;
-    m_relation = relation;
+    m_relation = *relation;
     auto pendingPrevious =
-        m_songService.getSongByPlaylistOrder(m_playlistId, relation.itemSort + 1);
-    const Song previous = co_await pendingPrevious;
-    if (!self)
+        whileAlive(m_songService.getSongByPlaylistOrder(m_playlistId, relation->itemSort + 1));
+    const std::optional<Song> previous = co_await pendingPrevious;
+    if (!previous)
         co_return;
-    m_previousSong = previous;
-    auto pendingNext = m_songService.getSongByPlaylistOrder(m_playlistId, relation.itemSort - 1);
-    const Song next = co_await pendingNext;
-    if (!self)
+    m_previousSong = *previous;
+    auto pendingNext =
+        whileAlive(m_songService.getSongByPlaylistOrder(m_playlistId, relation->itemSort - 1));
+    const std::optional<Song> next = co_await pendingNext;
+    if (!next)
         co_return;
-    m_nextSong = next;
-    m_keyShift = int(relation.songKey);
+    m_nextSong = *next;
+    m_keyShift = int(m_relation.songKey);
     emit keyShiftChanged();
     emit loaded();
+    getChords();
+}
+
+void ViewPlaylistSong::setWindowSize(const QSizeF& size) {
+    if (m_windowSize == size)
+        return;
+    m_windowSize = size;
+    emit windowSizeChanged();
+}
+
+void ViewPlaylistSong::getChords() {
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(m_song.source, pages, m_windowSize.height(),
+                                       int(m_relation.songKey), 0.03 * m_windowSize.width());
+    m_pages = pages;
+    m_pagesForView = pagesForQml(m_pages);
+    emit pagesChanged();
+}
+
+void ViewPlaylistSong::setNext() {
+    const int next = m_currentPage + 1;
+    if (next < pageCount())
+        turnTo(next);
+    else
+        openNextSong();
+}
+
+void ViewPlaylistSong::setPrev() {
+    const int previous = m_currentPage - 1;
+    if (previous >= 0)
+        turnTo(previous);
+    else
+        openPreviousSong();
+}
+
+void ViewPlaylistSong::turnTo(int page) {
+    m_currentPage = page;
+    m_turning = true;
+    emit currentPageChanged();
+    emit turnRequested(page);
+}
+
+void ViewPlaylistSong::trackPosition(qreal position) {
+    if (m_turning || m_pages.isEmpty())
+        return;
+    const int page = qBound(0, int(std::lround(position)), pageCount() - 1);
+    if (page == m_currentPage)
+        return;
+    m_currentPage = page;
+    emit currentPageChanged();
+}
+
+void ViewPlaylistSong::turnFinished() {
+    m_turning = false;
 }
 
 void ViewPlaylistSong::setKeyShift(int keyShift) {
