@@ -12,8 +12,6 @@ public:
     explicit PlaylistDao(DatabaseProvider& db)
         : m_db(db) {}
 
-    DatabaseProvider& dbProvider() const { return m_db; }
-
     QFuture<PlaylistList> getPlaylists();
     QFuture<PlaylistList> getPlaylistsAsc();
     QFuture<Playlist> getPlaylistById(const QString& playlistId);

@@ -13,8 +13,6 @@ public:
     explicit RelateSongToPlaylistDao(DatabaseProvider& db)
         : m_db(db) {}
 
-    DatabaseProvider& dbProvider() const { return m_db; }
-
     QFuture<qint64> createRelation(const RelateSongToPlaylist& relation);
     // Fails when the pair is not stored: there is no empty membership to fall back on.
     QFuture<RelateSongToPlaylist> getRelation(const QString& playlistId, const QString& songId);

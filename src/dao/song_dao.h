@@ -12,8 +12,6 @@ public:
     explicit SongDao(DatabaseProvider& db)
         : m_db(db) {}
 
-    DatabaseProvider& dbProvider() const { return m_db; }
-
     QFuture<SongList> getSongs();
     QFuture<SongList> getSongsAsc();
     QFuture<Song> getSongById(const QString& songId);

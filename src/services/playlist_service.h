@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QFuture>
 
+class DatabaseProvider;
 class PlaylistDao;
 class RelateSongToPlaylistDao;
 
@@ -14,8 +15,11 @@ class RelateSongToPlaylistDao;
 // Writes that an operation starts together are committed as one transaction.
 class PlaylistService {
 public:
-    PlaylistService(PlaylistDao& playlistDao, RelateSongToPlaylistDao& relateSongToPlaylistDao)
-        : m_playlistDao(playlistDao)
+    // `db` is the provider both table accesses use: writes to the two tables are grouped there.
+    PlaylistService(DatabaseProvider& db, PlaylistDao& playlistDao,
+                    RelateSongToPlaylistDao& relateSongToPlaylistDao)
+        : m_db(db)
+        , m_playlistDao(playlistDao)
         , m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
 
     QFuture<PlaylistList> getPlayList();
@@ -29,6 +33,7 @@ public:
     void reorderPlaylistSongOrder(const QString& playlistId, const SongList& songs);
 
 private:
+    DatabaseProvider& m_db;
     PlaylistDao& m_playlistDao;
     RelateSongToPlaylistDao& m_relateSongToPlaylistDao;
 };

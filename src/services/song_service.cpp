@@ -3,6 +3,7 @@
 #include "dao/relate_song_to_playlist_dao.h"
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
+#include "services/sort_keys.h"
 
 #include <QCoroFuture>
 
@@ -56,10 +57,7 @@ QCoro::Task<int> SongService::updateSongFromCsv(QString songId, QString songName
 }
 
 QCoro::Task<> SongService::deleteSong(QString songId) {
-    DatabaseProvider& db = m_songDao.dbProvider();
-    // Both tables share the one provider, so one group spans them.
-    Q_ASSERT(&db == &m_relateSongToPlaylistDao.dbProvider());
-    db.grouped([&] {
+    m_db.grouped([&] {
         m_songDao.deleteSong(songId);
         m_relateSongToPlaylistDao.deletebySongId(songId);
     });
@@ -69,19 +67,18 @@ QCoro::Task<> SongService::deleteSong(QString songId) {
     const SongList rest = co_await pendingRest;
     if (rest.isEmpty())
         co_return;
-    db.grouped([&] {
-        for (qsizetype i = 0; i < rest.size(); ++i)
-            m_songDao.updateSort(rest[i].songId, i + 1);
+    m_db.grouped([&] {
+        SortKeys::bottomUp(rest,
+                           [&](const Song& s, qint64 key) { m_songDao.updateSort(s.songId, key); });
     });
 }
 
 void SongService::reorderSongs(const SongList& songs) {
     if (songs.isEmpty())
         return;
-    const qsizetype n = songs.size();
-    m_songDao.dbProvider().grouped([&] {
-        for (qsizetype i = 0; i < n; ++i)
-            m_songDao.updateSort(songs[i].songId, n - i);
+    m_db.grouped([&] {
+        SortKeys::topDown(songs,
+                          [&](const Song& s, qint64 key) { m_songDao.updateSort(s.songId, key); });
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QStringList>
 
+class DatabaseProvider;
 class SongDao;
 class RelateSongToPlaylistDao;
 
@@ -17,8 +18,11 @@ class RelateSongToPlaylistDao;
 // operation, a caller that awaits it waits for its result.
 class SongService {
 public:
-    SongService(SongDao& songDao, RelateSongToPlaylistDao& relateSongToPlaylistDao)
-        : m_songDao(songDao)
+    // `db` is the provider both table accesses use: writes to the two tables are grouped there.
+    SongService(DatabaseProvider& db, SongDao& songDao,
+                RelateSongToPlaylistDao& relateSongToPlaylistDao)
+        : m_db(db)
+        , m_songDao(songDao)
         , m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
 
     QFuture<SongList> getSongs();
@@ -41,6 +45,7 @@ public:
     QCoro::Task<QList<QStringList>> getSongsAsCsv();
 
 private:
+    DatabaseProvider& m_db;
     SongDao& m_songDao;
     RelateSongToPlaylistDao& m_relateSongToPlaylistDao;
 };

@@ -30,8 +30,8 @@ struct Store {
     SongDao songDao{db};
     PlaylistDao playlistDao{db};
     RelateSongToPlaylistDao relationDao{db};
-    SongService songs{songDao, relationDao};
-    PlaylistService playlists{playlistDao, relationDao};
+    SongService songs{db, songDao, relationDao};
+    PlaylistService playlists{db, playlistDao, relationDao};
     RelateSongToPlaylistService relations{relationDao};
 };
 
