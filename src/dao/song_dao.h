@@ -19,6 +19,11 @@ public:
     QFuture<SongList> getSongsByPlaylistId(const QString& playlistId);
     // The song at position key `itemSort` of the playlist, or the empty song.
     QFuture<Song> getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort);
+    // The neighbours of the member at position key `itemSort`: the previous song is the member
+    // with the nearest higher key, the next song the one with the nearest lower key, so a gap
+    // left by a deleted song is stepped over. The empty song at either end.
+    QFuture<Song> getPreviousSongInPlaylist(const QString& playlistId, qint64 itemSort);
+    QFuture<Song> getNextSongInPlaylist(const QString& playlistId, qint64 itemSort);
     QFuture<qint64> getMaxSort();
     QFuture<qint64> createSong(const Song& song);
     QFuture<int> update(const Song& song);

@@ -10,7 +10,7 @@
 
 // Writes started together go through one group: a failure rolls all of them back, and the
 // provider reports it, so nobody here waits for the group's own future. Memberships are written
-// with key shift 0 and position key n - i, the first song on top.
+// with position key n - i, the first song on top.
 
 QFuture<PlaylistList> PlaylistService::getPlayList() {
     return m_playlistDao.getPlaylists();
@@ -34,14 +34,15 @@ QCoro::Task<> PlaylistService::createPlaylist(QString playlistId, QString name, 
 
 void PlaylistService::updaetPlaylist(const QString& playlistId, const QString& name,
                                      qint64 itemSort, const SongList& songs) {
-    // The deletion is issued before the inserts, so it removes only the old memberships.
+    // Songs that stay keep the key shift the guitarist stored for this playlist; new ones get 0.
+    QList<RelateSongToPlaylist> members;
+    members.reserve(songs.size());
+    SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
+        members.append(RelateSongToPlaylist{s.songId, playlistId, 0, key});
+    });
     m_db.grouped([&] {
         m_playlistDao.update(Playlist{playlistId, name, itemSort});
-        m_relateSongToPlaylistDao.deletebyPlaylistId(playlistId);
-        SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
-            m_relateSongToPlaylistDao.createRelation(
-                RelateSongToPlaylist{s.songId, playlistId, 0, key});
-        });
+        m_relateSongToPlaylistDao.replacePlaylistMembers(playlistId, members);
     });
 }
 

@@ -25,7 +25,8 @@ public:
     QFuture<PlaylistList> getPlayList();
     QFuture<Playlist> getPlaylistById(const QString& playlistId);
     QCoro::Task<> createPlaylist(QString playlistId, QString name, SongList songs);
-    // Rewrites the playlist and all its memberships; every key shift returns to 0.
+    // Rewrites the playlist and its memberships in the given order, all or nothing. Songs that
+    // stay keep their key shift, new songs get 0, songs left out lose their membership.
     void updaetPlaylist(const QString& playlistId, const QString& name, qint64 itemSort,
                         const SongList& songs);
     QCoro::Task<> deletePlaylist(QString playlistId);

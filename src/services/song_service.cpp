@@ -26,6 +26,14 @@ QFuture<Song> SongService::getSongByPlaylistOrder(const QString& playlistId, qin
     return m_songDao.getSongByPlaylistOrder(playlistId, itemSort);
 }
 
+QFuture<Song> SongService::getPreviousSongInPlaylist(const QString& playlistId, qint64 itemSort) {
+    return m_songDao.getPreviousSongInPlaylist(playlistId, itemSort);
+}
+
+QFuture<Song> SongService::getNextSongInPlaylist(const QString& playlistId, qint64 itemSort) {
+    return m_songDao.getNextSongInPlaylist(playlistId, itemSort);
+}
+
 QCoro::Task<qint64> SongService::createSong(QString songId, QString songName, QString artistName,
                                             QString source) {
     auto pendingMax = m_songDao.getMaxSort();

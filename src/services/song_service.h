@@ -29,6 +29,11 @@ public:
     QFuture<Song> getSongById(const QString& songId);
     QFuture<SongList> getSongsByPlaylistId(const QString& playlistId);
     QFuture<Song> getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort);
+    // The songs before and after the member whose membership has position key `itemSort` (the
+    // relation's itemSort): nearest higher and nearest lower key, stepping over gaps that deleted
+    // songs leave; the empty song at the playlist's ends.
+    QFuture<Song> getPreviousSongInPlaylist(const QString& playlistId, qint64 itemSort);
+    QFuture<Song> getNextSongInPlaylist(const QString& playlistId, qint64 itemSort);
 
     // Yields the new row's id once the row is inserted.
     QCoro::Task<qint64> createSong(QString songId, QString songName, QString artistName,
