@@ -55,9 +55,10 @@ QFuture<int> RelateSongToPlaylistDao::deletebySongId(const QString& songId) {
 QFuture<int>
 RelateSongToPlaylistDao::replacePlaylistMembers(const QString& playlistId,
                                                 const QList<RelateSongToPlaylist>& relations) {
-    // One job, so that the stored key shifts are read right before the rows are rewritten.
+    // One job in one transaction: the stored key shifts are read right before the rows are
+    // rewritten, and a failure leaves the old members in place.
     return m_db.run<int>(
-        DatabaseProvider::Access::Write,
+        DatabaseProvider::Access::AtomicWrite,
         QStringLiteral("replace the members of playlist %1").arg(playlistId),
         [playlistId, relations](QSqlDatabase& connection) {
             QHash<QString, qint64> storedKeys;

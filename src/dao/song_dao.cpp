@@ -60,6 +60,10 @@ QFuture<qint64> SongDao::createSong(const Song& song) {
     return DaoSupport::insertRow(m_db, QStringLiteral("songs"), song.toDatabaseJson());
 }
 
+QFuture<qint64> SongDao::createSongOnTop(const Song& song) {
+    return DaoSupport::insertRowOnTop(m_db, QStringLiteral("songs"), song.toDatabaseJson());
+}
+
 QFuture<int> SongDao::update(const Song& song) {
     return DaoSupport::updateRow(m_db, QStringLiteral("songs"), song.toDatabaseJson(),
                                  QStringLiteral("songId = ?"), {song.songId});

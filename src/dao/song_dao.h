@@ -26,6 +26,9 @@ public:
     QFuture<Song> getNextSongInPlaylist(const QString& playlistId, qint64 itemSort);
     QFuture<qint64> getMaxSort();
     QFuture<qint64> createSong(const Song& song);
+    // Inserts the song on top: its sort key becomes the largest stored key plus one, read and
+    // written under one write lock. The given itemSort is ignored. Yields the row id.
+    QFuture<qint64> createSongOnTop(const Song& song);
     QFuture<int> update(const Song& song);
     // Yields 0 also when the song already has that key: nothing is rewritten then.
     QFuture<int> updateSort(const QString& songId, qint64 itemSort);

@@ -21,15 +21,16 @@ QFuture<Playlist> PlaylistService::getPlaylistById(const QString& playlistId) {
 }
 
 QCoro::Task<> PlaylistService::createPlaylist(QString playlistId, QString name, SongList songs) {
-    auto pendingMax = m_playlistDao.getMaxSort();
-    const qint64 maxSort = co_await pendingMax;
+    // The group holds the write lock from its start, so the maximum key read by the insert
+    // cannot be taken by another program before the playlist and its memberships are stored.
     m_db.grouped([&] {
-        m_playlistDao.createPlaylist(Playlist{playlistId, name, maxSort + 1});
+        m_playlistDao.createPlaylistOnTop(Playlist{playlistId, name, 0});
         SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
             m_relateSongToPlaylistDao.createRelation(
                 RelateSongToPlaylist{s.songId, playlistId, 0, key});
         });
     });
+    co_return;
 }
 
 void PlaylistService::updaetPlaylist(const QString& playlistId, const QString& name,

@@ -36,11 +36,9 @@ QFuture<Song> SongService::getNextSongInPlaylist(const QString& playlistId, qint
 
 QCoro::Task<qint64> SongService::createSong(QString songId, QString songName, QString artistName,
                                             QString source) {
-    auto pendingMax = m_songDao.getMaxSort();
-    const qint64 maxSort = co_await pendingMax;
-    // A single insert commits on its own; its result is the caller's to await.
-    auto pendingInsert =
-        m_songDao.createSong(Song{songId, songName, artistName, source, maxSort + 1});
+    // The maximum key is read in the insert's own transaction, so that another window or an
+    // import running at the same time cannot take the same key.
+    auto pendingInsert = m_songDao.createSongOnTop(Song{songId, songName, artistName, source, 0});
     const qint64 rowId = co_await pendingInsert;
     co_return rowId;
 }
@@ -55,9 +53,7 @@ QCoro::Task<int> SongService::updateSongFromCsv(QString songId, QString songName
     auto pendingFound = m_songDao.getSongById(songId);
     const Song found = co_await pendingFound;
     if (found.isEmpty()) {
-        auto pendingMax = m_songDao.getMaxSort();
-        const qint64 maxSort = co_await pendingMax;
-        m_songDao.createSong(Song{songId, songName, artistName, source, maxSort + 1});
+        m_songDao.createSongOnTop(Song{songId, songName, artistName, source, 0});
         co_return 1;
     }
     m_songDao.update(Song{songId, songName, artistName, source, found.itemSort});
