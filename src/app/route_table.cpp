@@ -17,7 +17,7 @@ const QList<Route>& RouteTable::routes() {
         {QStringLiteral("/playlist-songs"), QStringLiteral("views/PlaceholderScreen.qml"), {}},
         {QStringLiteral("/playlist-edit"), QStringLiteral("views/PlaceholderScreen.qml"), {}},
         {QStringLiteral("/playlist-view"), QStringLiteral("views/PlaceholderScreen.qml"), {}},
-        {QStringLiteral("/import-export"), QStringLiteral("views/PlaceholderScreen.qml"),
+        {QStringLiteral("/import-export"), QStringLiteral("views/ImportExport.qml"),
          QStringLiteral("IMPORT／EXPORT")},
     };
     return table;
