@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QLoggingCategory>
 #include <QSqlDatabase>
 
 #include <cstdio>
@@ -147,6 +148,8 @@ int CommandLine::run(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Verlume"));
     QCoreApplication::setOrganizationName(QStringLiteral("Verlume"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VERLUME_VERSION));
+    // File problems are reported once, in the user's words, on standard error below.
+    QLoggingCategory::setFilterRules(QStringLiteral("verlume.csv.warning=false"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
