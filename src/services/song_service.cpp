@@ -6,6 +6,7 @@
 #include "services/sort_keys.h"
 
 #include <QCoroFuture>
+#include <QHash>
 
 // Writes started together go through one group: a failure rolls all of them back, and the
 // provider reports it, so nobody here waits for the group's own future.
@@ -58,6 +59,54 @@ QCoro::Task<int> SongService::updateSongFromCsv(QString songId, QString songName
     }
     m_songDao.update(Song{songId, songName, artistName, source, found.itemSort});
     co_return 0;
+}
+
+QCoro::Task<QList<int>> SongService::updateSongsFromCsv(SongList songs) {
+    // Every lookup and the maximum are issued before the first is awaited: one wait for the
+    // whole run instead of two per row. The queue runs them in order, so when the maximum has
+    // arrived every lookup has too.
+    QHash<QString, QFuture<Song>> lookups;
+    for (const Song& song : songs) {
+        if (!lookups.contains(song.songId))
+            lookups.insert(song.songId, m_songDao.getSongById(song.songId));
+    }
+    auto pendingMax = m_songDao.getMaxSort();
+    qint64 maxSort = co_await pendingMax;
+
+    // What the rows before have made of each id: a later row with the same id updates the song
+    // that an earlier one created or updated.
+    QHash<QString, qint64> decided;
+    QList<int> results;
+    results.reserve(songs.size());
+    for (Song& song : songs) {
+        auto known = decided.constFind(song.songId);
+        if (known != decided.cend()) {
+            song.itemSort = *known;
+            results.append(0);
+            continue;
+        }
+        const Song found = lookups.value(song.songId).result(); // rethrows a failed lookup
+        if (found.isEmpty()) {
+            song.itemSort = ++maxSort;
+            results.append(1);
+        } else {
+            song.itemSort = found.itemSort;
+            results.append(0);
+        }
+        decided.insert(song.songId, song.itemSort);
+    }
+
+    // Issued in one go, with no suspension in between, so no other write joins the transaction.
+    auto pendingWrites = m_songDao.dbProvider().grouped([&] {
+        for (qsizetype i = 0; i < songs.size(); ++i) {
+            if (results.at(i) == 1)
+                m_songDao.createSong(songs.at(i));
+            else
+                m_songDao.update(songs.at(i));
+        }
+    });
+    co_await pendingWrites;
+    co_return results;
 }
 
 QCoro::Task<> SongService::deleteSong(QString songId) {

@@ -43,6 +43,10 @@ public:
     // 0 when a stored song was updated, 1 when a new one was created.
     QCoro::Task<int> updateSongFromCsv(QString songId, QString songName, QString artistName,
                                        QString source);
+    // A run of import rows (itemSort ignored), decided one after another exactly as
+    // updateSongFromCsv decides each, with all of their writes committed as one transaction:
+    // either every row is applied or, when the result fails, none. Yields 0 or 1 per song.
+    QCoro::Task<QList<int>> updateSongsFromCsv(SongList songs);
     // Deletes the song and its memberships in every playlist, then renumbers the other songs.
     QCoro::Task<> deleteSong(QString songId);
     void reorderSongs(const SongList& songs);
