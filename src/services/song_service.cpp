@@ -97,7 +97,7 @@ QCoro::Task<QList<int>> SongService::updateSongsFromCsv(SongList songs) {
     }
 
     // Issued in one go, with no suspension in between, so no other write joins the transaction.
-    auto pendingWrites = m_songDao.dbProvider().grouped([&] {
+    auto pendingWrites = m_db.grouped([&] {
         for (qsizetype i = 0; i < songs.size(); ++i) {
             if (results.at(i) == 1)
                 m_songDao.createSong(songs.at(i));
