@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/ui_helpers.h"
 #include "services/singletons.h"
 
@@ -12,6 +13,10 @@
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
 int main(int argc, char* argv[]) {
+    // Decided before any window exists: the command line needs no display.
+    if (CommandLine::wanted(argc, argv))
+        return CommandLine::run(argc, argv);
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Verlume"));
     QGuiApplication::setOrganizationName(QStringLiteral("Verlume"));

@@ -55,14 +55,15 @@ QCoro::Task<> ViewPlaylistSong::_loadData() {
     if (!relation)
         co_return;
     m_relation = *relation;
+    // The nearest members above and below: a deleted song leaves a gap in the keys.
     auto pendingPrevious =
-        whileAlive(m_songService.getSongByPlaylistOrder(m_playlistId, relation->itemSort + 1));
+        whileAlive(m_songService.getPreviousSongInPlaylist(m_playlistId, relation->itemSort));
     const std::optional<Song> previous = co_await pendingPrevious;
     if (!previous)
         co_return;
     m_previousSong = *previous;
     auto pendingNext =
-        whileAlive(m_songService.getSongByPlaylistOrder(m_playlistId, relation->itemSort - 1));
+        whileAlive(m_songService.getNextSongInPlaylist(m_playlistId, relation->itemSort));
     const std::optional<Song> next = co_await pendingNext;
     if (!next)
         co_return;

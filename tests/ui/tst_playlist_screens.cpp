@@ -33,11 +33,19 @@ struct Store {
     SongDao songDao{db};
     PlaylistDao playlistDao{db};
     RelateSongToPlaylistDao relationDao{db};
-    SongService songs{songDao, relationDao};
-    PlaylistService playlists{playlistDao, relationDao};
+    SongService songs{db, songDao, relationDao};
+    PlaylistService playlists{db, playlistDao, relationDao};
     RelateSongToPlaylistService relations{relationDao};
     Navigator navigator{nullptr};
     SnackBarHost snackBar{nullptr};
+
+    // Started writes and their coroutines finish before the store goes.
+    ~Store() {
+        for (int round = 0; round < 10; ++round) {
+            db.drain();
+            QCoreApplication::processEvents();
+        }
+    }
 
     // Songs "a", "b", ... named by their upper-case id, each with `source`.
     void putSongs(const QStringList& ids, const QString& source = QStringLiteral("[C]")) {
@@ -111,6 +119,9 @@ private slots:
     void viewerLoadsAndTitle();
     void keyDialog_data();
     void keyDialog();
+    void viewerStepsThroughTheSet_data();
+    void viewerStepsThroughTheSet();
+    void keyShiftAppliedToChords();
 };
 
 void TestPlaylistScreens::initTestCase() {
@@ -234,7 +245,8 @@ void TestPlaylistScreens::editPlaylistLoadsSavesDeletes() {
     QVERIFY(editor.save());
     QCOMPARE(closes.size(), 1);
     QCOMPARE(store.snackBar.lastMessage(), QStringLiteral("更新しました"));
-    QCOMPARE(store.members("p"), QStringList({"a:0", "c:0", "d:0"}));
+    // The song that stays keeps its key; the new one starts at 0.
+    QCOMPARE(store.members("p"), QStringList({"a:5", "c:0", "d:0"}));
     QCOMPARE(store.members("q"), QStringList({"a:4"}));
 
     QSignalSpy toBottom(&store.navigator, &Navigator::closeToBottomRequested);
@@ -324,6 +336,81 @@ void TestPlaylistScreens::keyDialog() {
     } else {
         QCOMPARE(viewer.keyShift(), stored);
         QCOMPARE(replaces.size(), 0);
+    }
+}
+
+// A set a, b, c, d whose position keys have gaps (deleted songs): 9, 7, 4, 1. Songs a and c
+// have two pages.
+void TestPlaylistScreens::viewerStepsThroughTheSet_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("turns");     // page turns before the song change
+    QTest::addColumn<QString>("opened"); // empty: nothing opens
+
+    QTest::newRow("next across a gap, after two pages") << "a" << true << 1 << "b";
+    QTest::newRow("next from a one-page song") << "b" << true << 0 << "c";
+    QTest::newRow("previous across a gap") << "c" << false << 0 << "b";
+    QTest::newRow("previous of the first song") << "a" << false << 0 << "";
+    QTest::newRow("next of the last song") << "d" << true << 0 << "";
+}
+
+void TestPlaylistScreens::viewerStepsThroughTheSet() {
+    QFETCH(QString, start);
+    QFETCH(bool, forward);
+    QFETCH(int, turns);
+    QFETCH(QString, opened);
+
+    Store store;
+    const QString twoPages = QStringLiteral("[C]\n[nextpage]\n[G]");
+    for (const QString& id : {"a", "b", "c", "d"})
+        store.songDao.createSong(Song{id, id.toUpper(), "artist",
+                                      id == "a" || id == "c" ? twoPages : QString("[D]"), 1});
+    store.putPlaylist("p", {"a", "b", "c", "d"}, {9, 7, 4, 1});
+    ViewPlaylistSong viewer(store.songs, store.playlists, store.relations, store.navigator,
+                            store.snackBar);
+    viewer.setArgument(viewerArgument(start, "p"));
+    viewer.setWindowSize({1200, 800});
+    viewer.start();
+    QTRY_VERIFY(viewer.isLoadFinished());
+    QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
+    QSignalSpy pageTurns(&viewer, &ViewPlaylistSong::turnRequested);
+
+    for (int i = 0; i < turns; ++i) {
+        forward ? viewer.setNext() : viewer.setPrev();
+        viewer.turnFinished();
+    }
+    QCOMPARE(pageTurns.size(), turns);
+    QCOMPARE(replaces.size(), 0);
+    forward ? viewer.setNext() : viewer.setPrev();
+
+    QCOMPARE(pageTurns.size(), turns);
+    QCOMPARE(replaces.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty()) {
+        const QVariantMap page = replaces[0][1].toMap();
+        QCOMPARE(page.value("routeName").toString(), QStringLiteral("/playlist-view"));
+        QCOMPARE(page.value("argument").toMap(), viewerArgument(opened, "p"));
+    }
+}
+
+void TestPlaylistScreens::keyShiftAppliedToChords() {
+    Store store;
+    store.songDao.createSong(Song{"s", "S", "artist", "[D|F#m][Bb/D]", 1});
+    store.db.drain();
+    store.putPlaylist("down", {"s"}, {1}, {-2});
+    store.putPlaylist("up", {"s"}, {1}, {3});
+    for (const auto& [playlist, expected] :
+         {std::pair{QString("down"), QStringList{"C", "Em", "G#/C"}},
+          std::pair{QString("up"), QStringList{"F", "Am", "C#/F"}}}) {
+        ViewPlaylistSong viewer(store.songs, store.playlists, store.relations, store.navigator,
+                                store.snackBar);
+        viewer.setArgument(viewerArgument("s", playlist));
+        viewer.setWindowSize({1200, 800});
+        viewer.start();
+        QTRY_COMPARE(viewer.pageCount(), 1);
+        const QList<ChordSheetCell>& cells = viewer.pages()[0].rows[0].cells;
+        QCOMPARE((QStringList{cells[0].slotTexts[0], cells[0].slotTexts[1],
+                              cells[1].slotTexts[0]}),
+                 expected);
     }
 }
 
