@@ -1,0 +1,141 @@
+// Turning to the next song in the playlist song viewer: from the Right Arrow on the last page
+// of a 10-page song to the first frame that shows the next viewer's first page. The new viewer
+// pauses 100 ms before it reads; the figure reported is the time beyond that pause.
+// Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen. Usage: bench_playlist_song_switch [rounds]
+
+#include "app/navigator.h"
+#include "app/ui_helpers.h"
+#include "dao/playlist_dao.h"
+#include "dao/relate_song_to_playlist_dao.h"
+#include "dao/song_dao.h"
+#include "db/database_provider.h"
+#include "services/singletons.h"
+#include "views/view_playlist_song.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(VerlumePlugin)
+
+namespace {
+
+template <typename Done> bool waitFor(Done done, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+QString tenPages(int song) {
+    QString source;
+    for (int page = 0; page < 10; ++page) {
+        if (page > 0)
+            source += QStringLiteral("[nextpage]\n");
+        source += QStringLiteral("{comment:Song %1, page %2}\n").arg(song).arg(page + 1);
+        for (int line = 0; line < 6; ++line)
+            source += QStringLiteral("[C][G/B][Am|G][F][Dm7][G7|C]\nthe words of line %1 go "
+                                     "here, long enough to wrap on a small window\n")
+                          .arg(line);
+    }
+    return source;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
+    QGuiApplication::setApplicationName(QStringLiteral("Verlume"));
+    QStandardPaths::setTestModeEnabled(true); // keep the user's database out of it
+    const QString path = dbProvider().filePath();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+
+    // A set long enough for every round to step to a new song.
+    const QString playlistId = QStringLiteral("bench-set");
+    const int songs = rounds + 2;
+    playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Bench set"), 1});
+    for (int i = 0; i < songs; ++i) {
+        const QString songId = QStringLiteral("bench-song-%1").arg(i);
+        songDao().createSong(Song{songId, QStringLiteral("Song %1").arg(i),
+                                  QStringLiteral("Artist"), tenPages(i), i + 1});
+        relateSongToPlaylistDao().createRelation(
+            RelateSongToPlaylist{songId, playlistId, i % 3, songs - i});
+    }
+    dbProvider().drain();
+
+    UiSetup::prepareApplication();
+    QQmlApplicationEngine engine;
+    UiSetup::prepareEngine(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 2;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    auto* stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
+    const auto viewer = [stack]() -> ViewPlaylistSong* {
+        auto* page = stack->property("currentItem").value<QQuickItem*>();
+        return page ? page->findChild<ViewPlaylistSong*>() : nullptr;
+    };
+    navigator().replace(QStringLiteral("/playlist-view"),
+                        QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
+                                    {QStringLiteral("playlistId"), playlistId}});
+
+    QList<double> beyondPause;
+    for (int round = 0; round < rounds; ++round) {
+        ViewPlaylistSong* current = nullptr;
+        if (!waitFor([&] {
+                current = viewer();
+                return current && current->pageCount() == 10 && !stack->property("busy").toBool();
+            })) {
+            std::fprintf(stderr, "round %d: the viewer did not show its 10 pages\n", round);
+            return 1;
+        }
+        // To the last page without the animations in the figure.
+        for (int page = 0; page < 9; ++page)
+            current->setNext();
+        waitFor([&] { return false; }, 400);
+
+        // The Right Arrow on the last page; the clock stops at the first frame that shows the
+        // new viewer's first page.
+        QElapsedTimer clock;
+        bool pagesShown = false;
+        bool drawn = false;
+        const QString nextSong = QStringLiteral("bench-song-%1").arg(round + 1);
+        QMetaObject::Connection onFrame =
+            QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+                if (pagesShown)
+                    drawn = true;
+            });
+        clock.start();
+        QTest::keyClick(window, Qt::Key_Right);
+        ViewPlaylistSong* next = nullptr;
+        waitFor([&] {
+            next = viewer();
+            if (next && next != current && next->songId() == nextSong && next->pageCount() > 0)
+                pagesShown = true;
+            return drawn;
+        });
+        QObject::disconnect(onFrame);
+        if (!drawn) {
+            std::fprintf(stderr, "round %d: the next song was not drawn\n", round);
+            return 1;
+        }
+        beyondPause << clock.nsecsElapsed() / 1e6 - 100.0;
+    }
+    std::sort(beyondPause.begin(), beyondPause.end());
+    std::printf("next song in the playlist viewer, 10-page songs, %d rounds: first page drawn "
+                "%.1f ms (median), %.1f ms (worst) after the 100 ms pause (target < 100)\n",
+                rounds, beyondPause[beyondPause.size() / 2], beyondPause.back());
+    return 0;
+}

@@ -1,0 +1,157 @@
+// CPU time of the playlist songs screen left alone: a playlist of 100 songs shown for a while,
+// then covered by the playlist song viewer, against the viewer alone. The figures are the
+// process's CPU time (all threads, the storage thread included) as a share of one core.
+// Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen. Usage: bench_playlist_songs_idle [seconds]
+
+#include "app/navigator.h"
+#include "app/ui_helpers.h"
+#include "dao/playlist_dao.h"
+#include "dao/relate_song_to_playlist_dao.h"
+#include "dao/song_dao.h"
+#include "db/database_provider.h"
+#include "services/singletons.h"
+#include "views/playlist_songs.h"
+#include "views/view_playlist_song.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+#include <ctime>
+
+Q_IMPORT_QML_PLUGIN(VerlumePlugin)
+
+namespace {
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Runs the event loop for `seconds` of wall time.
+void idle(double seconds) {
+    QDeadlineTimer deadline(qint64(seconds * 1000), Qt::PreciseTimer);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+// Waits until `done` holds, at most 10 s.
+template <typename Done> bool waitFor(Done done) {
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// Share of one core spent while the event loop runs for `seconds`.
+double coreShare(double seconds) {
+    const double before = cpuSeconds();
+    idle(seconds);
+    return (cpuSeconds() - before) / seconds * 100.0;
+}
+
+QString chordSheet(int index) {
+    QString source;
+    for (int page = 0; page < 2; ++page) {
+        if (page > 0)
+            source += QStringLiteral("[nextpage]\n");
+        source += QStringLiteral("{comment:Verse %1}\n").arg(page + 1);
+        for (int line = 0; line < 8; ++line)
+            source += QStringLiteral("[C][G/B][Am|G][F]\nsong %1 line %2 of the verse\n")
+                          .arg(index)
+                          .arg(line);
+    }
+    return source;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 30.0;
+    QGuiApplication::setApplicationName(QStringLiteral("Verlume"));
+    QStandardPaths::setTestModeEnabled(true); // keep the user's database out of it
+    const QString path = dbProvider().filePath();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+
+    const QString playlistId = QStringLiteral("bench-playlist");
+    playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Bench set"), 1});
+    for (int i = 0; i < 100; ++i) {
+        const QString songId = QStringLiteral("bench-song-%1").arg(i);
+        songDao().createSong(Song{songId, QStringLiteral("Song %1").arg(i),
+                                  QStringLiteral("Artist %1").arg(i % 7), chordSheet(i), i + 1});
+        relateSongToPlaylistDao().createRelation(
+            RelateSongToPlaylist{songId, playlistId, 0, 100 - i});
+    }
+    dbProvider().drain();
+
+    UiSetup::prepareApplication();
+    QQmlApplicationEngine engine;
+    UiSetup::prepareEngine(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 2;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    auto* stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
+    const auto current = [stack] { return stack->property("currentItem").value<QQuickItem*>(); };
+
+    navigator().push(QStringLiteral("/playlist-songs"), playlistId);
+    PlaylistSongs* songs = nullptr;
+    if (!waitFor([&] {
+            songs = current() ? current()->findChild<PlaylistSongs*>() : nullptr;
+            return songs && songs->songs()->rowCount() == 100;
+        })) {
+        std::fprintf(stderr, "the playlist songs screen did not show its 100 songs\n");
+        return 1;
+    }
+    idle(2);
+    const int loadsBefore = songs->loadsEnded();
+    const double shown = coreShare(seconds);
+    const int loadsShown = songs->loadsEnded() - loadsBefore;
+
+    const QVariantMap viewerArgument{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
+                                     {QStringLiteral("playlistId"), playlistId}};
+    navigator().push(QStringLiteral("/playlist-view"), viewerArgument);
+    if (!waitFor([&] {
+            auto* viewer = current() ? current()->findChild<ViewPlaylistSong*>() : nullptr;
+            return viewer && viewer->isLoadFinished() && !stack->property("busy").toBool();
+        })) {
+        std::fprintf(stderr, "the viewer did not load\n");
+        return 1;
+    }
+    idle(2);
+    const int loadsBeforeCovered = songs->loadsEnded();
+    const double covered = coreShare(seconds);
+    const int loadsCovered = songs->loadsEnded() - loadsBeforeCovered;
+
+    // The same viewer with nothing beneath it.
+    navigator().resetToHome();
+    navigator().replace(QStringLiteral("/playlist-view"), viewerArgument);
+    if (!waitFor([&] {
+            auto* viewer = current() ? current()->findChild<ViewPlaylistSong*>() : nullptr;
+            return viewer && viewer->isLoadFinished() && !stack->property("busy").toBool() &&
+                   stack->property("depth").toInt() == 1;
+        })) {
+        std::fprintf(stderr, "the lone viewer did not load\n");
+        return 1;
+    }
+    idle(2);
+    const double alone = coreShare(seconds);
+
+    std::printf("playlist songs screen, 100 songs, %.0f s each:\n", seconds);
+    std::printf("  shown:                 %.3f %% of one core (target < 0.5), %d loads\n", shown,
+                loadsShown);
+    std::printf("  covered by the viewer: %.3f %% of one core, %d loads\n", covered, loadsCovered);
+    std::printf("  the viewer alone:      %.3f %% of one core; extra while covered %.3f %% "
+                "(target 0)\n",
+                alone, covered - alone);
+    return 0;
+}
