@@ -65,7 +65,7 @@ QCoro::Task<Csv::Rows> SongCsvTransfer::exportRows() {
 
 QString SongCsvTransfer::writeFile(const QString& path, const Csv::Rows& rows) {
     QSaveFile file(path);
-    const QByteArray bytes = Csv::write(rows).toUtf8();
+    const QByteArray bytes = Csv::write(rows);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -100,7 +100,7 @@ SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {
                 .arg(fault->byteOffset + 1);
         return result;
     }
-    result.rows = Csv::read(QString::fromUtf8(bytes));
+    result.rows = Csv::read(bytes);
     return result;
 }
 

@@ -1,8 +1,14 @@
 #include "util/csv.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QVarLengthArray>
+
+#include <cstring>
+
 namespace {
 
-bool needsQuotes(const QString& field) {
+bool needsQuotes(QStringView field) {
     for (const QChar c : field) {
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
             return true;
@@ -10,52 +16,71 @@ bool needsQuotes(const QString& field) {
     return false;
 }
 
-void appendField(QString& out, const QString& field) {
-    if (!needsQuotes(field)) {
-        out += field;
-        return;
-    }
-    out += u'"';
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field.at(i) == u'"') {
-            out += QStringView(field).sliced(start, i + 1 - start);
-            out += u'"';
-            start = i + 1;
-        }
-    }
-    out += QStringView(field).sliced(start);
-    out += u'"';
-}
-
 } // namespace
 
-QString Csv::write(const Rows& rows) {
-    qsizetype size = 0;
+QByteArray Csv::write(const Rows& rows) {
+    // Room for the worst case (three bytes per UTF-16 unit, every field quoted, every quote
+    // doubled); only the pages actually written are ever touched.
+    qsizetype capacity = 0;
     for (const QStringList& row : rows) {
         for (const QString& field : row)
-            size += field.size() + 3;
-        size += 2;
+            capacity += 3 * (field.size() + field.count(u'"')) + 3;
+        capacity += 2;
     }
-    QString out;
-    out.reserve(size);
+    QByteArray out(capacity, Qt::Uninitialized);
+    char* end = out.data();
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        if (r > 0)
-            out += QLatin1String("\r\n");
+        if (r > 0) {
+            *end++ = '\r';
+            *end++ = '\n';
+        }
         const QStringList& row = rows.at(r);
         for (qsizetype f = 0; f < row.size(); ++f) {
             if (f > 0)
-                out += u',';
-            appendField(out, row.at(f));
+                *end++ = ',';
+            const QString& field = row.at(f);
+            if (!needsQuotes(field)) {
+                end = encoder.appendToBuffer(end, field);
+                continue;
+            }
+            *end++ = '"';
+            if (field.contains(u'"')) {
+                QString doubled = field;
+                doubled.replace(u'"', QStringLiteral("\"\""));
+                end = encoder.appendToBuffer(end, doubled);
+            } else {
+                end = encoder.appendToBuffer(end, field);
+            }
+            *end++ = '"';
         }
     }
+    out.truncate(end - out.data());
     return out;
 }
 
-Csv::Rows Csv::read(QStringView text) {
+Csv::Rows Csv::read(QByteArrayView text) {
+    // Kept as a character: a byte order mark at the start of a field is text there.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                     QStringConverter::Flag::ConvertInitialBom);
     Rows rows;
     QStringList row;
-    QString field;
+    // A field is one slice of the text, or several when doubled quotes split it.
+    QVarLengthArray<QByteArrayView, 4> pieces;
+    QByteArray joined;
+    const auto takeField = [&] {
+        if (pieces.size() == 1) {
+            row.append(QString(decoder.decode(pieces.front())));
+        } else {
+            joined.clear();
+            for (QByteArrayView piece : pieces)
+                joined.append(piece);
+            row.append(QString(decoder.decode(joined)));
+        }
+        pieces.clear();
+    };
+
     const qsizetype n = text.size();
     qsizetype i = 0;
     // True while the characters read so far belong to a row that has not ended yet.
@@ -63,44 +88,44 @@ Csv::Rows Csv::read(QStringView text) {
 
     while (i < n) {
         rowOpen = true;
-        if (text[i] == u'"') {
+        if (text[i] == '"') {
             // Quoted: up to the next quote that is not doubled.
             ++i;
             for (;;) {
-                const qsizetype quote = text.indexOf(u'"', i);
+                const qsizetype quote = text.indexOf('"', i);
                 if (quote < 0) {
-                    field += text.sliced(i);
+                    pieces.append(text.sliced(i));
                     i = n;
                     break;
                 }
-                field += text.sliced(i, quote - i);
+                pieces.append(text.sliced(i, quote + 1 - i)); // with one quote, for a doubled one
                 i = quote + 1;
-                if (i < n && text[i] == u'"') {
-                    field += u'"';
+                if (i < n && text[i] == '"') {
                     ++i;
                     continue;
                 }
+                pieces.back().chop(1); // the closing quote
                 break;
             }
         }
         // Bare text, or what follows a closing quote, up to the field's end.
         const qsizetype start = i;
-        while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n')
+        while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
             ++i;
-        field += text.sliced(start, i - start);
+        if (i > start || pieces.isEmpty())
+            pieces.append(text.sliced(start, i - start));
 
-        row.append(field);
-        field.clear();
+        takeField();
         if (i == n)
             break;
-        if (text[i] == u',') {
+        if (text[i] == ',') {
             ++i;
             if (i == n)
                 row.append(QString()); // a trailing comma ends with an empty field
             continue;
         }
         // A row ends: CR LF, or a lone CR or LF.
-        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
             ++i;
         ++i;
         rows.append(row);
@@ -118,6 +143,18 @@ std::optional<Csv::Utf8Fault> Csv::findUtf8Fault(const QByteArray& bytes) {
     qsizetype i = 0;
     int line = 1;
     while (i < n) {
+        // Chord sheets are mostly ASCII: step over eight such bytes at a time.
+        while (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, data + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < 8; ++k)
+                line += data[i + k] == '\n';
+            i += 8;
+        }
+        if (i == n)
+            break;
         const unsigned char lead = data[i];
         if (lead < 0x80) {
             if (lead == '\n')

@@ -22,23 +22,23 @@ ScreenPage {
         objectName: "viewModel"
     }
 
-    ListView {
-        id: list
+    ReorderableList {
         objectName: "playlistList"
         anchors.fill: parent
         model: playlistAllModel.playlists
-        delegate: ItemDelegate {
-            required property int index
-            required property var modelData
-            objectName: "playlistRow"
-            width: list.width
-            height: 72
-            text: modelData.name
-            onClicked: playlistAllModel.openPlaylist(index)
-        }
+        keyRole: "playlistId"
+        titleRole: "name"
+        iconText: Icons.folder
+        rowObjectName: "playlistRow"
+        refreshing: playlistAllModel.refreshing
+        bottomSpace: addButton.height + 2 * addButton.anchors.rightMargin
+                     + SnackBarHost.occupiedHeight
+        onRowClicked: (index) => playlistAllModel.openPlaylist(index)
+        onRefreshRequested: playlistAllModel.refresh()
     }
 
     FloatingButton {
+        id: addButton
         objectName: "addPlaylistButton"
         iconText: Icons.add
         toolTipText: "プレイリストの追加"

@@ -92,62 +92,24 @@ Flickable {
             radius: 4
             clip: true
 
-            ListView {
-                id: chosenList
+            ReorderableList {
                 objectName: "chosenSongList"
                 anchors.fill: parent
                 model: form.editor.chosenSongs
-                delegate: chosenEntry
-                ScrollBar.vertical: ScrollBar {}
-            }
-        }
-    }
-
-    // One chosen song: icon, name over artist, and the trash can that takes it out. A click
-    // elsewhere on the entry does nothing.
-    Component {
-        id: chosenEntry
-        Item {
-            id: entry
-            required property int index
-            required property var modelData
-            objectName: "chosenSong"
-            width: ListView.view ? ListView.view.width : 0
-            height: 64
-
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 16
-                spacing: 16
-                Text {
-                    text: Icons.musicNote
-                    font.family: Icons.family
-                    font.pixelSize: 24
-                    color: "#8A000000"
-                }
-                Column {
-                    Layout.fillWidth: true
-                    Label {
-                        objectName: "chosenSongName"
-                        width: parent.width
-                        text: entry.modelData.songName
-                        font.pixelSize: 16
-                        color: "#DE000000"
-                        elide: Text.ElideRight
-                    }
-                    Label {
-                        width: parent.width
-                        text: entry.modelData.artistName
-                        font.pixelSize: 14
-                        color: "#8A000000"
-                        elide: Text.ElideRight
-                    }
-                }
-                AppBarIconButton {
+                keyRole: "songId"
+                titleRole: "songName"
+                subtitleRole: "artistName"
+                iconText: Icons.musicNote
+                rowObjectName: "chosenSong"
+                // Only the trash can acts on a click; the box scrolls, it does not refresh.
+                clickable: false
+                refreshEnabled: false
+                trailing: AppBarIconButton {
+                    property int rowIndex: -1
                     objectName: "removeChosenSong"
                     iconText: Icons.deleteIcon
                     iconColor: "#8A000000"
-                    onClicked: form.editor.removeSong(entry.index)
+                    onClicked: form.editor.removeSong(rowIndex)
                 }
             }
         }

@@ -36,21 +36,17 @@ ScreenPage {
         active: page.shown
     }
 
-    ListView {
-        id: list
+    ReorderableList {
         objectName: "playlistSongList"
         anchors.fill: parent
         model: playlistSongsModel.songs
-        delegate: ItemDelegate {
-            required property int index
-            required property string songId
-            required property string songName
-            required property string artistName
-            objectName: "playlistSongRow"
-            width: list.width
-            height: 72
-            text: songName + " / " + artistName
-            onClicked: playlistSongsModel.openSong(index)
-        }
+        keyRole: "songId"
+        titleRole: "songName"
+        subtitleRole: "artistName"
+        iconText: Icons.musicNote
+        rowObjectName: "playlistSongRow"
+        refreshing: playlistSongsModel.refreshing
+        onRowClicked: (index) => playlistSongsModel.openSong(index)
+        onRefreshRequested: playlistSongsModel.refresh()
     }
 }

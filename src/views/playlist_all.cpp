@@ -13,38 +13,26 @@ PlaylistAll::PlaylistAll(QObject* parent)
 PlaylistAll::PlaylistAll(PlaylistService& playlistService, Navigator& navigator,
                          SnackBarHost& snackBar, QObject* parent)
     : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
-    , m_playlistService(playlistService) {}
-
-QVariantList PlaylistAll::playlistsForView() const {
-    QVariantList rows;
-    for (const Playlist& playlist : m_playlists)
-        rows.append(QVariantMap{{QStringLiteral("playlistId"), playlist.playlistId},
-                                {QStringLiteral("name"), playlist.name}});
-    return rows;
+    , m_playlistService(playlistService)
+    , m_playlists(this) {
+    // Every key is rewritten; the list already shows the order, so nothing is reloaded.
+    connect(&m_playlists, &PlaylistListModel::reordered, this,
+            [this] { m_playlistService.reorderPlaylists(m_playlists.playlists()); });
 }
 
 QCoro::Task<> PlaylistAll::_loadData() {
+    const int dropsBeforeRead = m_playlists.dropCount();
     auto pending = whileAlive(m_playlistService.getPlayList());
     const std::optional<PlaylistList> playlists = co_await pending;
     if (!playlists)
         co_return;
-    m_playlists = *playlists;
-    emit playlistsChanged();
-}
-
-void PlaylistAll::onReorder(int oldIndex, int dropIndex) {
-    const int n = int(m_playlists.size());
-    if (oldIndex < 0 || oldIndex >= n || dropIndex < 0 || dropIndex > n)
-        return;
-    m_playlists.move(oldIndex, oldIndex < dropIndex ? dropIndex - 1 : dropIndex);
-    emit playlistsChanged();
-    m_playlistService.reorderPlaylists(m_playlists);
+    m_playlists.setPlaylists(*playlists, dropsBeforeRead);
 }
 
 void PlaylistAll::openPlaylist(int row) {
-    if (row < 0 || row >= m_playlists.size())
+    if (row < 0 || row >= m_playlists.rowCount())
         return;
-    m_navigator.push(QStringLiteral("/playlist-songs"), m_playlists.at(row).playlistId);
+    m_navigator.push(QStringLiteral("/playlist-songs"), m_playlists.playlists().at(row).playlistId);
 }
 
 void PlaylistAll::addPlaylist() {

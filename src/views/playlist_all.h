@@ -1,9 +1,8 @@
 #pragma once
 
 #include "models/playlist.h"
+#include "views/playlist_list_model.h"
 #include "views/screen_model.h"
-
-#include <QVariantList>
 
 class PlaylistService;
 
@@ -11,29 +10,22 @@ class PlaylistService;
 class PlaylistAll : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(PlaylistAllModel)
-    Q_PROPERTY(QVariantList playlists READ playlistsForView NOTIFY playlistsChanged)
+    Q_PROPERTY(PlaylistListModel* playlists READ playlists CONSTANT)
 
 public:
     explicit PlaylistAll(QObject* parent = nullptr);
     PlaylistAll(PlaylistService& playlistService, Navigator& navigator, SnackBarHost& snackBar,
                 QObject* parent = nullptr);
 
-    const PlaylistList& playlists() const { return m_playlists; }
-    QVariantList playlistsForView() const;
-
-    // A dropped row; `dropIndex` counts the list before the row is taken out. Stores the order.
-    Q_INVOKABLE void onReorder(int oldIndex, int dropIndex);
+    PlaylistListModel* playlists() { return &m_playlists; }
     Q_INVOKABLE void openPlaylist(int row);
     Q_INVOKABLE void addPlaylist();
     Q_INVOKABLE void goHome();
-
-signals:
-    void playlistsChanged();
 
 protected:
     QCoro::Task<> _loadData() override;
 
 private:
     PlaylistService& m_playlistService;
-    PlaylistList m_playlists;
+    PlaylistListModel m_playlists;
 };

@@ -5,7 +5,8 @@ PlaylistEditor::PlaylistEditor(SongService& songService, PlaylistService& playli
                                QObject* parent)
     : ScreenModel(navigator, snackBar, policy, parent)
     , m_songService(songService)
-    , m_playlistService(playlistService) {}
+    , m_playlistService(playlistService)
+    , m_chosenSongs(this) {}
 
 void PlaylistEditor::setName(const QString& name) {
     const QString limited = FormText::truncated(name, FormText::nameLimit);
@@ -38,24 +39,13 @@ QVariantList PlaylistEditor::getSongChoices() const {
     return entries;
 }
 
-QVariantList PlaylistEditor::chosenSongsForView() const {
-    QVariantList rows;
-    rows.reserve(m_chosenSongs.size());
-    for (const Song& song : m_chosenSongs)
-        rows.append(QVariantMap{{QStringLiteral("songId"), song.songId},
-                                {QStringLiteral("songName"), song.songName},
-                                {QStringLiteral("artistName"), song.artistName}});
-    return rows;
-}
-
 void PlaylistEditor::setSongChoices(const SongList& songs) {
     m_songChoices = songs;
     emit songChoicesChanged();
 }
 
 void PlaylistEditor::setChosenSongs(const SongList& songs) {
-    m_chosenSongs = songs;
-    emit chosenSongsChanged();
+    m_chosenSongs.setSongs(songs);
 }
 
 void PlaylistEditor::showSongCheckList() {
@@ -66,12 +56,14 @@ bool PlaylistEditor::chooseSong(int choice) {
     bool appended = false;
     if (choice >= 0 && choice < m_songChoices.size()) {
         const Song& song = m_songChoices.at(choice);
-        const bool chosen = std::any_of(m_chosenSongs.cbegin(), m_chosenSongs.cend(),
-                                        [&](const Song& s) { return s.songId == song.songId; });
-        if (!chosen) {
-            m_chosenSongs.append(song);
+        const SongList& chosen = m_chosenSongs.songs();
+        const bool already = std::any_of(chosen.cbegin(), chosen.cend(),
+                                         [&](const Song& s) { return s.songId == song.songId; });
+        if (!already) {
+            SongList next = chosen;
+            next.append(song);
+            m_chosenSongs.setSongs(next);
             appended = true;
-            emit chosenSongsChanged();
         }
     }
     // One opening of the chooser adds at most one song.
@@ -80,19 +72,9 @@ bool PlaylistEditor::chooseSong(int choice) {
 }
 
 void PlaylistEditor::removeSong(int row) {
-    if (row < 0 || row >= m_chosenSongs.size())
+    if (row < 0 || row >= m_chosenSongs.rowCount())
         return;
-    m_chosenSongs.removeAt(row);
-    emit chosenSongsChanged();
-}
-
-void PlaylistEditor::onReorder(int oldIndex, int dropIndex) {
-    const int n = int(m_chosenSongs.size());
-    if (oldIndex < 0 || oldIndex >= n || dropIndex < 0 || dropIndex > n)
-        return;
-    const int to = oldIndex < dropIndex ? dropIndex - 1 : dropIndex;
-    if (to == oldIndex)
-        return;
-    m_chosenSongs.move(oldIndex, to);
-    emit chosenSongsChanged();
+    SongList next = m_chosenSongs.songs();
+    next.removeAt(row);
+    m_chosenSongs.setSongs(next);
 }

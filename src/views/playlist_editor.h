@@ -2,6 +2,7 @@
 
 #include "models/song.h"
 #include "views/screen_model.h"
+#include "views/song_list_model.h"
 
 #include <QVariantList>
 
@@ -19,8 +20,8 @@ class PlaylistEditor : public ScreenModel {
     Q_PROPERTY(int nameLimit READ nameLimit CONSTANT)
     // The chooser's entries: {songId, text} with text "name - artist".
     Q_PROPERTY(QVariantList songChoices READ getSongChoices NOTIFY songChoicesChanged)
-    // The chosen songs as {songId, songName, artistName}, first entry first.
-    Q_PROPERTY(QVariantList chosenSongs READ chosenSongsForView NOTIFY chosenSongsChanged)
+    // The chosen songs, first entry first; the list reorders them by dragging.
+    Q_PROPERTY(SongListModel* chosenSongs READ chosenSongsModel CONSTANT)
 
 public:
     static inline const QString requiredMessage = QStringLiteral("テキストを入力してください。");
@@ -37,10 +38,10 @@ public:
     }
 
     const SongList& songChoices() const { return m_songChoices; }
-    const SongList& chosenSongs() const { return m_chosenSongs; }
+    const SongList& chosenSongs() const { return m_chosenSongs.songs(); }
+    SongListModel* chosenSongsModel() { return &m_chosenSongs; }
     QVariantList getSongChoices() const;
     static QVariantMap getSongChoice(const Song& song);
-    QVariantList chosenSongsForView() const;
 
     // Opens the chooser (`chooserRequested`); the add screen also asks for the songs again.
     Q_INVOKABLE virtual void showSongCheckList();
@@ -48,8 +49,6 @@ public:
     // already, and the chooser closes either way. Returns whether the song was appended.
     Q_INVOKABLE bool chooseSong(int choice);
     Q_INVOKABLE void removeSong(int row);
-    // A dropped entry; `dropIndex` counts the list before the entry is taken out.
-    Q_INVOKABLE void onReorder(int oldIndex, int dropIndex);
 
     // Checks the name and shows or clears the message. A name of blanks is a name.
     bool validate();
@@ -59,7 +58,6 @@ signals:
     void nameChanged();
     void nameErrorChanged();
     void songChoicesChanged();
-    void chosenSongsChanged();
     void chooserRequested();
     void chooserCloseRequested();
 
@@ -74,5 +72,5 @@ private:
     QString m_name;
     QString m_nameError;
     SongList m_songChoices;
-    SongList m_chosenSongs;
+    SongListModel m_chosenSongs;
 };

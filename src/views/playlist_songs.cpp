@@ -17,15 +17,21 @@ PlaylistSongs::PlaylistSongs(SongService& songService, PlaylistService& playlist
     : ScreenModel(navigator, snackBar, LoadPolicy::repeating(ScreenPause::list), parent)
     , m_songService(songService)
     , m_playlistService(playlistService)
-    , m_songs(this) {}
+    , m_songs(this) {
+    // Every key is rewritten, which also closes the gaps that song deletions left. No load is
+    // started: the cycle reads the order back.
+    connect(&m_songs, &SongListModel::reordered, this,
+            [this] { m_playlistService.reorderPlaylistSongOrder(m_playlistId, m_songs.songs()); });
+}
 
 void PlaylistSongs::takeArgument(const QVariant& argument) {
     m_playlistId = argument.toString();
 }
 
 QCoro::Task<> PlaylistSongs::_loadData() {
-    // Both reads are issued together; a drop after this point writes behind them.
-    const quint64 dropsBefore = m_drops;
+    // Both reads are issued together; a drop after this point writes behind them, and the
+    // model then ignores these rows rather than put the old order back.
+    const int dropsBeforeRead = m_songs.dropCount();
     auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
     auto pendingSongs = whileAlive(m_songService.getSongsByPlaylistId(m_playlistId));
     const std::optional<Playlist> playlist = co_await pendingPlaylist;
@@ -38,19 +44,7 @@ QCoro::Task<> PlaylistSongs::_loadData() {
         m_playlist = *playlist;
         emit playlistChanged();
     }
-    // Rows read before a drop would put the old order back; the next load reads the new one.
-    if (m_drops == dropsBefore)
-        m_songs.setSongs(*songs);
-}
-
-void PlaylistSongs::onReorder(int oldIndex, int dropIndex) {
-    const int n = m_songs.rowCount();
-    if (oldIndex < 0 || oldIndex >= n || dropIndex < 0 || dropIndex > n)
-        return;
-    m_songs.move(oldIndex, oldIndex < dropIndex ? dropIndex - 1 : dropIndex);
-    ++m_drops;
-    // Every key is rewritten, which also closes the gaps that song deletions left.
-    m_playlistService.reorderPlaylistSongOrder(m_playlistId, m_songs.songs());
+    m_songs.setSongs(*songs, dropsBeforeRead);
 }
 
 void PlaylistSongs::openSong(int row) {

@@ -26,8 +26,6 @@ public:
     QString title() const { return m_playlist.name; }
     SongListModel* songs() { return &m_songs; }
 
-    // A dropped row; `dropIndex` counts the list before the row is taken out. Stores the order.
-    Q_INVOKABLE void onReorder(int oldIndex, int dropIndex);
     Q_INVOKABLE void openSong(int row);
     Q_INVOKABLE void editPlaylist();
     Q_INVOKABLE void openPlaylists();
@@ -45,7 +43,4 @@ private:
     QString m_playlistId;
     Playlist m_playlist;
     SongListModel m_songs;
-    // Counts the drops, so that a load whose reads were issued before a drop's writes can tell
-    // that its rows are older than what the list shows.
-    quint64 m_drops = 0;
 };

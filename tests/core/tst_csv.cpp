@@ -28,6 +28,8 @@ void TestCsv::write_data() {
     QTest::newRow("quotes doubled") << Rows{{"say \"hi\""}} << QStringLiteral("\"say \"\"hi\"\"\"");
     QTest::newRow("lone CR") << Rows{{"a\rb"}} << QStringLiteral("\"a\rb\"");
     QTest::newRow("LF") << Rows{{"a\nb", "c"}} << QStringLiteral("\"a\nb\",c");
+    QTest::newRow("quotes only") << Rows{{"\"\"\"\"", "\""}}
+                                 << QStringLiteral("\"\"\"\"\"\"\"\"\"\",\"\"\"\"");
     QTest::newRow("spaces, brackets and Japanese are not quoted")
         << Rows{{" [C] さくら "}} << QStringLiteral(" [C] さくら ");
     QTest::newRow("a row without fields adds only its separator")
@@ -38,7 +40,7 @@ void TestCsv::write_data() {
 void TestCsv::write() {
     QFETCH(Rows, rows);
     QFETCH(QString, text);
-    QCOMPARE(Csv::write(rows), text);
+    QCOMPARE(Csv::write(rows), text.toUtf8());
 }
 
 void TestCsv::read_data() {
@@ -70,13 +72,16 @@ void TestCsv::read_data() {
         << QStringLiteral("a\r\n\"b,\r\nc") << Rows{{"a"}, {"b,\r\nc"}};
     QTest::newRow("byte order mark stays in the first field")
         << QStringLiteral("\uFEFFID,x") << Rows{{QChar(0xFEFF) + QStringLiteral("ID"), "x"}};
+    QTest::newRow("U+FEFF starting a later field is text")
+        << QStringLiteral("a,\uFEFFb\r\n\uFEFF")
+        << Rows{{"a", QChar(0xFEFF) + QStringLiteral("b")}, {QString(QChar(0xFEFF))}};
     QTest::newRow("empty text, no rows") << QString() << Rows{};
 }
 
 void TestCsv::read() {
     QFETCH(QString, text);
     QFETCH(Rows, rows);
-    QCOMPARE(Csv::read(text), rows);
+    QCOMPARE(Csv::read(text.toUtf8()), rows);
 }
 
 void TestCsv::roundTrip() {

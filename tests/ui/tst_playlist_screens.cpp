@@ -13,9 +13,13 @@
 #include "services/song_service.h"
 #include "views/edit_playlist.h"
 #include "views/new_playlist.h"
+#include "views/playlist_songs.h"
 #include "views/view_playlist_song.h"
 
 #include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QUuid>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -104,6 +108,14 @@ QVariantMap viewerArgument(const QString& songId, const QString& playlistId) {
 
 } // namespace
 
+// Helpers report with QVERIFY; this stops the calling test too.
+#define STEP(call)                                                                                 \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
 class TestPlaylistScreens : public QObject {
     Q_OBJECT
 
@@ -122,6 +134,51 @@ private slots:
     void viewerStepsThroughTheSet_data();
     void viewerStepsThroughTheSet();
     void keyShiftAppliedToChords();
+
+    // The real screens in the application window.
+    void editedPlaylistShownWithinOneCycle();
+    void deleteReturnsToTheBottom();
+    void rightArrowPlaysTheSet();
+
+private:
+    QQuickItem* currentScreen() const {
+        return m_stack->property("currentItem").value<QQuickItem*>();
+    }
+    bool screenIs(const QString& name) const {
+        return currentScreen() && currentScreen()->objectName() == name &&
+               !m_stack->property("busy").toBool();
+    }
+    void click(QQuickItem* item) {
+        QVERIFY(item);
+        QTRY_VERIFY(item->isVisible());
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    // A set "Set" of songs with the given names, in that order, all with a one-page sheet.
+    QString seedSet(const QStringList& names) {
+        const QString playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Set"), 1});
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            songDao().createSong(Song{songId, names[i], QStringLiteral("artist"),
+                                      QStringLiteral("[C]"), i + 1});
+            relateSongToPlaylistDao().createRelation(
+                RelateSongToPlaylist{songId, playlistId, 0, names.size() - i});
+        }
+        dbProvider().drain();
+        return playlistId;
+    }
+    QStringList shownRows(const QString& rowName) {
+        QStringList names;
+        for (QQuickItem* row : findAll(currentScreen(), rowName))
+            if (row->isVisible())
+                names << row->property("title").toString();
+        return names;
+    }
+
+    QQmlApplicationEngine* m_engine = nullptr;
+    QQuickWindow* m_window = nullptr;
+    QQuickItem* m_stack = nullptr;
 };
 
 void TestPlaylistScreens::initTestCase() {
@@ -129,6 +186,18 @@ void TestPlaylistScreens::initTestCase() {
     const QString path = dbProvider().filePath();
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
+
+    UiSetup::prepareApplication();
+    m_engine = new QQmlApplicationEngine(this);
+    UiSetup::prepareEngine(*m_engine);
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
+    QVERIFY(m_stack);
 }
 
 void TestPlaylistScreens::chooserAddsEachSongOnce() {
@@ -168,7 +237,7 @@ void TestPlaylistScreens::editorReorderAndRemove() {
     for (int i = 0; i < 3; ++i)
         editor.chooseSong(i);
 
-    editor.onReorder(0, 3); // the first below the third
+    QVERIFY(editor.chosenSongsModel()->drop(0, 3)); // the first below the third
     QCOMPARE(ids(editor.chosenSongs()), QStringList({"b", "c", "a"}));
     editor.removeSong(1);
     QCOMPARE(ids(editor.chosenSongs()), QStringList({"b", "a"}));
@@ -344,7 +413,7 @@ void TestPlaylistScreens::keyDialog() {
 void TestPlaylistScreens::viewerStepsThroughTheSet_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("forward");
-    QTest::addColumn<int>("turns");     // page turns before the song change
+    QTest::addColumn<int>("turns");      // page turns before the song change
     QTest::addColumn<QString>("opened"); // empty: nothing opens
 
     QTest::newRow("next across a gap, after two pages") << "a" << true << 1 << "b";
@@ -408,10 +477,87 @@ void TestPlaylistScreens::keyShiftAppliedToChords() {
         viewer.start();
         QTRY_COMPARE(viewer.pageCount(), 1);
         const QList<ChordSheetCell>& cells = viewer.pages()[0].rows[0].cells;
-        QCOMPARE((QStringList{cells[0].slotTexts[0], cells[0].slotTexts[1],
-                              cells[1].slotTexts[0]}),
+        QCOMPARE((QStringList{cells[0].slotTexts[0], cells[0].slotTexts[1], cells[1].slotTexts[0]}),
                  expected);
     }
+}
+
+void TestPlaylistScreens::editedPlaylistShownWithinOneCycle() {
+    const QString playlistId = seedSet({"One", "Two", "Three"});
+    navigator().resetToHome();
+    navigator().push("/playlist-songs", playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QQuickItem* songsScreen = currentScreen();
+    QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"One", "Two", "Three"}));
+    QCOMPARE(songsScreen->property("title").toString(), QStringLiteral("Set"));
+
+    STEP(click(findItem(songsScreen, "editAction")));
+    QTRY_VERIFY(screenIs("editPlaylistScreen"));
+    auto* editor = currentScreen()->findChild<EditPlaylist*>();
+    QVERIFY(editor);
+    QTRY_COMPARE(editor->chosenSongs().size(), 3);
+    editor->setName(QStringLiteral("Renamed"));
+    editor->removeSong(1);
+    STEP(click(findItem(currentScreen(), "saveButton")));
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QCOMPARE(currentScreen(), songsScreen);
+
+    // No action: the cycle brings the stored playlist back within one load.
+    auto* model = songsScreen->findChild<PlaylistSongs*>();
+    const int loadsAtReturn = model->loadsEnded();
+    QTRY_COMPARE(songsScreen->property("title").toString(), QStringLiteral("Renamed"));
+    QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"One", "Three"}));
+    QVERIFY2(model->loadsEnded() - loadsAtReturn <= 2, qPrintable(QString::number(
+                                                          model->loadsEnded() - loadsAtReturn)));
+}
+
+void TestPlaylistScreens::deleteReturnsToTheBottom() {
+    const QString playlistId = seedSet({"Kept"});
+    navigator().resetToHome();
+    navigator().push("/playlist");
+    navigator().push("/playlist-songs", playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    navigator().push("/playlist-edit", playlistId);
+    QTRY_VERIFY(screenIs("editPlaylistScreen"));
+    QCOMPARE(m_stack->property("depth").toInt(), 4);
+
+    STEP(click(findItem(currentScreen(), "deleteAction")));
+    STEP(click(findItem(m_window->contentItem(), "confirmNo")));
+    QTRY_VERIFY(screenIs("editPlaylistScreen"));
+    STEP(click(findItem(currentScreen(), "deleteAction")));
+    STEP(click(findItem(m_window->contentItem(), "confirmYes")));
+    QTRY_VERIFY(screenIs("homeScreen"));
+    QCOMPARE(m_stack->property("depth").toInt(), 1);
+    dbProvider().drain();
+    auto pending = playlistService().getPlaylistById(playlistId);
+    pending.waitForFinished();
+    QVERIFY(pending.result().isEmpty());
+    // The song stays.
+    auto songs = songService().getSongs();
+    songs.waitForFinished();
+    QVERIFY(std::any_of(songs.result().cbegin(), songs.result().cend(),
+                        [](const Song& s) { return s.songName == QStringLiteral("Kept"); }));
+}
+
+void TestPlaylistScreens::rightArrowPlaysTheSet() {
+    const QString playlistId = seedSet({"First", "Second", "Third"});
+    navigator().resetToHome();
+    navigator().push("/playlist-songs", playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QTRY_COMPARE(shownRows("playlistSongRow").size(), 3);
+    STEP(click(findAll(currentScreen(), "playlistSongRow").first()));
+    for (const QString& name : {"First", "Second", "Third"}) {
+        QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+        QTRY_COMPARE(currentScreen()->property("title").toString(), name + " - artist - Set");
+        // No click: the new viewer has the keys.
+        QTest::keyClick(m_window, Qt::Key_Right);
+    }
+    // Past the last song the viewer stays; Left goes back song by song.
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    QCOMPARE(currentScreen()->property("title").toString(), QStringLiteral("Third - artist - Set"));
+    QTest::keyClick(m_window, Qt::Key_Left);
+    QTRY_COMPARE(currentScreen()->property("title").toString(),
+                 QStringLiteral("Second - artist - Set"));
 }
 
 QTEST_MAIN(TestPlaylistScreens)
