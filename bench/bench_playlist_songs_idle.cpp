@@ -14,12 +14,14 @@
 #include "views/view_playlist_song.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
@@ -35,11 +37,12 @@ double cpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Runs the event loop for `seconds` of wall time.
+// Runs the event loop for `seconds` of wall time, sleeping while there is nothing to do (the
+// timed processEvents overload would spin).
 void idle(double seconds) {
-    QDeadlineTimer deadline(qint64(seconds * 1000), Qt::PreciseTimer);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Waits until `done` holds, at most 10 s.
