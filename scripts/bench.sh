@@ -10,3 +10,5 @@ for bench in build-bench/bench/bench_*; do
     echo "== ${bench##*/}"
     "$bench"
 done
+echo "== bench_csv.sh"
+bench/bench_csv.sh build-bench

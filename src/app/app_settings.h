@@ -2,14 +2,19 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QRect>
 #include <QUrl>
 
-// Application-wide settings the screens read, and the one action on them: opening the help page.
+// Application-wide settings the screens read, the one action on them (opening the help page),
+// the window's remembered place on the desktop, and the viewers' zoom, kept between runs.
 class AppSettings : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QUrl helpUrl READ helpUrl CONSTANT)
+    // The chord sheet's scale in the viewers, 1.0 for 100 %.
+    Q_PROPERTY(qreal sheetZoom READ sheetZoom WRITE setSheetZoom NOTIFY sheetZoomChanged)
 
 public:
     // Not default-constructible, so that QML takes the process-wide instance from create().
@@ -17,10 +22,36 @@ public:
 
     static AppSettings* create(QQmlEngine*, QJSEngine*);
 
-    // The build's help address, or the help page shipped beside the program.
+    // The build's help address, or the help page installed with the program.
     QUrl helpUrl() const;
     // Hands the help page to the user's browser. A refusal is logged as "Could not launch <url>".
     Q_INVOKABLE bool openHelp();
+
+    // Places `window` where it was when the program last closed (or at the first-run size,
+    // centred), shows it, and remembers its place again when it closes.
+    Q_INVOKABLE void showWindow(QQuickWindow* window);
+
+    // A client size that shows the song list beside a readable chord sheet and still fits a
+    // 1366×768 screen with a panel and window decorations.
+    static constexpr QSize firstRunSize{1100, 660};
+
+    qreal sheetZoom() const { return m_sheetZoom; }
+    // Clamped to the smallest and largest step; stored at once.
+    void setSheetZoom(qreal zoom);
+    // One step up or down the zoom ladder, and back to 100 %.
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomOut();
+    Q_INVOKABLE void resetZoom();
+
+signals:
+    void sheetZoomChanged();
+
+private:
+    qreal m_sheetZoom = 1.0;
 };
 
 AppSettings& appSettings();
+
+// The rectangle to open a window at: `saved` moved and shrunk as little as needed to lie within
+// `available`, or `preferred` centred in `available` when nothing was saved.
+QRect fitWindowGeometry(const QRect& saved, const QRect& available, const QSize& preferred);

@@ -30,7 +30,7 @@ const QList<Route>& RouteTable::routes() {
         {RouteName::viewPlaylistSong, //
          QStringLiteral("views/PlaceholderScreen.qml"), QString()},
         {RouteName::importExport, //
-         QStringLiteral("views/PlaceholderScreen.qml"), QStringLiteral("IMPORT／EXPORT")},
+         QStringLiteral("views/ImportExport.qml"), QStringLiteral("IMPORT／EXPORT")},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "app/app_settings.h"
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
@@ -222,6 +223,29 @@ private slots:
         QFile log(errorReporter().logFilePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("disk I/O error"));
+    }
+
+    void zoomClimbsItsStepsAndSurvivesARestart() {
+        {
+            AppSettings settings(nullptr);
+            settings.resetZoom();
+            settings.zoomIn();
+            QCOMPARE(settings.sheetZoom(), 1.1);
+            settings.zoomOut();
+            settings.zoomOut();
+            QCOMPARE(settings.sheetZoom(), 0.9);
+            for (int i = 0; i < 20; ++i)
+                settings.zoomOut();
+            QCOMPARE(settings.sheetZoom(), 0.5);
+            for (int i = 0; i < 20; ++i)
+                settings.zoomIn();
+            QCOMPARE(settings.sheetZoom(), 3.0);
+            settings.setSheetZoom(1.5);
+        }
+        AppSettings restarted(nullptr);
+        QCOMPARE(restarted.sheetZoom(), 1.5);
+        restarted.resetZoom();
+        QCOMPARE(AppSettings(nullptr).sheetZoom(), 1.0);
     }
 
 private:

@@ -1,0 +1,162 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs the real program with a data folder of its own and without a display.
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void exportAndImportThroughTheSameDatabase();
+    void exitStatuses_data();
+    void exitStatuses();
+    void faultyImportAppliesNothing();
+
+private:
+    struct Run {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Run verlume(const QStringList& arguments);
+    QString path(const QString& name) const { return m_home->filePath(name); }
+    void writeFile(const QString& name, const QByteArray& bytes);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+void TestCommandLine::init() {
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+}
+
+TestCommandLine::Run TestCommandLine::verlume(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home->path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(".local/share"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(".config"));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VERLUME_BINARY), arguments);
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+void TestCommandLine::writeFile(const QString& name, const QByteArray& bytes) {
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestCommandLine::exportAndImportThroughTheSameDatabase() {
+    const QByteArray input = "ID,SONG NAME,ARTIST NAME,SCORE\r\n"
+                             "s1,夜明け,山田太郎,\"[C]\r\nla, \"\"la\"\"\rx\"\r\n"
+                             "s2,0042,,\r\n"
+                             ",Third,Old Pine,[G]\r\n"
+                             "bad,row";
+    writeFile("in.csv", input);
+    Run run = verlume({"--import", path("in.csv")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("2行目　新規　夜明け - 山田太郎\n3行目　新規　0042 - \n"
+                            "4行目　新規　Third - Old Pine\n"
+                            "ID,曲名,アーティスト名,楽譜の４列になってません。"));
+
+    // The rows come back in list order (newest on top), byte for byte as written.
+    run = verlume({"--export", path("out.csv")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QByteArray());
+    QFile file(path("out.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    QCOMPARE(rows.size(), 5); // the score holds one CR LF
+    QCOMPARE(rows.at(0), QByteArray("ID,SONG NAME,ARTIST NAME,SCORE\r"));
+    QVERIFY(rows.at(1).endsWith(",Third,Old Pine,[G]\r"));
+    QCOMPARE(rows.at(1).size(), 36 + 20);
+    QCOMPARE(rows.at(2), QByteArray("s2,0042,,\r"));
+    QCOMPARE(rows.at(3), QByteArray("s1,夜明け,山田太郎,\"[C]\r"));
+    // The file ends with the last row, without a line ending.
+    QCOMPARE(rows.at(4), QByteArray("la, \"\"la\"\"\rx\""));
+}
+
+void TestCommandLine::exitStatuses_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "Verlume " VERLUME_VERSION << "";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "--import <file>"
+                            << "";
+    QTest::newRow("unknown option") << QStringList{"--exprot", "x.csv"} << 1 << ""
+                                    << "exprot";
+    QTest::newRow("missing value") << QStringList{"--import"} << 1 << ""
+                                   << "import";
+    QTest::newRow("both") << QStringList{"--import", "a", "--export", "b"} << 1 << ""
+                          << "not both";
+    QTest::newRow("stray argument") << QStringList{"songs.csv"} << 1 << ""
+                                    << "songs.csv";
+    QTest::newRow("import of a missing file") << QStringList{"--import", "@/missing.csv"} << 1 << ""
+                                              << "@/missing.csv";
+    QTest::newRow("export below a plain file")
+        << QStringList{"--export", "@/in.csv/out.csv"} << 1 << ""
+        << "@/in.csv/out.csv";
+    QTest::newRow("export of an empty collection")
+        << QStringList{"--export", "@/empty.csv"} << 0 << ""
+        << "";
+}
+
+void TestCommandLine::exitStatuses() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    writeFile("in.csv", "ID");
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("@"), m_home->path());
+    err.replace(QStringLiteral("@"), m_home->path());
+
+    const Run run = verlume(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(QString::fromUtf8(run.out).contains(out), run.out.constData());
+    if (out.isEmpty())
+        QCOMPARE(run.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
+    if (arguments.first() == QStringLiteral("--export") && status == 0) {
+        QFile file(arguments.at(1));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("ID,SONG NAME,ARTIST NAME,SCORE"));
+    }
+}
+
+void TestCommandLine::faultyImportAppliesNothing() {
+    writeFile("good.csv", "ID,SONG NAME,ARTIST NAME,SCORE\r\nk,Kept,,\r\n");
+    QCOMPARE(verlume({"--import", path("good.csv")}).status, 0);
+
+    // Shift_JIS after a valid first song: nothing of it is applied.
+    writeFile("sjis.csv", "ID,SONG NAME,ARTIST NAME,SCORE\r\nk,Changed,,\r\n,\x82\xb3,,\r\n");
+    const Run run = verlume({"--import", path("sjis.csv")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.contains("Shift_JIS"), run.err.constData());
+
+    QCOMPARE(verlume({"--export", path("out.csv")}).status, 0);
+    QFile file(path("out.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("ID,SONG NAME,ARTIST NAME,SCORE\r\nk,Kept,,"));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
