@@ -81,8 +81,8 @@ struct Stack {
     SongDao songDao{db};
     PlaylistDao playlistDao{db};
     RelateSongToPlaylistDao relationDao{db};
-    SongService songs{songDao, relationDao};
-    PlaylistService playlists{playlistDao, relationDao};
+    SongService songs{db, songDao, relationDao};
+    PlaylistService playlists{db, playlistDao, relationDao};
     SongList shown; // the songs in display order, as a screen holds them
 
     explicit Stack(int count) {

@@ -21,7 +21,7 @@ ApplicationWindow {
         id: stack
         objectName: "stack"
         anchors.fill: parent
-        Component.onCompleted: push(Navigator.pageUrl("/"), Navigator.pageProperties("/"))
+        Component.onCompleted: push(Navigator.pageUrl(Routes.home), Navigator.pageProperties(Routes.home))
     }
 
     Connections {

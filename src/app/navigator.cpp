@@ -2,6 +2,14 @@
 
 #include "app/route_table.h"
 
+namespace {
+QVariantMap propertiesOf(const Route& route, const QVariant& argument) {
+    return {{QStringLiteral("routeName"), route.name},
+            {QStringLiteral("title"), route.title},
+            {QStringLiteral("argument"), argument}};
+}
+} // namespace
+
 Navigator::Navigator(QObject* parent)
     : QObject(parent) {}
 
@@ -12,27 +20,27 @@ Navigator* Navigator::create(QQmlEngine*, QJSEngine*) {
 }
 
 QVariantMap Navigator::pageProperties(const QString& routeName, const QVariant& argument) {
-    const Route& route = RouteTable::resolve(routeName);
-    return {{QStringLiteral("routeName"), route.name},
-            {QStringLiteral("title"), route.title},
-            {QStringLiteral("argument"), argument}};
+    return propertiesOf(RouteTable::resolve(routeName), argument);
 }
 
 QUrl Navigator::pageUrl(const QString& routeName) {
     return RouteTable::resolve(routeName).url();
 }
 
+// Each request resolves its name once, so an unknown name is logged once.
 void Navigator::push(const QString& routeName, const QVariant& argument) {
-    emit pushRequested(pageUrl(routeName), pageProperties(routeName, argument));
+    const Route& route = RouteTable::resolve(routeName);
+    emit pushRequested(route.url(), propertiesOf(route, argument));
 }
 
 void Navigator::replace(const QString& routeName, const QVariant& argument) {
-    emit replaceRequested(pageUrl(routeName), pageProperties(routeName, argument));
+    const Route& route = RouteTable::resolve(routeName);
+    emit replaceRequested(route.url(), propertiesOf(route, argument));
 }
 
 void Navigator::resetToHome() {
-    const QString home = QStringLiteral("/");
-    emit resetRequested(pageUrl(home), pageProperties(home));
+    const Route& route = RouteTable::resolve(RouteName::home);
+    emit resetRequested(route.url(), propertiesOf(route, {}));
 }
 
 void Navigator::close() {

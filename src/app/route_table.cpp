@@ -1,24 +1,36 @@
 #include "app/route_table.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRoutes, "verlume.app.routes")
+
 QUrl Route::url() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/Verlume/") + qmlFile);
 }
 
+// One row per route; the screen file stands on a line of its own.
 const QList<Route>& RouteTable::routes() {
     static const QList<Route> table = {
-        {QStringLiteral("/"), QStringLiteral("views/Home.qml"), QStringLiteral("SONGS")},
-        {QStringLiteral("/new"), QStringLiteral("views/NewSong.qml"), QStringLiteral("曲の追加")},
-        {QStringLiteral("/view"), QStringLiteral("views/ViewSong.qml"), {}},
-        {QStringLiteral("/edit"), QStringLiteral("views/EditSong.qml"), {}},
-        {QStringLiteral("/playlist"), QStringLiteral("views/PlaceholderScreen.qml"),
-         QStringLiteral("PLAYLISTS")},
-        {QStringLiteral("/playlist-new"), QStringLiteral("views/PlaceholderScreen.qml"),
-         QStringLiteral("プレイリストの追加")},
-        {QStringLiteral("/playlist-songs"), QStringLiteral("views/PlaceholderScreen.qml"), {}},
-        {QStringLiteral("/playlist-edit"), QStringLiteral("views/PlaceholderScreen.qml"), {}},
-        {QStringLiteral("/playlist-view"), QStringLiteral("views/PlaceholderScreen.qml"), {}},
-        {QStringLiteral("/import-export"), QStringLiteral("views/ImportExport.qml"),
-         QStringLiteral("IMPORT／EXPORT")},
+        {RouteName::home, //
+         QStringLiteral("views/Home.qml"), QStringLiteral("SONGS")},
+        {RouteName::newSong, //
+         QStringLiteral("views/NewSong.qml"), QStringLiteral("曲の追加")},
+        {RouteName::viewSong, //
+         QStringLiteral("views/ViewSong.qml"), QString()},
+        {RouteName::editSong, //
+         QStringLiteral("views/EditSong.qml"), QString()},
+        {RouteName::playlists, //
+         QStringLiteral("views/PlaceholderScreen.qml"), QStringLiteral("PLAYLISTS")},
+        {RouteName::newPlaylist, //
+         QStringLiteral("views/PlaceholderScreen.qml"), QStringLiteral("プレイリストの追加")},
+        {RouteName::playlistSongs, //
+         QStringLiteral("views/PlaceholderScreen.qml"), QString()},
+        {RouteName::editPlaylist, //
+         QStringLiteral("views/PlaceholderScreen.qml"), QString()},
+        {RouteName::viewPlaylistSong, //
+         QStringLiteral("views/PlaceholderScreen.qml"), QString()},
+        {RouteName::importExport, //
+         QStringLiteral("views/ImportExport.qml"), QStringLiteral("IMPORT／EXPORT")},
     };
     return table;
 }
@@ -29,5 +41,6 @@ const Route& RouteTable::resolve(const QString& name) {
         if (route.name == name)
             return route;
     }
+    qCWarning(lcRoutes) << "unknown route name" << name << "- showing the song list instead";
     return table.first();
 }

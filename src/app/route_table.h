@@ -1,8 +1,25 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QUrl>
+
+// The route names, the only place they are spelled. C++ uses these constants, QML the `Routes`
+// singleton below, so a misspelt name fails to build instead of silently opening the song list.
+namespace RouteName {
+inline const QString home = QStringLiteral("/");
+inline const QString newSong = QStringLiteral("/new");
+inline const QString viewSong = QStringLiteral("/view");
+inline const QString editSong = QStringLiteral("/edit");
+inline const QString playlists = QStringLiteral("/playlist");
+inline const QString newPlaylist = QStringLiteral("/playlist-new");
+inline const QString playlistSongs = QStringLiteral("/playlist-songs");
+inline const QString editPlaylist = QStringLiteral("/playlist-edit");
+inline const QString viewPlaylistSong = QStringLiteral("/playlist-view");
+inline const QString importExport = QStringLiteral("/import-export");
+} // namespace RouteName
 
 // Every screen is reached by name through this table, with at most one argument.
 struct Route {
@@ -15,6 +32,40 @@ struct Route {
 
 namespace RouteTable {
 const QList<Route>& routes();
-// An unknown or empty name resolves to "/", the song list.
+// An unknown or empty name resolves to "/", the song list, and is logged: it is a fault of the
+// caller, not of the user.
 const Route& resolve(const QString& name);
 } // namespace RouteTable
+
+// The route names for QML: `Navigator.push(Routes.viewSong, songId)`.
+class RouteNames : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Routes)
+    QML_SINGLETON
+    Q_PROPERTY(QString home MEMBER m_home CONSTANT)
+    Q_PROPERTY(QString newSong MEMBER m_newSong CONSTANT)
+    Q_PROPERTY(QString viewSong MEMBER m_viewSong CONSTANT)
+    Q_PROPERTY(QString editSong MEMBER m_editSong CONSTANT)
+    Q_PROPERTY(QString playlists MEMBER m_playlists CONSTANT)
+    Q_PROPERTY(QString newPlaylist MEMBER m_newPlaylist CONSTANT)
+    Q_PROPERTY(QString playlistSongs MEMBER m_playlistSongs CONSTANT)
+    Q_PROPERTY(QString editPlaylist MEMBER m_editPlaylist CONSTANT)
+    Q_PROPERTY(QString viewPlaylistSong MEMBER m_viewPlaylistSong CONSTANT)
+    Q_PROPERTY(QString importExport MEMBER m_importExport CONSTANT)
+
+public:
+    explicit RouteNames(QObject* parent = nullptr)
+        : QObject(parent) {}
+
+private:
+    QString m_home = RouteName::home;
+    QString m_newSong = RouteName::newSong;
+    QString m_viewSong = RouteName::viewSong;
+    QString m_editSong = RouteName::editSong;
+    QString m_playlists = RouteName::playlists;
+    QString m_newPlaylist = RouteName::newPlaylist;
+    QString m_playlistSongs = RouteName::playlistSongs;
+    QString m_editPlaylist = RouteName::editPlaylist;
+    QString m_viewPlaylistSong = RouteName::viewPlaylistSong;
+    QString m_importExport = RouteName::importExport;
+};

@@ -70,6 +70,26 @@ inline QFuture<qint64> insertRow(DatabaseProvider& db, const QString& table,
                   row.values());
 }
 
+// Inserts a record's row map with the table's largest sort key plus one (1 in an empty table),
+// reading the maximum and inserting in one transaction that holds the write lock throughout, so
+// that another program adding at the same time cannot take the same key. Yields the row id.
+inline QFuture<qint64> insertRowOnTop(DatabaseProvider& db, const QString& table, QVariantMap row) {
+    const QStringList columns = row.keys();
+    QStringList placeholders;
+    placeholders.fill(QStringLiteral("?"), columns.size());
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns.join(QStringLiteral(", ")),
+                                 placeholders.join(QStringLiteral(", ")));
+    return db.run<qint64>(DatabaseProvider::Access::AtomicWrite, sql,
+                          [sql, table, row](QSqlDatabase& connection) mutable {
+                              row.insert(QStringLiteral("itemSort"),
+                                         DatabaseProvider::getMaxSort(connection, table) + 1);
+                              return DatabaseProvider::exec(connection, sql, row.values())
+                                  .lastInsertId()
+                                  .toLongLong();
+                          });
+}
+
 // Rewrites every column of the rows where `condition` (with `?` placeholders) holds.
 inline QFuture<int> updateRow(DatabaseProvider& db, const QString& table, const QVariantMap& row,
                               const QString& condition, const QVariantList& conditionArguments) {

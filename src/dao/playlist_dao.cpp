@@ -25,6 +25,10 @@ QFuture<qint64> PlaylistDao::createPlaylist(const Playlist& playlist) {
     return DaoSupport::insertRow(m_db, QStringLiteral("playlists"), playlist.toDatabaseJson());
 }
 
+QFuture<qint64> PlaylistDao::createPlaylistOnTop(const Playlist& playlist) {
+    return DaoSupport::insertRowOnTop(m_db, QStringLiteral("playlists"), playlist.toDatabaseJson());
+}
+
 QFuture<int> PlaylistDao::update(const Playlist& playlist) {
     return DaoSupport::updateRow(m_db, QStringLiteral("playlists"), playlist.toDatabaseJson(),
                                  QStringLiteral("playlistId = ?"), {playlist.playlistId});

@@ -12,13 +12,14 @@ public:
     explicit PlaylistDao(DatabaseProvider& db)
         : m_db(db) {}
 
-    DatabaseProvider& dbProvider() const { return m_db; }
-
     QFuture<PlaylistList> getPlaylists();
     QFuture<PlaylistList> getPlaylistsAsc();
     QFuture<Playlist> getPlaylistById(const QString& playlistId);
     QFuture<qint64> getMaxSort();
     QFuture<qint64> createPlaylist(const Playlist& playlist);
+    // As createPlaylist, with the largest stored key plus one read and written under one write
+    // lock; the given itemSort is ignored.
+    QFuture<qint64> createPlaylistOnTop(const Playlist& playlist);
     QFuture<int> update(const Playlist& playlist);
     QFuture<int> updateSort(const QString& playlistId, qint64 itemSort);
     QFuture<int> deletePlaylist(const QString& playlistId);

@@ -2,6 +2,8 @@
 
 #include "dao/dao_support.h"
 
+#include <QHash>
+
 QFuture<qint64> RelateSongToPlaylistDao::createRelation(const RelateSongToPlaylist& relation) {
     return DaoSupport::insertRow(m_db, QStringLiteral("relate_song_to_playlist"),
                                  relation.toDatabaseJson());
@@ -48,4 +50,43 @@ QFuture<int> RelateSongToPlaylistDao::deletebyPlaylistId(const QString& playlist
 QFuture<int> RelateSongToPlaylistDao::deletebySongId(const QString& songId) {
     return DaoSupport::change(
         m_db, QStringLiteral("DELETE FROM relate_song_to_playlist WHERE songId = ?"), {songId});
+}
+
+QFuture<int>
+RelateSongToPlaylistDao::replacePlaylistMembers(const QString& playlistId,
+                                                const QList<RelateSongToPlaylist>& relations) {
+    // One job in one transaction: the stored key shifts are read right before the rows are
+    // rewritten, and a failure leaves the old members in place.
+    return m_db.run<int>(
+        DatabaseProvider::Access::AtomicWrite,
+        QStringLiteral("replace the members of playlist %1").arg(playlistId),
+        [playlistId, relations](QSqlDatabase& connection) {
+            QHash<QString, qint64> storedKeys;
+            QSqlQuery& stored = DatabaseProvider::exec(
+                connection,
+                QStringLiteral(
+                    "SELECT songId, songKey FROM relate_song_to_playlist WHERE playlistId = ?"),
+                {playlistId});
+            while (stored.next()) {
+                // A pair stored twice keeps the first key shift, the one getRelation yields.
+                const QString songId = stored.value(0).toString();
+                if (!storedKeys.contains(songId))
+                    storedKeys.insert(songId, stored.value(1).toLongLong());
+            }
+            stored.finish();
+
+            DatabaseProvider::exec(
+                connection,
+                QStringLiteral("DELETE FROM relate_song_to_playlist WHERE playlistId = ?"),
+                {playlistId});
+            const QString insert = QStringLiteral(
+                "INSERT INTO relate_song_to_playlist (songId, playlistId, songKey, itemSort) "
+                "VALUES (?, ?, ?, ?)");
+            for (const RelateSongToPlaylist& relation : relations) {
+                const qint64 songKey = storedKeys.value(relation.songId, relation.songKey);
+                DatabaseProvider::exec(connection, insert,
+                                       {relation.songId, playlistId, songKey, relation.itemSort});
+            }
+            return int(relations.size());
+        });
 }

@@ -13,8 +13,6 @@ public:
     explicit RelateSongToPlaylistDao(DatabaseProvider& db)
         : m_db(db) {}
 
-    DatabaseProvider& dbProvider() const { return m_db; }
-
     QFuture<qint64> createRelation(const RelateSongToPlaylist& relation);
     // Fails when the pair is not stored: there is no empty membership to fall back on.
     QFuture<RelateSongToPlaylist> getRelation(const QString& playlistId, const QString& songId);
@@ -22,6 +20,11 @@ public:
     QFuture<int> updateSort(const QString& playlistId, const QString& songId, qint64 itemSort);
     QFuture<int> deletebyPlaylistId(const QString& playlistId);
     QFuture<int> deletebySongId(const QString& songId);
+    // Makes `relations` the playlist's whole membership: pairs no longer listed go, listed pairs
+    // that are stored keep their stored key shift (the given one is used only for new pairs),
+    // and every listed pair takes its given position key. Yields the number of members written.
+    QFuture<int> replacePlaylistMembers(const QString& playlistId,
+                                        const QList<RelateSongToPlaylist>& relations);
 
 private:
     DatabaseProvider& m_db;

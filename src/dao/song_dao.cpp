@@ -6,6 +6,10 @@ namespace {
 const QString kPlaylistJoin =
     QStringLiteral("SELECT s.* FROM relate_song_to_playlist r LEFT JOIN songs s "
                    "ON r.songId = s.songId WHERE r.playlistId = ?");
+// Neighbours skip a membership whose song is gone rather than failing on its empty row.
+const QString kPlaylistMembers =
+    QStringLiteral("SELECT s.* FROM relate_song_to_playlist r JOIN songs s "
+                   "ON r.songId = s.songId WHERE r.playlistId = ?");
 } // namespace
 
 QFuture<SongList> SongDao::getSongs() {
@@ -34,12 +38,30 @@ QFuture<Song> SongDao::getSongByPlaylistOrder(const QString& playlistId, qint64 
         {playlistId, itemSort});
 }
 
+QFuture<Song> SongDao::getPreviousSongInPlaylist(const QString& playlistId, qint64 itemSort) {
+    return DaoSupport::selectFirstOrEmpty<Song>(
+        m_db,
+        kPlaylistMembers + QStringLiteral(" AND r.itemSort > ? ORDER BY r.itemSort ASC LIMIT 1"),
+        {playlistId, itemSort});
+}
+
+QFuture<Song> SongDao::getNextSongInPlaylist(const QString& playlistId, qint64 itemSort) {
+    return DaoSupport::selectFirstOrEmpty<Song>(
+        m_db,
+        kPlaylistMembers + QStringLiteral(" AND r.itemSort < ? ORDER BY r.itemSort DESC LIMIT 1"),
+        {playlistId, itemSort});
+}
+
 QFuture<qint64> SongDao::getMaxSort() {
     return DaoSupport::maxSort(m_db, QStringLiteral("songs"));
 }
 
 QFuture<qint64> SongDao::createSong(const Song& song) {
     return DaoSupport::insertRow(m_db, QStringLiteral("songs"), song.toDatabaseJson());
+}
+
+QFuture<qint64> SongDao::createSongOnTop(const Song& song) {
+    return DaoSupport::insertRowOnTop(m_db, QStringLiteral("songs"), song.toDatabaseJson());
 }
 
 QFuture<int> SongDao::update(const Song& song) {

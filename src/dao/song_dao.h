@@ -12,8 +12,6 @@ public:
     explicit SongDao(DatabaseProvider& db)
         : m_db(db) {}
 
-    DatabaseProvider& dbProvider() const { return m_db; }
-
     QFuture<SongList> getSongs();
     QFuture<SongList> getSongsAsc();
     QFuture<Song> getSongById(const QString& songId);
@@ -21,8 +19,16 @@ public:
     QFuture<SongList> getSongsByPlaylistId(const QString& playlistId);
     // The song at position key `itemSort` of the playlist, or the empty song.
     QFuture<Song> getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort);
+    // The neighbours of the member at position key `itemSort`: the previous song is the member
+    // with the nearest higher key, the next song the one with the nearest lower key, so a gap
+    // left by a deleted song is stepped over. The empty song at either end.
+    QFuture<Song> getPreviousSongInPlaylist(const QString& playlistId, qint64 itemSort);
+    QFuture<Song> getNextSongInPlaylist(const QString& playlistId, qint64 itemSort);
     QFuture<qint64> getMaxSort();
     QFuture<qint64> createSong(const Song& song);
+    // Inserts the song on top: its sort key becomes the largest stored key plus one, read and
+    // written under one write lock. The given itemSort is ignored. Yields the row id.
+    QFuture<qint64> createSongOnTop(const Song& song);
     QFuture<int> update(const Song& song);
     // Yields 0 also when the song already has that key: nothing is rewritten then.
     QFuture<int> updateSort(const QString& songId, qint64 itemSort);

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
 
 #include <unordered_map>
@@ -23,6 +24,13 @@ const QString kReadOnlyWrite =
     QStringLiteral("データベースが読み取り専用のため、保存できませんでした。");
 const QString kOpenFailed =
     QStringLiteral("データベースを開けませんでした。ファイルはそのまま残しています。");
+const QString kReadOnlyPlace =
+    QStringLiteral("データベースのフォルダまたはファイルに書き込めないため、"
+                   "読み取り専用で開きました。");
+const QString kBusyWrite =
+    QStringLiteral("データベースが他のプログラムで使用中のため、保存できませんでした。");
+const QString kBusyRead =
+    QStringLiteral("データベースが他のプログラムで使用中のため、読み込めませんでした。");
 const QString kWriteFailed = QStringLiteral("保存できませんでした。");
 const QString kReadFailed = QStringLiteral("データを読み込めませんでした。");
 const QString kGroupFailed = QStringLiteral("保存できませんでした。変更は取り消されました。");
@@ -41,6 +49,50 @@ void releaseStatements() {
 
 QString sqlError(const QSqlError& error) {
     return error.text().isEmpty() ? QStringLiteral("unknown error") : error.text();
+}
+
+// SQLite's primary result code, as the driver passes it on.
+StorageError::Cause causeOf(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return StorageError::Cause::Other;
+    switch (code) {
+    case 8: // SQLITE_READONLY
+        return StorageError::Cause::ReadOnly;
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return StorageError::Cause::Busy;
+    default:
+        return StorageError::Cause::Other;
+    }
+}
+
+QString messageFor(const StorageError& error, bool writes) {
+    if (!error.userMessage().isEmpty())
+        return error.userMessage();
+    switch (error.cause()) {
+    case StorageError::Cause::ReadOnly:
+        return writes ? kReadOnlyWrite : kReadFailed;
+    case StorageError::Cause::Busy:
+        return writes ? kBusyWrite : kBusyRead;
+    case StorageError::Cause::Other:
+        break;
+    }
+    return writes ? kWriteFailed : kReadFailed;
+}
+
+// The message a rolled-back group shows instead of its own, when the cause is known.
+QString specificMessage(const StorageError& error) {
+    if (error.userMessage().isEmpty() && error.cause() == StorageError::Cause::Other)
+        return {};
+    return messageFor(error, true);
+}
+
+// After a failure the transaction may or may not be open; a ROLLBACK without one is harmless.
+void rollbackQuietly(QSqlDatabase& db) {
+    QSqlQuery rollback(db);
+    rollback.exec(QStringLiteral("ROLLBACK"));
 }
 
 } // namespace
@@ -103,6 +155,7 @@ void DatabaseProvider::runQueue() {
 void DatabaseProvider::execute(const Job& job) {
     if (!job.needsConnection) {
         job.body(m_db);
+        job.deliver();
         return;
     }
     if (job.group && job.group->failed) {
@@ -111,98 +164,153 @@ void DatabaseProvider::execute(const Job& job) {
                              .arg(job.group->error)));
         return;
     }
+    const bool writes = job.access != Access::Read;
     try {
         QSqlDatabase& db = initDatabase();
-        if (job.access == Access::Write && m_readOnly)
+        if (writes && m_readOnly)
             throw StorageError(
                 QStringLiteral("refused on a read-only database: %1").arg(job.statement),
-                kReadOnlyWrite);
-        job.body(db);
+                kReadOnlyWrite, StorageError::Cause::ReadOnly);
+        if (writes && !m_writesPrepared)
+            prepareForWrites(db);
+        if (job.access == Access::AtomicWrite && !job.group) {
+            // IMMEDIATE takes the write lock first: another program cannot write between this
+            // job's reads and its writes (two windows adding songs would share a sort key).
+            exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+            try {
+                job.body(db);
+                releaseStatements();
+                exec(db, QStringLiteral("COMMIT"));
+            } catch (...) {
+                releaseStatements();
+                rollbackQuietly(db);
+                throw;
+            }
+        } else {
+            job.body(db);
+        }
         releaseStatements();
+        job.deliver();
     } catch (const StorageError& error) {
         releaseStatements();
         qCWarning(lcStorage).noquote() << "failed:" << error.detail();
+        const QString message = messageFor(error, writes);
         if (job.group) {
             // The group reports once, when it is rolled back.
             job.group->failed = true;
             job.group->error = error.detail();
-            job.group->userMessage = error.userMessage();
+            job.group->userMessage = specificMessage(error);
         } else if (job.reportFailure) {
-            QString message = error.userMessage();
-            if (message.isEmpty())
-                message = job.access == Access::Write ? kWriteFailed : kReadFailed;
             emit failureReported(message, error.detail());
         }
         job.fail(error);
     }
 }
 
+bool DatabaseProvider::canWrite(const QString& path) const {
+    if (m_writableCheck)
+        return m_writableCheck(path);
+    return QFileInfo(path).isWritable() && QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+}
+
 QSqlDatabase& DatabaseProvider::initDatabase() {
     if (m_open)
         return m_db;
 
-    if (!QDir().mkpath(m_directory))
-        throw StorageError(QStringLiteral("cannot create the directory %1").arg(m_directory),
-                           kOpenFailed);
-    const QString path = filePath();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         throw StorageError(QStringLiteral("the SQLite driver is not available"), kOpenFailed);
-
+    const QString path = filePath();
     const QFileInfo info(path);
-    if (info.exists() && info.size() > 0) {
-        // Look at an existing file read-only first, so that a file that is not a database, or
-        // one written by a newer schema, is never changed.
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        m_db.setDatabaseName(path);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        qint64 version = 0;
+    const bool existing = info.exists() && info.size() > 0;
+
+    // Look at an existing file read-only first, so that a file that is not a database, one
+    // written by a newer schema, or one in a place that cannot be written is never changed.
+    const bool writable = !existing || canWrite(path);
+    qint64 version = 0;
+    if (existing) {
         try {
-            if (!m_db.open())
-                throw StorageError(sqlError(m_db.lastError()));
-            QSqlQuery& query = exec(m_db, QStringLiteral("PRAGMA user_version"));
-            version = query.next() ? query.value(0).toLongLong() : 0;
-            query.finish();
+            version = openReadOnly(path);
         } catch (const StorageError& error) {
             closeConnection();
             throw StorageError(QStringLiteral("cannot open %1: %2").arg(path, error.detail()),
                                kOpenFailed);
         }
-        if (version > m_schemaVersion) {
+        if (version > m_schemaVersion || !writable) {
             m_open = true;
             m_readOnly = true;
-            qCWarning(lcStorage).noquote()
-                << path << "has schema version" << version << "; opened read-only";
-            emit failureReported(kReadOnlyOpened,
-                                 QStringLiteral("%1 has schema version %2, newer than %3")
-                                     .arg(path)
-                                     .arg(version)
-                                     .arg(m_schemaVersion));
+            const QString detail =
+                version > m_schemaVersion
+                    ? QStringLiteral("%1 has schema version %2, newer than %3; opened read-only")
+                          .arg(path)
+                          .arg(version)
+                          .arg(m_schemaVersion)
+                    : QStringLiteral("%1 or its folder cannot be written; opened read-only")
+                          .arg(path);
+            qCWarning(lcStorage).noquote() << detail;
+            emit failureReported(version > m_schemaVersion ? kReadOnlyOpened : kReadOnlyPlace,
+                                 detail);
             return m_db;
         }
         closeConnection();
     }
 
+    if (!QDir().mkpath(m_directory))
+        throw StorageError(QStringLiteral("cannot create the directory %1").arg(m_directory),
+                           kOpenFailed);
     try {
         openReadWrite(path);
     } catch (const StorageError& error) {
         closeConnection();
         throw StorageError(QStringLiteral("cannot open %1: %2").arg(path, error.detail()),
-                           kOpenFailed);
+                           kOpenFailed, error.cause());
     }
     m_open = true;
     return m_db;
 }
 
+qint64 DatabaseProvider::openReadOnly(const QString& path) {
+    const QString timeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs);
+    // A WAL file whose shared-memory file is missing and cannot be made (a read-only folder)
+    // cannot be opened plainly; opened as immutable, SQLite reads the main file alone.
+    for (const bool immutable : {false, true}) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        if (immutable) {
+            m_db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                                 QStringLiteral("?immutable=1"));
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;") +
+                                   timeout);
+        } else {
+            m_db.setDatabaseName(path);
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") + timeout);
+        }
+        try {
+            if (!m_db.open())
+                throw StorageError(sqlError(m_db.lastError()));
+            QSqlQuery& query = exec(m_db, QStringLiteral("PRAGMA user_version"));
+            const qint64 version = query.next() ? query.value(0).toLongLong() : 0;
+            query.finish();
+            // Reading the schema proves the file is a database that can be read here.
+            exec(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master")).finish();
+            if (immutable)
+                qCWarning(lcStorage).noquote() << path << "opened as immutable";
+            return version;
+        } catch (const StorageError&) {
+            closeConnection();
+            if (immutable)
+                throw;
+        }
+    }
+    return 0; // not reached: the immutable attempt returns or throws
+}
+
 void DatabaseProvider::openReadWrite(const QString& path) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
     if (!m_db.open())
         throw StorageError(sqlError(m_db.lastError()));
 
-    // WAL with synchronous=NORMAL: a committed write survives the program being killed, and a
-    // write costs no fsync of its own, so a burst of single-row updates stays fast.
-    exec(m_db, QStringLiteral("PRAGMA journal_mode=WAL")).finish();
+    // None of these settings is stored in the file.
     exec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
     // Renumbering reads and sorts every song with its markup; with SQLite's default 2 MB cache
     // and file-backed temporary storage that sort spills to disk once a collection grows.
@@ -212,11 +320,13 @@ void DatabaseProvider::openReadWrite(const QString& path) {
     QSqlQuery& versionQuery = exec(m_db, QStringLiteral("PRAGMA user_version"));
     const qint64 version = versionQuery.next() ? versionQuery.value(0).toLongLong() : 0;
     versionQuery.finish();
+    m_writesPrepared = false;
     if (version == m_schemaVersion)
-        return;
+        return; // nothing is written until the first write
 
-    if (!m_db.transaction())
-        throw StorageError(sqlError(m_db.lastError()));
+    // A new or older file is written now anyway: WAL first, as it cannot change in a transaction.
+    prepareForWrites(m_db);
+    exec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
         if (version == 0) {
             for (const QString& statement : createTableStatements())
@@ -225,23 +335,67 @@ void DatabaseProvider::openReadWrite(const QString& path) {
             for (const QString& statement : m_migrations)
                 exec(m_db, statement);
         }
+        for (const QString& statement : createIndexStatements())
+            exec(m_db, statement);
         exec(m_db, QStringLiteral("PRAGMA user_version = %1").arg(m_schemaVersion));
-        if (!m_db.commit())
-            throw StorageError(sqlError(m_db.lastError()));
+        exec(m_db, QStringLiteral("COMMIT"));
     } catch (...) {
-        m_db.rollback();
+        rollbackQuietly(m_db);
         throw;
     }
 }
 
+void DatabaseProvider::prepareForWrites(QSqlDatabase& db) {
+    // WAL with synchronous=NORMAL: a committed write survives the program being killed, and a
+    // write costs no fsync of its own, so a burst of single-row updates stays fast. Switched only
+    // now, because the switch rewrites the file header.
+    QSqlQuery& mode = exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    const QString journal = mode.next() ? mode.value(0).toString() : QString();
+    mode.finish();
+    if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        qCWarning(lcStorage).noquote() << "journal mode stays" << journal;
+
+    // Indexes only speed things up: a file whose tables were made by another tool still takes
+    // writes without them. They exist once the tables do.
+    QSqlQuery& tables = exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                                "'table' AND name IN ('songs', 'playlists', "
+                                                "'relate_song_to_playlist')"));
+    const bool haveTables = tables.next() && tables.value(0).toInt() == 3;
+    tables.finish();
+    if (haveTables) {
+        for (const QString& statement : createIndexStatements()) {
+            try {
+                exec(db, statement);
+            } catch (const StorageError& error) {
+                if (error.cause() != StorageError::Cause::Other)
+                    throw;
+                qCWarning(lcStorage).noquote() << "no index:" << error.detail();
+            }
+        }
+    }
+    m_writesPrepared = true;
+}
+
 void DatabaseProvider::closeConnection() {
     m_open = false;
+    m_writesPrepared = false;
     t_statements.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
     }
+}
+
+QStringList DatabaseProvider::createIndexStatements() {
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS songs_itemSort ON songs (itemSort)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS playlists_itemSort ON playlists (itemSort)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS relate_song_to_playlist_playlist ON "
+                       "relate_song_to_playlist (playlistId, itemSort)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS relate_song_to_playlist_song ON "
+                       "relate_song_to_playlist (songId)"),
+    };
 }
 
 QStringList DatabaseProvider::createTableStatements() {
@@ -265,10 +419,10 @@ void DatabaseProvider::beginGroup() {
     begin.access = Access::Write;
     begin.statement = QStringLiteral("BEGIN");
     begin.group = m_group;
-    begin.body = [](QSqlDatabase& db) {
-        if (!db.transaction())
-            throw StorageError(sqlError(db.lastError()));
-    };
+    // IMMEDIATE: the group holds the write lock from its first statement, so a group that reads
+    // before it writes (the largest sort key) cannot interleave with another program's writes.
+    begin.body = [](QSqlDatabase& db) { exec(db, QStringLiteral("BEGIN IMMEDIATE")); };
+    begin.deliver = [] {};
     begin.fail = [](const StorageError&) {};
     post(std::move(begin));
 }
@@ -289,22 +443,28 @@ QFuture<void> DatabaseProvider::endGroup() {
     commit.access = Access::Write;
     commit.statement = QStringLiteral("COMMIT");
     commit.body = [this, group, promise](QSqlDatabase& db) {
-        if (!group->failed && !db.commit()) {
-            group->failed = true;
-            group->error = sqlError(db.lastError());
+        if (!group->failed) {
+            try {
+                exec(db, QStringLiteral("COMMIT"));
+            } catch (const StorageError& error) {
+                group->failed = true;
+                group->error = error.detail();
+                group->userMessage = specificMessage(error);
+            }
         }
         if (!group->failed) {
             promise->finish();
             return;
         }
         if (m_open && !m_readOnly)
-            db.rollback();
+            rollbackQuietly(db);
         qCWarning(lcStorage).noquote() << "group rolled back:" << group->error;
         const QString message = group->userMessage.isEmpty() ? kGroupFailed : group->userMessage;
         emit failureReported(message, QStringLiteral("group rolled back: ") + group->error);
         promise->setException(StorageError(group->error, message));
         promise->finish();
     };
+    commit.deliver = [] {};
     commit.fail = [promise](const StorageError& error) {
         promise->setException(error);
         promise->finish();
@@ -326,6 +486,7 @@ void DatabaseProvider::drain() {
     marker.statement = QStringLiteral("drain");
     marker.needsConnection = false;
     marker.body = [&done](QSqlDatabase&) { done.release(); };
+    marker.deliver = [] {};
     post(std::move(marker));
     done.acquire();
 }
@@ -339,7 +500,8 @@ QSqlQuery& DatabaseProvider::exec(QSqlDatabase& db, const QString& sql,
         auto prepared = std::make_unique<QSqlQuery>(db);
         prepared->setForwardOnly(true);
         if (!prepared->prepare(sql))
-            throw StorageError(sql + QStringLiteral(" -- ") + sqlError(prepared->lastError()));
+            throw StorageError(sql + QStringLiteral(" -- ") + sqlError(prepared->lastError()), {},
+                               causeOf(prepared->lastError()));
         cached = t_statements.emplace(key, std::move(prepared)).first;
     }
     QSqlQuery& query = *cached->second;
@@ -353,9 +515,9 @@ QSqlQuery& DatabaseProvider::exec(QSqlDatabase& db, const QString& sql,
             query.bindValue(int(i), argument);
     }
     if (!query.exec()) {
-        const QString error = sqlError(query.lastError());
+        const QSqlError error = query.lastError();
         query.finish();
-        throw StorageError(sql + QStringLiteral(" -- ") + error);
+        throw StorageError(sql + QStringLiteral(" -- ") + sqlError(error), {}, causeOf(error));
     }
     return query;
 }

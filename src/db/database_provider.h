@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -35,7 +36,9 @@ class DatabaseProvider : public QObject {
     Q_OBJECT
 
 public:
-    enum class Access { Read, Write };
+    // AtomicWrite: a write of several statements, run in a transaction of its own that takes the
+    // write lock before its first read (inside a group, the group's transaction serves).
+    enum class Access { Read, Write, AtomicWrite };
 
     // `directory` is where the database file lives; empty means the platform's application
     // data directory.
@@ -45,8 +48,19 @@ public:
     QString fileName() const { return m_fileName; }
     int schemaVersion() const { return m_schemaVersion; }
     QString filePath() const;
-    // True once a database written by a newer schema has been opened read-only.
+    // True once the database has been opened read-only: written by a newer schema, or in a
+    // place that cannot be written.
     bool isReadOnly() const { return m_readOnly.load(); }
+
+    // How long a statement waits for another program's lock before it fails. Set before the
+    // first storage call.
+    void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    // Decides whether the database file (given its path) and its folder can be written. The
+    // default asks the file system; tests stand in for a read-only mount with it. Set before the
+    // first storage call.
+    void setWritableCheck(std::function<bool(const QString&)> check) {
+        m_writableCheck = std::move(check);
+    }
 
     // Queues `job` to run on the storage thread with the open connection. `statement`
     // describes the job in logs.
@@ -72,6 +86,8 @@ public:
     static QList<QVariantMap> insertSelectQuery(QSqlDatabase& db, const QString& sql,
                                                 const QVariantList& arguments);
     static QStringList createTableStatements();
+    // The indexes behind the sort-key maximum, the list orders and the playlist lookups.
+    static QStringList createIndexStatements();
 
 signals:
     // A failure, or something the user should know about the database file. `userMessage` is
@@ -90,7 +106,8 @@ private:
         std::shared_ptr<Group> group;
         bool reportFailure = true;
         bool needsConnection = true;
-        std::function<void(QSqlDatabase&)> body;
+        std::function<void(QSqlDatabase&)> body; // runs the statements, keeps the result
+        std::function<void()> deliver;           // completes the future with the result
         std::function<void(const StorageError&)> fail;
     };
 
@@ -98,8 +115,11 @@ private:
     void runQueue();
     void execute(const Job& job);
     QSqlDatabase& initDatabase();
+    qint64 openReadOnly(const QString& path);
     void openReadWrite(const QString& path);
+    void prepareForWrites(QSqlDatabase& db);
     void closeConnection();
+    bool canWrite(const QString& path) const;
 
     const QString m_directory;
     const QString m_fileName = QStringLiteral("VRLM.db");
@@ -118,6 +138,11 @@ private:
     QSqlDatabase m_db;
     bool m_open = false;
     std::atomic<bool> m_readOnly = false;
+    // Set once the file has been switched to WAL and has its indexes: done at the first write,
+    // so that a file that is only read stays as it was.
+    bool m_writesPrepared = false;
+    int m_busyTimeoutMs = 5000;
+    std::function<bool(const QString&)> m_writableCheck;
 
     // User-interface thread only.
     std::shared_ptr<Group> m_group;
@@ -134,14 +159,20 @@ QFuture<T> DatabaseProvider::run(Access access, QString statement,
     queued.access = access;
     queued.statement = std::move(statement);
     queued.group = m_group;
-    queued.body = [promise, job = std::move(job)](QSqlDatabase& db) {
-        if constexpr (std::is_void_v<T>) {
-            job(db);
-        } else {
-            promise->addResult(job(db));
-        }
-        promise->finish();
-    };
+    if constexpr (std::is_void_v<T>) {
+        queued.body = [job = std::move(job)](QSqlDatabase& db) { job(db); };
+        queued.deliver = [promise] { promise->finish(); };
+    } else {
+        // The result is kept until the job's own transaction, if any, has committed.
+        auto result = std::make_shared<std::optional<T>>();
+        queued.body = [result, job = std::move(job)](QSqlDatabase& db) {
+            result->emplace(job(db));
+        };
+        queued.deliver = [promise, result] {
+            promise->addResult(std::move(**result));
+            promise->finish();
+        };
+    }
     queued.fail = [promise](const StorageError& error) {
         promise->setException(error);
         promise->finish();

@@ -4,13 +4,21 @@
 #include <QString>
 
 // The one exception type of the storage layer. `what()` carries the technical detail for the log;
-// `userMessage()` is the short text a user may be shown.
+// `userMessage()` is the short text a user may be shown. `cause()` tells the failures that the
+// user can do something about from the rest.
 class StorageError : public QException {
 public:
-    explicit StorageError(QString detail, QString userMessage = {})
+    enum class Cause {
+        Other,
+        ReadOnly, // the file, or the place it is in, cannot be written
+        Busy,     // another program held the database longer than the busy timeout
+    };
+
+    explicit StorageError(QString detail, QString userMessage = {}, Cause cause = Cause::Other)
         : m_detail(std::move(detail))
         , m_detailUtf8(m_detail.toUtf8())
-        , m_userMessage(std::move(userMessage)) {}
+        , m_userMessage(std::move(userMessage))
+        , m_cause(cause) {}
 
     void raise() const override { throw *this; }
     StorageError* clone() const override { return new StorageError(*this); }
@@ -18,9 +26,11 @@ public:
 
     const QString& detail() const { return m_detail; }
     const QString& userMessage() const { return m_userMessage; }
+    Cause cause() const { return m_cause; }
 
 private:
     QString m_detail;
     QByteArray m_detailUtf8;
     QString m_userMessage;
+    Cause m_cause = Cause::Other;
 };

@@ -13,8 +13,8 @@ QVariantMap Song::toDatabaseJson() const {
 Song Song::fromDatabaseJson(const QVariantMap& row) {
     return Song{RowReader::text(row, QStringLiteral("songId")),
                 RowReader::text(row, QStringLiteral("songName")),
-                RowReader::text(row, QStringLiteral("artistName")),
-                RowReader::text(row, QStringLiteral("source")),
+                RowReader::nullableText(row, QStringLiteral("artistName")),
+                RowReader::nullableText(row, QStringLiteral("source")),
                 RowReader::integer(row, QStringLiteral("itemSort"))};
 }
 

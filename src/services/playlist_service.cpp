@@ -4,12 +4,13 @@
 #include "dao/relate_song_to_playlist_dao.h"
 #include "db/database_provider.h"
 #include "models/relate_song_to_playlist.h"
+#include "services/sort_keys.h"
 
 #include <QCoroFuture>
 
 // Writes started together go through one group: a failure rolls all of them back, and the
 // provider reports it, so nobody here waits for the group's own future. Memberships are written
-// with key shift 0 and position key n - i, the first song on top.
+// with position key n - i, the first song on top.
 
 QFuture<PlaylistList> PlaylistService::getPlayList() {
     return m_playlistDao.getPlaylists();
@@ -20,38 +21,34 @@ QFuture<Playlist> PlaylistService::getPlaylistById(const QString& playlistId) {
 }
 
 QCoro::Task<> PlaylistService::createPlaylist(QString playlistId, QString name, SongList songs) {
-    auto pendingMax = m_playlistDao.getMaxSort();
-    const qint64 maxSort = co_await pendingMax;
-    DatabaseProvider& db = m_playlistDao.dbProvider();
-    Q_ASSERT(&db == &m_relateSongToPlaylistDao.dbProvider());
-    db.grouped([&] {
-        m_playlistDao.createPlaylist(Playlist{playlistId, name, maxSort + 1});
-        const qsizetype n = songs.size();
-        for (qsizetype i = 0; i < n; ++i)
+    // The group holds the write lock from its start, so the maximum key read by the insert
+    // cannot be taken by another program before the playlist and its memberships are stored.
+    m_db.grouped([&] {
+        m_playlistDao.createPlaylistOnTop(Playlist{playlistId, name, 0});
+        SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
             m_relateSongToPlaylistDao.createRelation(
-                RelateSongToPlaylist{songs[i].songId, playlistId, 0, n - i});
+                RelateSongToPlaylist{s.songId, playlistId, 0, key});
+        });
     });
+    co_return;
 }
 
 void PlaylistService::updaetPlaylist(const QString& playlistId, const QString& name,
                                      qint64 itemSort, const SongList& songs) {
-    DatabaseProvider& db = m_playlistDao.dbProvider();
-    Q_ASSERT(&db == &m_relateSongToPlaylistDao.dbProvider());
-    // The deletion is issued before the inserts, so it removes only the old memberships.
-    db.grouped([&] {
+    // Songs that stay keep the key shift the guitarist stored for this playlist; new ones get 0.
+    QList<RelateSongToPlaylist> members;
+    members.reserve(songs.size());
+    SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
+        members.append(RelateSongToPlaylist{s.songId, playlistId, 0, key});
+    });
+    m_db.grouped([&] {
         m_playlistDao.update(Playlist{playlistId, name, itemSort});
-        m_relateSongToPlaylistDao.deletebyPlaylistId(playlistId);
-        const qsizetype n = songs.size();
-        for (qsizetype i = 0; i < n; ++i)
-            m_relateSongToPlaylistDao.createRelation(
-                RelateSongToPlaylist{songs[i].songId, playlistId, 0, n - i});
+        m_relateSongToPlaylistDao.replacePlaylistMembers(playlistId, members);
     });
 }
 
 QCoro::Task<> PlaylistService::deletePlaylist(QString playlistId) {
-    DatabaseProvider& db = m_playlistDao.dbProvider();
-    Q_ASSERT(&db == &m_relateSongToPlaylistDao.dbProvider());
-    db.grouped([&] {
+    m_db.grouped([&] {
         m_playlistDao.deletePlaylist(playlistId);
         m_relateSongToPlaylistDao.deletebyPlaylistId(playlistId);
     });
@@ -61,29 +58,30 @@ QCoro::Task<> PlaylistService::deletePlaylist(QString playlistId) {
     const PlaylistList rest = co_await pendingRest;
     if (rest.isEmpty())
         co_return;
-    db.grouped([&] {
-        for (qsizetype i = 0; i < rest.size(); ++i)
-            m_playlistDao.updateSort(rest[i].playlistId, i + 1);
+    m_db.grouped([&] {
+        SortKeys::bottomUp(rest, [&](const Playlist& p, qint64 key) {
+            m_playlistDao.updateSort(p.playlistId, key);
+        });
     });
 }
 
 void PlaylistService::reorderPlaylists(const PlaylistList& playlists) {
     if (playlists.isEmpty())
         return;
-    const qsizetype n = playlists.size();
-    m_playlistDao.dbProvider().grouped([&] {
-        for (qsizetype i = 0; i < n; ++i)
-            m_playlistDao.updateSort(playlists[i].playlistId, n - i);
+    m_db.grouped([&] {
+        SortKeys::topDown(playlists, [&](const Playlist& p, qint64 key) {
+            m_playlistDao.updateSort(p.playlistId, key);
+        });
     });
 }
 
 void PlaylistService::reorderPlaylistSongOrder(const QString& playlistId, const SongList& songs) {
     if (songs.isEmpty())
         return;
-    const qsizetype n = songs.size();
     // Also closes the gaps that song deletions left in the position keys.
-    m_relateSongToPlaylistDao.dbProvider().grouped([&] {
-        for (qsizetype i = 0; i < n; ++i)
-            m_relateSongToPlaylistDao.updateSort(playlistId, songs[i].songId, n - i);
+    m_db.grouped([&] {
+        SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
+            m_relateSongToPlaylistDao.updateSort(playlistId, s.songId, key);
+        });
     });
 }

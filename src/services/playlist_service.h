@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QFuture>
 
+class DatabaseProvider;
 class PlaylistDao;
 class RelateSongToPlaylistDao;
 
@@ -14,14 +15,18 @@ class RelateSongToPlaylistDao;
 // Writes that an operation starts together are committed as one transaction.
 class PlaylistService {
 public:
-    PlaylistService(PlaylistDao& playlistDao, RelateSongToPlaylistDao& relateSongToPlaylistDao)
-        : m_playlistDao(playlistDao)
+    // `db` is the provider both table accesses use: writes to the two tables are grouped there.
+    PlaylistService(DatabaseProvider& db, PlaylistDao& playlistDao,
+                    RelateSongToPlaylistDao& relateSongToPlaylistDao)
+        : m_db(db)
+        , m_playlistDao(playlistDao)
         , m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
 
     QFuture<PlaylistList> getPlayList();
     QFuture<Playlist> getPlaylistById(const QString& playlistId);
     QCoro::Task<> createPlaylist(QString playlistId, QString name, SongList songs);
-    // Rewrites the playlist and all its memberships; every key shift returns to 0.
+    // Rewrites the playlist and its memberships in the given order, all or nothing. Songs that
+    // stay keep their key shift, new songs get 0, songs left out lose their membership.
     void updaetPlaylist(const QString& playlistId, const QString& name, qint64 itemSort,
                         const SongList& songs);
     QCoro::Task<> deletePlaylist(QString playlistId);
@@ -29,6 +34,7 @@ public:
     void reorderPlaylistSongOrder(const QString& playlistId, const SongList& songs);
 
 private:
+    DatabaseProvider& m_db;
     PlaylistDao& m_playlistDao;
     RelateSongToPlaylistDao& m_relateSongToPlaylistDao;
 };

@@ -64,7 +64,7 @@ SongService& songService() {
     static SongService* const instance = [] {
         SongDao& songs = songDao();
         RelateSongToPlaylistDao& relations = relateSongToPlaylistDao();
-        return new SongService(songs, relations);
+        return new SongService(dbProvider(), songs, relations);
     }();
     return *instance;
 }
@@ -73,7 +73,7 @@ PlaylistService& playlistService() {
     static PlaylistService* const instance = [] {
         PlaylistDao& playlists = playlistDao();
         RelateSongToPlaylistDao& relations = relateSongToPlaylistDao();
-        return new PlaylistService(playlists, relations);
+        return new PlaylistService(dbProvider(), playlists, relations);
     }();
     return *instance;
 }

@@ -3,6 +3,7 @@
 #include "dao/relate_song_to_playlist_dao.h"
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
+#include "services/sort_keys.h"
 
 #include <QCoroFuture>
 #include <QHash>
@@ -26,13 +27,19 @@ QFuture<Song> SongService::getSongByPlaylistOrder(const QString& playlistId, qin
     return m_songDao.getSongByPlaylistOrder(playlistId, itemSort);
 }
 
+QFuture<Song> SongService::getPreviousSongInPlaylist(const QString& playlistId, qint64 itemSort) {
+    return m_songDao.getPreviousSongInPlaylist(playlistId, itemSort);
+}
+
+QFuture<Song> SongService::getNextSongInPlaylist(const QString& playlistId, qint64 itemSort) {
+    return m_songDao.getNextSongInPlaylist(playlistId, itemSort);
+}
+
 QCoro::Task<qint64> SongService::createSong(QString songId, QString songName, QString artistName,
                                             QString source) {
-    auto pendingMax = m_songDao.getMaxSort();
-    const qint64 maxSort = co_await pendingMax;
-    // A single insert commits on its own; its result is the caller's to await.
-    auto pendingInsert =
-        m_songDao.createSong(Song{songId, songName, artistName, source, maxSort + 1});
+    // The maximum key is read in the insert's own transaction, so that another window or an
+    // import running at the same time cannot take the same key.
+    auto pendingInsert = m_songDao.createSongOnTop(Song{songId, songName, artistName, source, 0});
     const qint64 rowId = co_await pendingInsert;
     co_return rowId;
 }
@@ -47,9 +54,7 @@ QCoro::Task<int> SongService::updateSongFromCsv(QString songId, QString songName
     auto pendingFound = m_songDao.getSongById(songId);
     const Song found = co_await pendingFound;
     if (found.isEmpty()) {
-        auto pendingMax = m_songDao.getMaxSort();
-        const qint64 maxSort = co_await pendingMax;
-        m_songDao.createSong(Song{songId, songName, artistName, source, maxSort + 1});
+        m_songDao.createSongOnTop(Song{songId, songName, artistName, source, 0});
         co_return 1;
     }
     m_songDao.update(Song{songId, songName, artistName, source, found.itemSort});
@@ -92,7 +97,7 @@ QCoro::Task<QList<int>> SongService::updateSongsFromCsv(SongList songs) {
     }
 
     // Issued in one go, with no suspension in between, so no other write joins the transaction.
-    auto pendingWrites = m_songDao.dbProvider().grouped([&] {
+    auto pendingWrites = m_db.grouped([&] {
         for (qsizetype i = 0; i < songs.size(); ++i) {
             if (results.at(i) == 1)
                 m_songDao.createSong(songs.at(i));
@@ -105,10 +110,7 @@ QCoro::Task<QList<int>> SongService::updateSongsFromCsv(SongList songs) {
 }
 
 QCoro::Task<> SongService::deleteSong(QString songId) {
-    DatabaseProvider& db = m_songDao.dbProvider();
-    // Both tables share the one provider, so one group spans them.
-    Q_ASSERT(&db == &m_relateSongToPlaylistDao.dbProvider());
-    db.grouped([&] {
+    m_db.grouped([&] {
         m_songDao.deleteSong(songId);
         m_relateSongToPlaylistDao.deletebySongId(songId);
     });
@@ -118,19 +120,18 @@ QCoro::Task<> SongService::deleteSong(QString songId) {
     const SongList rest = co_await pendingRest;
     if (rest.isEmpty())
         co_return;
-    db.grouped([&] {
-        for (qsizetype i = 0; i < rest.size(); ++i)
-            m_songDao.updateSort(rest[i].songId, i + 1);
+    m_db.grouped([&] {
+        SortKeys::bottomUp(rest,
+                           [&](const Song& s, qint64 key) { m_songDao.updateSort(s.songId, key); });
     });
 }
 
 void SongService::reorderSongs(const SongList& songs) {
     if (songs.isEmpty())
         return;
-    const qsizetype n = songs.size();
-    m_songDao.dbProvider().grouped([&] {
-        for (qsizetype i = 0; i < n; ++i)
-            m_songDao.updateSort(songs[i].songId, n - i);
+    m_db.grouped([&] {
+        SortKeys::topDown(songs,
+                          [&](const Song& s, qint64 key) { m_songDao.updateSort(s.songId, key); });
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QStringList>
 
+class DatabaseProvider;
 class SongDao;
 class RelateSongToPlaylistDao;
 
@@ -17,14 +18,22 @@ class RelateSongToPlaylistDao;
 // operation, a caller that awaits it waits for its result.
 class SongService {
 public:
-    SongService(SongDao& songDao, RelateSongToPlaylistDao& relateSongToPlaylistDao)
-        : m_songDao(songDao)
+    // `db` is the provider both table accesses use: writes to the two tables are grouped there.
+    SongService(DatabaseProvider& db, SongDao& songDao,
+                RelateSongToPlaylistDao& relateSongToPlaylistDao)
+        : m_db(db)
+        , m_songDao(songDao)
         , m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
 
     QFuture<SongList> getSongs();
     QFuture<Song> getSongById(const QString& songId);
     QFuture<SongList> getSongsByPlaylistId(const QString& playlistId);
     QFuture<Song> getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort);
+    // The songs before and after the member whose membership has position key `itemSort` (the
+    // relation's itemSort): nearest higher and nearest lower key, stepping over gaps that deleted
+    // songs leave; the empty song at the playlist's ends.
+    QFuture<Song> getPreviousSongInPlaylist(const QString& playlistId, qint64 itemSort);
+    QFuture<Song> getNextSongInPlaylist(const QString& playlistId, qint64 itemSort);
 
     // Yields the new row's id once the row is inserted.
     QCoro::Task<qint64> createSong(QString songId, QString songName, QString artistName,
@@ -45,6 +54,7 @@ public:
     QCoro::Task<QList<QStringList>> getSongsAsCsv();
 
 private:
+    DatabaseProvider& m_db;
     SongDao& m_songDao;
     RelateSongToPlaylistDao& m_relateSongToPlaylistDao;
 };

@@ -1,6 +1,7 @@
 #include "views/edit_song.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/singletons.h"
 #include "services/song_service.h"
@@ -13,7 +14,7 @@ EditSong::EditSong(QObject* parent)
 
 EditSong::EditSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
                    QObject* parent)
-    : SongEditor(navigator, snackBar, parent)
+    : SongEditor(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
     , m_songService(songService) {}
 
 void EditSong::takeArgument(const QVariant& argument) {
@@ -21,8 +22,7 @@ void EditSong::takeArgument(const QVariant& argument) {
 }
 
 QCoro::Task<> EditSong::_loadData() {
-    auto pending = readAfterPause<Song>(ScreenPause::detail,
-                                        [this] { return m_songService.getSongById(m_songId); });
+    auto pending = whileAlive(m_songService.getSongById(m_songId));
     const std::optional<Song> song = co_await pending;
     if (!song)
         co_return;
@@ -38,13 +38,13 @@ bool EditSong::save() {
         return false;
     // The held sort key keeps the song in its place in the list.
     m_songService.updateSong(m_songId, songName(), artistName(), source(), m_song.itemSort);
-    m_navigator.replace(QStringLiteral("/view"), m_song.songId);
+    m_navigator.replace(RouteName::viewSong, m_song.songId);
     m_snackBar.show(QStringLiteral("更新しました"));
     return true;
 }
 
 void EditSong::view() {
-    m_navigator.replace(QStringLiteral("/view"), m_song.songId);
+    m_navigator.replace(RouteName::viewSong, m_song.songId);
 }
 
 void EditSong::deleteSong() {

@@ -1,6 +1,7 @@
 #include "views/home.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/singletons.h"
 #include "services/song_service.h"
@@ -12,13 +13,12 @@ Home::Home(QObject* parent)
     : Home(songService(), navigator(), snackBarHost(), parent) {}
 
 Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, parent)
+    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
     , m_songService(songService)
     , m_songs(this) {}
 
 QCoro::Task<> Home::_loadData() {
-    auto pending =
-        readAfterPause<SongList>(ScreenPause::list, [this] { return m_songService.getSongs(); });
+    auto pending = whileAlive(m_songService.getSongs());
     const std::optional<SongList> songs = co_await pending;
     if (!songs)
         co_return;
@@ -38,13 +38,13 @@ void Home::onReorder(int oldIndex, int newIndex) {
 void Home::openSong(int row) {
     if (row < 0 || row >= m_songs.rowCount())
         return;
-    m_navigator.push(QStringLiteral("/view"), m_songs.songs().at(row).songId);
+    m_navigator.push(RouteName::viewSong, m_songs.songs().at(row).songId);
 }
 
 void Home::addSong() {
-    m_navigator.push(QStringLiteral("/new"));
+    m_navigator.push(RouteName::newSong);
 }
 
 void Home::openPlaylists() {
-    m_navigator.push(QStringLiteral("/playlist"));
+    m_navigator.push(RouteName::playlists);
 }

@@ -20,16 +20,16 @@ ImportExport::ImportExport(QObject* parent)
 
 ImportExport::ImportExport(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
                            QObject* parent)
-    : ScreenModel(navigator, snackBar, parent)
+    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
     , m_songService(songService) {}
 
 QCoro::Task<> ImportExport::_loadData() {
-    auto pending = readAfterPause<Csv::Rows>(ScreenPause::list,
-                                             [this] { return m_songService.getSongsAsCsv(); });
-    std::optional<Csv::Rows> rows = co_await pending;
-    if (!rows)
+    QPointer<ImportExport> self(this);
+    auto pending = m_songService.getSongsAsCsv();
+    Csv::Rows rows = co_await pending;
+    if (!self)
         co_return;
-    m_csvRows = std::move(*rows);
+    m_csvRows = std::move(rows);
 }
 
 QString ImportExport::exportFileName() {

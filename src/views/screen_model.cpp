@@ -11,9 +11,14 @@
 Q_LOGGING_CATEGORY(lcScreens, "verlume.views")
 
 ScreenModel::ScreenModel(Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
+    : ScreenModel(navigator, snackBar, LoadPolicy::once(std::chrono::milliseconds{0}), parent) {}
+
+ScreenModel::ScreenModel(Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy,
+                         QObject* parent)
     : QObject(parent)
     , m_navigator(navigator)
-    , m_snackBar(snackBar) {}
+    , m_snackBar(snackBar)
+    , m_policy(policy) {}
 
 void ScreenModel::setArgument(const QVariant& argument) {
     if (m_argument == argument)
@@ -22,27 +27,50 @@ void ScreenModel::setArgument(const QVariant& argument) {
     emit argumentChanged();
 }
 
+void ScreenModel::setActive(bool active) {
+    if (m_active == active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    // Shown again: a stopped cycle starts over with a fresh load.
+    if (m_active && m_started && !m_loading && m_policy.kind == LoadPolicy::Kind::Repeating)
+        runLoads();
+}
+
 void ScreenModel::start() {
     if (m_started)
         return;
     m_started = true;
     takeArgument(m_argument);
-    runLoad();
+    runLoads();
 }
 
 void ScreenModel::refresh() {
-    if (m_loadFinished || m_refreshing)
+    if (m_refreshing)
         return;
+    if (m_policy.kind == LoadPolicy::Kind::Once) {
+        // Nothing is read again: the refresh ends when the one load does.
+        if (m_loadFinished || !m_started)
+            return;
+        m_refreshWaitsFor = 1;
+    } else if (m_loading) {
+        // A load still in its pause reads after the pull; one already reading may not see
+        // what changed, so the next one ends the refresh.
+        m_refreshWaitsFor = m_reading ? m_loadsStarted + 1 : m_loadsStarted;
+    } else {
+        m_refreshWaitsFor = m_loadsStarted + 1;
+    }
     m_refreshing = true;
     emit refreshingChanged();
-    // Nothing is read again: the refresh ends when the one load does.
-    connect(
-        this, &ScreenModel::loadFinishedChanged, this,
-        [this] {
-            m_refreshing = false;
-            emit refreshingChanged();
-        },
-        Qt::SingleShotConnection);
+    if (m_policy.kind == LoadPolicy::Kind::Repeating && m_started && !m_loading)
+        runLoads();
+}
+
+void ScreenModel::endRefresh() {
+    if (!m_refreshing)
+        return;
+    m_refreshing = false;
+    emit refreshingChanged();
 }
 
 QCoro::Task<> ScreenModel::_loadData() {
@@ -51,26 +79,62 @@ QCoro::Task<> ScreenModel::_loadData() {
 
 QCoro::Task<> ScreenModel::pause(std::chrono::milliseconds duration) {
     QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     timer.start(duration);
     co_await timer;
 }
 
-QCoro::Task<> ScreenModel::runLoad() {
+QCoro::Task<> ScreenModel::runLoads() {
     QPointer<ScreenModel> self(this);
-    try {
-        auto load = _loadData();
-        co_await load;
-    } catch (const std::exception& error) {
-        // The storage layer has reported the failure already; the screen keeps what it shows.
-        qCWarning(lcScreens) << "a screen's load failed:" << error.what();
-    } catch (...) {
-        qCWarning(lcScreens) << "a screen's load failed";
+    m_loading = true;
+    for (;;) {
+        const int number = ++m_loadsStarted;
+        m_reading = false;
+        auto paused = pause(m_policy.pause);
+        co_await paused;
+        if (!self)
+            co_return;
+        m_reading = true;
+        bool succeeded = true;
+        try {
+            auto load = _loadData();
+            co_await load;
+        } catch (const std::exception& error) {
+            // The storage layer has reported the failure already; the screen keeps what it
+            // shows.
+            qCWarning(lcScreens) << "a screen's load failed:" << error.what();
+            succeeded = false;
+        } catch (...) {
+            qCWarning(lcScreens) << "a screen's load failed";
+            succeeded = false;
+        }
+        if (!self)
+            co_return;
+        // A refresh still waiting for its load keeps the cycle going even when covered or
+        // after a failure.
+        const bool refreshWaits = m_refreshing && m_refreshWaitsFor > number;
+        const bool again = m_policy.kind == LoadPolicy::Kind::Repeating &&
+                           ((succeeded && m_active) || refreshWaits);
+        m_loading = again;
+        m_reading = false;
+        loadDone(number, succeeded);
+        if (!self || !again)
+            co_return;
     }
-    if (!self)
-        co_return;
-    m_loadFinished = true;
-    emit loadFinishedChanged();
+}
+
+void ScreenModel::loadDone(int number, bool succeeded) {
+    QPointer<ScreenModel> self(this);
+    ++m_loadsEnded;
+    if (!m_loadFinished) {
+        m_loadFinished = true;
+        emit loadFinishedChanged();
+    }
+    if (self && m_refreshing && number >= m_refreshWaitsFor)
+        endRefresh();
+    if (self)
+        emit loadEnded(succeeded);
 }
 
 int FormText::characterCount(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -15,69 +16,102 @@
 class Navigator;
 class SnackBarHost;
 
+// How a screen loads its stored data. Every load starts with a pause, so that the reads are
+// issued after the writes that the previous screen started; then `_loadData` reads.
+struct LoadPolicy {
+    enum class Kind {
+        Once,      // one load, when the screen is created
+        Repeating, // one load after the other while the screen is active
+    };
+    Kind kind = Kind::Once;
+    std::chrono::milliseconds pause{0};
+
+    static LoadPolicy once(std::chrono::milliseconds pause) { return {Kind::Once, pause}; }
+    static LoadPolicy repeating(std::chrono::milliseconds pause) {
+        return {Kind::Repeating, pause};
+    }
+};
+
+// The pause before a screen's reads: lists wait longer than editors and viewers.
+namespace ScreenPause {
+inline constexpr std::chrono::milliseconds list{200};
+inline constexpr std::chrono::milliseconds detail{100};
+} // namespace ScreenPause
+
 // The common ground of every screen's view-model: the route argument, the navigator and the
-// snack bar, and the screen's one load.
+// snack bar, and the screen's loads.
 //
-// The load starts when the QML object is complete, so that bindings such as `argument` are in
-// place before it reads them; tests without QML call start(). A screen's `_loadData` pauses
-// with pause(), awaits the services and checks its QPointer after every suspension: the QML page
-// may be gone by then, and QCoro 0.8 does not guard `this` for us.
+// Loading starts when the QML object is complete, so that bindings such as `argument` are in
+// place before it reads them; tests without QML call start(). A screen's `_loadData` awaits its
+// reads through whileAlive(): the QML page may be gone when a read ends, and QCoro 0.8 does not
+// guard `this` for us.
+//
+// A repeating screen reloads for as long as it is `active`; a covered screen sets it false,
+// finishes the load under way and starts a fresh one when it is shown again. A load that fails
+// ends the cycle until a pull-to-refresh or the next activation.
 class ScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ANONYMOUS
-    // The route argument. Read once, when the load starts; later changes are ignored.
+    // The route argument. Read once, when loading starts; later changes are ignored.
     Q_PROPERTY(QVariant argument READ argument WRITE setArgument NOTIFY argumentChanged)
-    // True once the load has ended, whether it succeeded or failed.
+    // True once the first load has ended, whether it succeeded or failed.
     Q_PROPERTY(bool loadFinished READ isLoadFinished NOTIFY loadFinishedChanged)
-    // True while a pull-to-refresh waits for the load.
+    // True while a pull-to-refresh is under way.
     Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY refreshingChanged)
+    // Whether the screen is shown; only a repeating screen cares. Bound by the QML page.
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
 
 public:
     ScreenModel(Navigator& navigator, SnackBarHost& snackBar, QObject* parent = nullptr);
+    ScreenModel(Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy,
+                QObject* parent = nullptr);
 
     QVariant argument() const { return m_argument; }
     void setArgument(const QVariant& argument);
     bool isLoadFinished() const { return m_loadFinished; }
     bool isRefreshing() const { return m_refreshing; }
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+    const LoadPolicy& loadPolicy() const { return m_policy; }
+    // How many loads have ended, successful or not.
+    int loadsEnded() const { return m_loadsEnded; }
 
-    // Starts the screen's one load; later calls do nothing.
+    // Starts loading; later calls do nothing.
     void start();
 
     void classBegin() override {}
     void componentComplete() override { start(); }
 
-    // Pull-to-refresh: reads nothing again, it only waits for the screen's one load, which has
-    // normally ended long before.
+    // Pull-to-refresh. A screen that loads once reads nothing again: it only waits for its load,
+    // which has normally ended long before. A repeating screen reads again: the refresh ends
+    // with the first load whose reads are issued after the pull.
     Q_INVOKABLE void refresh();
 
 signals:
     void argumentChanged();
     void loadFinishedChanged();
     void refreshingChanged();
+    void activeChanged();
+    // After every load, with whether it succeeded.
+    void loadEnded(bool succeeded);
 
 protected:
-    // Reads the route argument; called once, by start(), before the load begins.
+    // Reads the route argument; called once, by start(), before the first load.
     virtual void takeArgument(const QVariant& argument) { Q_UNUSED(argument) }
-    // The screen's load, run once by start(). A screen without stored data keeps this default.
+    // One load's reads, after the policy's pause. A screen without stored data keeps this
+    // default. Throwing (or a failed read) fails the load; the screen keeps what it shows.
     virtual QCoro::Task<> _loadData();
 
-    // The pause before a screen's first read. (Not QCoro::sleepFor: clang 14 cannot build that
-    // template coroutine with the sanitizers on.)
+    // A pause that never ends early: the default timer may fire up to 5 % before its time.
+    // (Not QCoro::sleepFor: clang 14 cannot build that template coroutine with the sanitizers
+    // on.)
     static QCoro::Task<> pause(std::chrono::milliseconds duration);
 
-    // The usual first read of a screen: pause, then issue `read()` and await it. Yields nothing
-    // when the screen went away meanwhile; a caller resumes straight from here, so a value
-    // means the screen is still alive. The read is issued only after the pause, so it sees
-    // every write that the previous screen started.
-    template <typename T, typename Read>
-    QCoro::Task<std::optional<T>> readAfterPause(std::chrono::milliseconds duration, Read read) {
+    // Awaits a read and yields nothing when the screen went away meanwhile; a caller resumes
+    // straight from here, so a value means the screen is still alive. A failed read throws.
+    template <typename T> QCoro::Task<std::optional<T>> whileAlive(QFuture<T> pending) {
         QPointer<ScreenModel> self(this);
-        auto paused = pause(duration);
-        co_await paused;
-        if (!self)
-            co_return std::nullopt;
-        auto pending = read();
         T value = co_await pending;
         if (!self)
             co_return std::nullopt;
@@ -88,19 +122,23 @@ protected:
     SnackBarHost& m_snackBar;
 
 private:
-    QCoro::Task<> runLoad();
+    // Runs loads, one after the other while the policy repeats and the screen is active.
+    QCoro::Task<> runLoads();
+    void loadDone(int number, bool succeeded);
+    void endRefresh();
 
+    const LoadPolicy m_policy;
     QVariant m_argument;
     bool m_started = false;
     bool m_loadFinished = false;
     bool m_refreshing = false;
+    bool m_active = true;
+    bool m_loading = false; // a load is under way
+    bool m_reading = false; // ... and past its pause
+    int m_loadsStarted = 0;
+    int m_loadsEnded = 0;
+    int m_refreshWaitsFor = 0; // the number of the load that ends the refresh
 };
-
-// The pause before a screen's first read: lists wait longer than editors and viewers.
-namespace ScreenPause {
-inline constexpr std::chrono::milliseconds list{200};
-inline constexpr std::chrono::milliseconds detail{100};
-} // namespace ScreenPause
 
 // Name fields count characters as the user sees them (grapheme clusters), not UTF-16 units:
 // an emoji or a kana with a combining sound mark is one character.

@@ -1,6 +1,7 @@
 #include "views/view_song.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/singletons.h"
 #include "services/song_service.h"
@@ -16,7 +17,7 @@ ViewSong::ViewSong(QObject* parent)
 
 ViewSong::ViewSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
                    QObject* parent)
-    : ScreenModel(navigator, snackBar, parent)
+    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
     , m_songService(songService) {}
 
 void ViewSong::takeArgument(const QVariant& argument) {
@@ -35,8 +36,7 @@ void ViewSong::setWindowSize(const QSizeF& size) {
 }
 
 QCoro::Task<> ViewSong::_loadData() {
-    auto pending = readAfterPause<Song>(ScreenPause::detail,
-                                        [this] { return m_songService.getSongById(m_songId); });
+    auto pending = whileAlive(m_songService.getSongById(m_songId));
     const std::optional<Song> song = co_await pending;
     if (!song)
         co_return;
@@ -93,5 +93,5 @@ void ViewSong::goHome() {
 }
 
 void ViewSong::edit() {
-    m_navigator.push(QStringLiteral("/edit"), m_songId);
+    m_navigator.push(RouteName::editSong, m_songId);
 }

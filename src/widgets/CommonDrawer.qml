@@ -71,8 +71,8 @@ Drawer {
                 onClicked: {
                     switch (index) {
                     case 0: Navigator.resetToHome(); break
-                    case 1: Navigator.replace("/playlist"); break
-                    case 2: Navigator.replace("/import-export"); break
+                    case 1: Navigator.replace(Routes.playlists); break
+                    case 2: Navigator.replace(Routes.importExport); break
                     case 3: AppSettings.openHelp(); break
                     }
                 }

@@ -12,6 +12,9 @@ Page {
     property var argument
     property alias actions: appBar.actions
     property alias drawer: drawer
+    // False while another page covers this one: bind a repeating view-model's `active` to it,
+    // so that a covered screen stops reloading and starts again when it is shown.
+    readonly property bool shown: StackView.visible
 
     header: AppBar {
         id: appBar

@@ -16,7 +16,7 @@ using Rows = Csv::Rows;
 namespace {
 
 struct Store : StorageFixture {
-    SongService service{songs, relations};
+    SongService service{*db, songs, relations};
     SongCsvTransfer transfer{service};
 
     SongList all() {
@@ -223,7 +223,7 @@ void TestCsvTransfer::readOnlyDatabaseAppliesNothing() {
     DatabaseProvider db(store.dir.path());
     SongDao songs(db);
     RelateSongToPlaylistDao relations(db);
-    SongService service(songs, relations);
+    SongService service(db, songs, relations);
     SongCsvTransfer transfer(service);
     const auto result =
         settle(transfer.importRows({header, {"seed", "changed", "", ""}, {"", "new", "", ""}}));

@@ -59,6 +59,33 @@ private slots:
         QVERIFY(await(f.songs.getSongsByPlaylistId("none")).isEmpty());
     }
 
+    void neighboursStepOverAMembershipWithoutItsSong() {
+        StorageFixture f;
+        f.songs.createSong(song("A", 1));
+        f.songs.createSong(song("C", 2));
+        f.relations.createRelation({"A", "P", 0, 3});
+        f.relations.createRelation({"gone", "P", 0, 2}); // written by another tool
+        f.relations.createRelation({"C", "P", 0, 1});
+        QCOMPARE(await(f.songs.getNextSongInPlaylist("P", 3)).songId, QString("C"));
+        QCOMPARE(await(f.songs.getPreviousSongInPlaylist("P", 1)).songId, QString("A"));
+    }
+
+    void replacingMembersKeepsStoredKeyShifts() {
+        StorageFixture f;
+        f.relations.createRelation({"S", "P", 2, 1});
+        f.relations.createRelation({"S", "P", 6, 2}); // a pair stored twice by another tool
+        f.relations.createRelation({"T", "P", -1, 3});
+        f.relations.createRelation({"S", "Q", 4, 1});
+        QCOMPARE(
+            await(f.relations.replacePlaylistMembers("P", {{"N", "P", 0, 2}, {"S", "P", 0, 1}})),
+            2);
+        QCOMPARE(await(f.relations.getRelation("P", "S")), (RelateSongToPlaylist{"S", "P", 2, 1}));
+        QCOMPARE(await(f.relations.getRelation("P", "N")), (RelateSongToPlaylist{"N", "P", 0, 2}));
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(f.relations.getRelation("P", "T")));
+        QCOMPARE(await(f.relations.deletebyPlaylistId("P")), 2); // the duplicate collapsed
+        QCOMPARE(await(f.relations.getRelation("Q", "S")).songKey, 4);
+    }
+
     void aMembershipWithoutItsSongFailsTheJoin() {
         StorageFixture f;
         f.relations.createRelation({"gone", "P", 0, 1});

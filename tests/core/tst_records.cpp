@@ -37,7 +37,12 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value"); // invalid QVariant: remove the key
         QTest::newRow("missing name") << "songName" << QVariant();
-        QTest::newRow("NULL artist") << "artistName" << QVariant(QMetaType(QMetaType::QString));
+        const QVariant null{QMetaType(QMetaType::QString)};
+        QTest::newRow("NULL name, declared NOT NULL") << "songName" << null;
+        QTest::newRow("NULL id") << "songId" << null;
+        QTest::newRow("NULL sort key") << "itemSort" << QVariant(QMetaType(QMetaType::LongLong));
+        QTest::newRow("missing artist") << "artistName" << QVariant();
+        QTest::newRow("number for a nullable text") << "artistName" << QVariant(qint64(5));
         QTest::newRow("number for a text") << "source" << QVariant(qint64(5));
         QTest::newRow("text for an integer") << "itemSort" << QVariant(QString("5"));
     }
@@ -50,6 +55,16 @@ private slots:
         else
             row.remove(key);
         QVERIFY_THROWS_EXCEPTION(StorageError, Song::fromDatabaseJson(row));
+    }
+
+    void nullArtistAndMarkupReadAsEmptyTexts() {
+        // The schema allows NULL in these two columns, and other tools write it.
+        QVariantMap row = Song{"a", "b", "c", "d", 1}.toDatabaseJson();
+        row["artistName"] = QVariant(QMetaType(QMetaType::QString));
+        row["source"] = QVariant(QMetaType(QMetaType::QString));
+        const Song song = Song::fromDatabaseJson(row);
+        QCOMPARE(song, (Song{"a", "b", "", "", 1}));
+        QVERIFY(!song.artistName.isNull()); // written back as a text, not as NULL
     }
 
     void csvRowHasFourFieldsWithoutTheSortKey() {

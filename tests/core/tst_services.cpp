@@ -30,8 +30,8 @@ struct Store {
     SongDao songDao{db};
     PlaylistDao playlistDao{db};
     RelateSongToPlaylistDao relationDao{db};
-    SongService songs{songDao, relationDao};
-    PlaylistService playlists{playlistDao, relationDao};
+    SongService songs{db, songDao, relationDao};
+    PlaylistService playlists{db, playlistDao, relationDao};
     RelateSongToPlaylistService relations{relationDao};
 };
 
@@ -186,8 +186,11 @@ private slots:
     void getSongsAsCsv_headerThenSongsTopFirst();
 
     void createPlaylist_storesPositionsAndGoesOnTop();
-    void updaetPlaylist_rewritesMembershipsAndResetsKeyShifts_data();
-    void updaetPlaylist_rewritesMembershipsAndResetsKeyShifts();
+    void updaetPlaylist_keepsKeyShiftsOfSongsThatStay_data();
+    void updaetPlaylist_keepsKeyShiftsOfSongsThatStay();
+    void updaetPlaylist_songTakenOutAndBackStartsAtZero();
+    void neighboursStepOverGaps_data();
+    void neighboursStepOverGaps();
     void deletePlaylist_renumbersAndDropsOnlyItsMemberships();
     void reorderPlaylists_andPlaylistSongs_closeGaps();
     void updateSongKey_changesOnlyThatMembership();
@@ -370,17 +373,20 @@ void TestServices::createPlaylist_storesPositionsAndGoesOnTop() {
     QVERIFY(members(s, "p2").isEmpty());
 }
 
-void TestServices::updaetPlaylist_rewritesMembershipsAndResetsKeyShifts_data() {
+void TestServices::updaetPlaylist_keepsKeyShiftsOfSongsThatStay_data() {
     QTest::addColumn<QStringList>("newSongs");
-    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("expected"); // songId:position:keyShift, top first
 
-    QTest::newRow("A,B,C to B,D") << QStringList{"b", "d"} << QStringList{"b:2:0", "d:1:0"};
-    QTest::newRow("renamed only: key shifts back to 0")
-        << QStringList{"a", "b", "c"} << QStringList{"a:3:0", "b:2:0", "c:1:0"};
+    // Before the edit the playlist holds a, b (shift 5), c (shift -3).
+    QTest::newRow("renamed only") << QStringList{"a", "b", "c"}
+                                  << QStringList{"a:3:0", "b:2:5", "c:1:-3"};
+    QTest::newRow("A,B,C to B,D") << QStringList{"b", "d"} << QStringList{"b:2:5", "d:1:0"};
+    QTest::newRow("reversed, one added")
+        << QStringList{"d", "c", "b", "a"} << QStringList{"d:4:0", "c:3:-3", "b:2:5", "a:1:0"};
     QTest::newRow("emptied") << QStringList{} << QStringList{};
 }
 
-void TestServices::updaetPlaylist_rewritesMembershipsAndResetsKeyShifts() {
+void TestServices::updaetPlaylist_keepsKeyShiftsOfSongsThatStay() {
     QFETCH(QStringList, newSongs);
     QFETCH(QStringList, expected);
     Store& s = *m_store;
@@ -388,6 +394,7 @@ void TestServices::updaetPlaylist_rewritesMembershipsAndResetsKeyShifts() {
     QVERIFY(settle(s.playlists.createPlaylist("other", "Other", songsByIds({"b"}))).ok());
     QVERIFY(settle(s.playlists.createPlaylist("p", "Before", songsByIds({"a", "b", "c"}))).ok());
     s.relations.updateSongKey("p", "b", 5);
+    s.relations.updateSongKey("p", "c", -3);
     s.relations.updateSongKey("other", "b", -2);
 
     s.playlists.updaetPlaylist("p", "After", 2, songsByIds(newSongs));
@@ -395,6 +402,71 @@ void TestServices::updaetPlaylist_rewritesMembershipsAndResetsKeyShifts() {
     QCOMPARE(members(s, "p"), expected);
     QCOMPARE(get(s.playlists.getPlaylistById("p")), (Playlist{"p", "After", 2}));
     QCOMPARE(members(s, "other"), QStringList{"b:1:-2"});
+}
+
+void TestServices::updaetPlaylist_songTakenOutAndBackStartsAtZero() {
+    Store& s = *m_store;
+    putSongs(s, {2, 1});
+    QVERIFY(settle(s.playlists.createPlaylist("p", "Set", songsByIds({"a", "b"}))).ok());
+    s.relations.updateSongKey("p", "b", 4);
+
+    s.playlists.updaetPlaylist("p", "Set", 1, songsByIds({"a"}));
+    s.playlists.updaetPlaylist("p", "Set", 1, songsByIds({"b", "a"}));
+
+    QCOMPARE(members(s, "p"), (QStringList{"b:2:0", "a:1:0"}));
+}
+
+void TestServices::neighboursStepOverGaps_data() {
+    QTest::addColumn<QStringList>("deleted"); // from the set a, b, c, d, e (positions 5..1)
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("previous"); // "" for none
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("no gap") << QStringList{} << "c"
+                            << "b"
+                            << "d";
+    QTest::newRow("first song") << QStringList{} << "a"
+                                << ""
+                                << "b";
+    QTest::newRow("last song") << QStringList{} << "e"
+                               << "d"
+                               << "";
+    QTest::newRow("gap after") << QStringList{"c"} << "b"
+                               << "a"
+                               << "d";
+    QTest::newRow("gap before") << QStringList{"c"} << "d"
+                                << "b"
+                                << "e";
+    QTest::newRow("two gaps in a row") << QStringList{"b", "c"} << "d"
+                                       << "a"
+                                       << "e";
+    QTest::newRow("gap at the end") << QStringList{"e"} << "d"
+                                    << "c"
+                                    << "";
+}
+
+void TestServices::neighboursStepOverGaps() {
+    QFETCH(QStringList, deleted);
+    QFETCH(QString, from);
+    QFETCH(QString, previous);
+    QFETCH(QString, next);
+    Store& s = *m_store;
+    putSongs(s, {5, 4, 3, 2, 1});
+    const QStringList set{"a", "b", "c", "d", "e"};
+    QVERIFY(settle(s.playlists.createPlaylist("p", "Set", songsByIds(set))).ok());
+    // The same songs in another order elsewhere must not leak into this playlist's neighbours.
+    QVERIFY(settle(s.playlists.createPlaylist("q", "Other", songsByIds({"e", "d", "c", "b", "a"})))
+                .ok());
+    for (const QString& id : deleted)
+        QVERIFY(settle(s.songs.deleteSong(id)).ok());
+
+    const RelateSongToPlaylist relation = get(s.relations.getRelation("p", from));
+    QCOMPARE(get(s.songs.getPreviousSongInPlaylist("p", relation.itemSort)).songId, previous);
+    QCOMPARE(get(s.songs.getNextSongInPlaylist("p", relation.itemSort)).songId, next);
+    // A found neighbour is the whole song, not just its id.
+    if (!next.isEmpty())
+        QCOMPARE(get(s.songs.getNextSongInPlaylist("p", relation.itemSort)),
+                 get(s.songs.getSongById(next)));
 }
 
 void TestServices::deletePlaylist_renumbersAndDropsOnlyItsMemberships() {

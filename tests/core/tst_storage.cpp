@@ -188,6 +188,169 @@ private slots:
         QCOMPARE(fileBytes(path), kept);
     }
 
+    void aVersionOneFileIsNotChangedUntilTheFirstWrite() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VRLM.db");
+        for (const QString& statement : DatabaseProvider::createTableStatements())
+            rawQuery(path, statement);
+        rawQuery(path, "INSERT INTO songs VALUES ('s1', 'Song', 'Artist', '[C]', 1)");
+        rawQuery(path, "PRAGMA user_version = 1");
+        const QByteArray before = fileBytes(path);
+        QCOMPARE(before.at(18), char(1)); // rollback journal
+
+        {
+            DatabaseProvider db(dir.path());
+            SongDao songs(db);
+            PlaylistDao playlists(db);
+            QCOMPARE(await(songs.getSongs()).size(), 1);
+            QCOMPARE(await(songs.getSongsByPlaylistId("p")).size(), 0);
+            QCOMPARE(await(playlists.getPlaylists()).size(), 0);
+            db.drain();
+            QCOMPARE(fileBytes(path), before); // also while the connection is open
+        }
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QVERIFY(!QFile::exists(path + "-journal"));
+
+        {
+            DatabaseProvider db(dir.path());
+            SongDao songs(db);
+            await(songs.updateSort("s1", 2));
+        }
+        QCOMPARE(fileBytes(path).at(18), char(2)); // WAL from the first write on
+        QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), 1);
+        QCOMPARE(indexesOf(path), expectedIndexes());
+    }
+
+    void aNewFileGetsItsIndexesWithItsTables() {
+        StorageFixture f;
+        await(f.songs.getSongs());
+        QCOMPARE(indexesOf(f.path()), expectedIndexes());
+        QCOMPARE(fileBytes(f.path()).at(18), char(2));
+    }
+
+    void aFileInAPlaceThatCannotBeWrittenIsOpenedReadOnly() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VRLM.db");
+        for (const QString& statement : DatabaseProvider::createTableStatements())
+            rawQuery(path, statement);
+        rawQuery(path, "INSERT INTO songs VALUES ('s1', 'Song', NULL, NULL, 1)");
+        rawQuery(path, "PRAGMA user_version = 1");
+        const QByteArray before = fileBytes(path);
+        {
+            DatabaseProvider db(dir.path());
+            QStringList asked;
+            db.setWritableCheck([&asked](const QString& file) {
+                asked << file;
+                return false; // as on a read-only mount
+            });
+            QSignalSpy reported(&db, &DatabaseProvider::failureReported);
+            SongDao songs(db);
+            QCOMPARE(await(songs.getSongs()), (SongList{Song{"s1", "Song", "", "", 1}}));
+            QCOMPARE(asked, QStringList{path});
+            QVERIFY(db.isReadOnly());
+            const auto refused = [](QFuture<qint64> write) {
+                try {
+                    write.waitForFinished();
+                } catch (const StorageError& error) {
+                    return error.userMessage();
+                }
+                return QString("written");
+            };
+            QCOMPARE(refused(songs.createSongOnTop(song("s2", 0))),
+                     QString("データベースが読み取り専用のため、保存できませんでした。"));
+            await(songs.getSongById("s1"));
+            QTRY_COMPARE(reported.count(), 2); // the notice once, then the refused write
+            QVERIFY(reported.at(0).at(0).toString().contains("書き込めない"));
+        }
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QVERIFY(!QFile::exists(path + "-shm"));
+    }
+
+    void aWriteRefusedAsReadOnlySaysSo() {
+        StorageFixture f;
+        QSignalSpy reported(f.db.get(), &DatabaseProvider::failureReported);
+        await(f.songs.createSong(song("s", 1)));
+        // The connection itself refuses writes, as SQLite does for a file that became read-only.
+        await(f.db->run<void>(DatabaseProvider::Access::Read, "query_only", [](QSqlDatabase& db) {
+            DatabaseProvider::exec(db, "PRAGMA query_only = 1");
+        }));
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.updateSort("s", 5)));
+        f.db->grouped([&] { f.songs.deleteSong("s"); });
+        f.db->drain();
+        QTRY_COMPARE(reported.count(), 2);
+        for (const auto& report : reported)
+            QCOMPARE(report.at(0).toString(),
+                     QString("データベースが読み取り専用のため、保存できませんでした。"));
+        QCOMPARE(rawQuery(f.path(), "SELECT itemSort FROM songs WHERE songId = 's'").toInt(), 1);
+    }
+
+    void aLockHeldTooLongFailsTheWriteAsBusy() {
+        StorageFixture f;
+        f.db->setBusyTimeout(200);
+        await(f.songs.createSong(song("s", 1)));
+        QSignalSpy reported(f.db.get(), &DatabaseProvider::failureReported);
+
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+        other.setDatabaseName(f.path());
+        QVERIFY(other.open());
+        {
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec("BEGIN IMMEDIATE"));
+            QVERIFY(lock.exec("UPDATE songs SET songName = 'held' WHERE songId = 's'"));
+        }
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.createSongOnTop(song("new", 0))));
+        QFuture<void> group = f.db->grouped([&] {
+            f.songs.updateSort("s", 7);
+            f.songs.deleteSong("s");
+        });
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(group));
+        QTRY_COMPARE(reported.count(), 2);
+        for (const auto& report : reported)
+            QCOMPARE(report.at(0).toString(),
+                     QString("データベースが他のプログラムで使用中のため、保存できませんでした。"));
+        QSqlQuery(other).exec("ROLLBACK");
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other-program");
+
+        // Nothing of the failed writes was applied, and the next write goes through.
+        QCOMPARE(await(f.songs.getSongs()), (SongList{song("s", 1)}));
+        await(f.songs.createSongOnTop(song("new", 0)));
+        QCOMPARE(await(f.songs.getSongById("new")).itemSort, 2);
+    }
+
+    void twoWritersNeverShareASortKey() {
+        StorageFixture f;
+        DatabaseProvider second(f.dir.path()); // another window, or an import from the shell
+        SongDao otherSongs(second);
+        PlaylistDao otherPlaylists(second);
+        await(f.songs.getSongs());
+        await(otherSongs.getSongs());
+
+        constexpr int perWriter = 150;
+        QList<QFuture<qint64>> inserts;
+        for (int i = 0; i < perWriter; ++i) {
+            inserts << f.songs.createSongOnTop(song(QString("a%1").arg(i), 0))
+                    << otherSongs.createSongOnTop(song(QString("b%1").arg(i), 0));
+            inserts << f.playlists.createPlaylistOnTop({QString("pa%1").arg(i), "a", 0})
+                    << otherPlaylists.createPlaylistOnTop({QString("pb%1").arg(i), "b", 0});
+        }
+        for (auto& insert : inserts)
+            QVERIFY(await(insert) > 0);
+
+        QList<qint64> songKeys = sorts(await(f.songs.getSongs()));
+        QList<qint64> playlistKeys;
+        for (const Playlist& p : await(f.playlists.getPlaylists()))
+            playlistKeys << p.itemSort;
+        QList<qint64> expected;
+        for (qint64 key = 2 * perWriter; key >= 1; --key)
+            expected << key;
+        QCOMPARE(songKeys, expected); // distinct, and no key skipped
+        QCOMPARE(playlistKeys, expected);
+    }
+
     void getMaxSortRefusesForeignTableNames() {
         StorageFixture f;
         auto attempt =
@@ -199,6 +362,36 @@ private slots:
     }
 
 private:
+    static QList<qint64> sorts(const SongList& songs) {
+        QList<qint64> out;
+        for (const Song& s : songs)
+            out << s.itemSort;
+        return out;
+    }
+
+    static QStringList expectedIndexes() {
+        return {"playlists_itemSort", "relate_song_to_playlist_playlist",
+                "relate_song_to_playlist_song", "songs_itemSort"};
+    }
+
+    static QStringList indexesOf(const QString& path) {
+        const QString name = "indexes";
+        QStringList out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery query(db);
+            query.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                       "ORDER BY name");
+            while (query.next())
+                out << query.value(0).toString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return out;
+    }
+
     static QString schemaOf(const QString& path) {
         const QString name = "schema";
         QString out;

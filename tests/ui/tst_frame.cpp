@@ -99,6 +99,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, resolved);
         QFETCH(QString, title);
+        if (resolved != name) // a fault of the caller: logged, and the song list is shown
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("unknown route name")));
         navigator().push(name, QStringLiteral("argument"));
         QTRY_COMPARE(depth(), 2);
         QTRY_VERIFY(!busy());

@@ -29,7 +29,7 @@ struct Store {
     DatabaseProvider db{dir.path()};
     SongDao songDao{db};
     RelateSongToPlaylistDao relationDao{db};
-    SongService songs{songDao, relationDao};
+    SongService songs{db, songDao, relationDao};
     Navigator navigator{nullptr};
     SnackBarHost snackBar{nullptr};
 
