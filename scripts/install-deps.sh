@@ -12,10 +12,16 @@ packages=(
     qml6-module-qttest qml6-module-qt-labs-folderlistmodel
     libqt6sql6-sqlite qt6-qpa-plugins qcoro-qt6-dev
     fonts-noto-cjk fonts-roboto-unhinted fonts-material-design-icons-iconfont xdg-utils
+    desktop-file-utils appstream
 )
-if [[ "${1:-}" == "--with-display" ]]; then
-    packages+=(xvfb xauth xdotool imagemagick)
-fi
+for option in "$@"; do
+    case "$option" in
+        --with-display) packages+=(xvfb xauth xdotool imagemagick) ;;
+        # cpack's DEB generator reads library dependencies with dpkg-shlibdeps and file.
+        --for-package) packages+=(dpkg-dev file) ;;
+        *) echo "unknown option: $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 #include "app/ui_helpers.h"
+#include "app_info.h"
 #include "services/singletons.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QSqlDatabase>
@@ -21,6 +23,10 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Verlume"));
     QGuiApplication::setOrganizationName(QStringLiteral("Verlume"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Verlume"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(VERLUME_VERSION));
+    // Matches the window to its launcher entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VERLUME_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/verlume.svg")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     // Qt's in-process SQLite driver serves every platform; without it nothing can be stored.

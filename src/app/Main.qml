@@ -6,10 +6,10 @@ import Verlume
 ApplicationWindow {
     id: window
 
-    width: 1200
-    height: 800
-    visible: true
-    title: "Verlume"
+    // The current screen's title names the window in task switchers; shown, placed and
+    // remembered by AppSettings.
+    title: stack.currentItem && stack.currentItem.title ? stack.currentItem.title + " — Verlume"
+                                                        : "Verlume"
     // The Material style brings its own face; every text of the program uses the application's.
     font.family: Qt.application.font.family
 
@@ -33,4 +33,6 @@ ApplicationWindow {
     }
 
     SnackBar {}
+
+    Component.onCompleted: AppSettings.showWindow(window)
 }

@@ -1,15 +1,28 @@
 #include "app/app_settings.h"
 
+#include "app_info.h"
 #include "util/error_reporter.h"
+
+#include <algorithm>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QSettings>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+// Off unless asked for (QT_LOGGING_RULES="verlume.window.info=true"): where the help page was
+// found and what the first frame showed, for checking an installed program.
+Q_LOGGING_CATEGORY(lcWindow, "verlume.window", QtWarningMsg)
 
 namespace {
 
@@ -17,6 +30,56 @@ const QString zoomKey = QStringLiteral("viewer/zoom");
 
 // The steps a reader's eye can tell apart, as browsers offer them.
 constexpr std::array zoomSteps{0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+
+const QString geometryKey = QStringLiteral("window/geometry");
+const QString maximizedKey = QStringLiteral("window/maximized");
+
+// Follows one window: its last geometry while neither maximised nor full-screen, so that a
+// maximised window reopens maximised over the size it had before.
+class WindowKeeper : public QObject {
+public:
+    explicit WindowKeeper(QQuickWindow* window)
+        : QObject(window)
+        , m_window(window)
+        , m_normal(window->geometry()) {
+        const auto track = [this] {
+            if (m_window->visibility() == QWindow::Windowed)
+                m_normal = m_window->geometry();
+        };
+        connect(window, &QWindow::xChanged, this, track);
+        connect(window, &QWindow::yChanged, this, track);
+        connect(window, &QWindow::widthChanged, this, track);
+        connect(window, &QWindow::heightChanged, this, track);
+        // The state is read as it changes: a closed window is already hidden when it is saved.
+        connect(window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility state) {
+            if (state == QWindow::Maximized || state == QWindow::Windowed)
+                m_maximized = state == QWindow::Maximized;
+            else if (state == QWindow::Hidden)
+                save();
+        });
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowKeeper::save);
+        connect(window, &QQuickWindow::frameSwapped, this, &WindowKeeper::firstFrame);
+    }
+
+private:
+    void save() {
+        QSettings settings;
+        settings.setValue(geometryKey, m_normal);
+        settings.setValue(maximizedKey, m_maximized);
+    }
+    // frameSwapped may come from the render thread; queued calls can pile up behind the first.
+    void firstFrame() {
+        if (std::exchange(m_shown, true))
+            return;
+        disconnect(m_window, &QQuickWindow::frameSwapped, this, &WindowKeeper::firstFrame);
+        qCInfo(lcWindow).noquote() << "shown:" << m_window->title();
+    }
+
+    QQuickWindow* m_window;
+    QRect m_normal;
+    bool m_maximized = false;
+    bool m_shown = false;
+};
 
 } // namespace
 
@@ -38,8 +101,14 @@ QUrl AppSettings::helpUrl() const {
     const QString configured = QStringLiteral(VERLUME_HELP_URL);
     if (!configured.isEmpty())
         return QUrl(configured);
+    // Installed: in the program's data folder. Built, or on platforms that keep everything in
+    // one folder: beside the executable.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString installed =
+        QDir::cleanPath(bin.filePath(QStringLiteral(VERLUME_DATA_DIR_FROM_BIN "/help.html")));
+    const QString beside = bin.filePath(QStringLiteral("help.html"));
     return QUrl::fromLocalFile(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.html")));
+        QFileInfo::exists(beside) && !QFileInfo::exists(installed) ? beside : installed);
 }
 
 bool AppSettings::openHelp() {
@@ -79,7 +148,48 @@ void AppSettings::resetZoom() {
     setSheetZoom(1.0);
 }
 
+void AppSettings::showWindow(QQuickWindow* window) {
+    if (!window)
+        return;
+    const QUrl help = helpUrl();
+    if (help.isLocalFile() && !QFileInfo::exists(help.toLocalFile()))
+        qCWarning(lcWindow).noquote() << "the help page is missing:" << help.toLocalFile();
+    else
+        qCInfo(lcWindow).noquote() << "help page:" << help.toString();
+
+    QSettings settings;
+    const QRect saved = settings.value(geometryKey).toRect();
+    QScreen* screen = saved.isValid() ? QGuiApplication::screenAt(saved.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        window->setGeometry(fitWindowGeometry(saved, screen->availableGeometry(), firstRunSize));
+    // Created at its normal geometry before it is maximised, so that un-maximising returns there.
+    window->create();
+    new WindowKeeper(window);
+    if (settings.value(maximizedKey).toBool())
+        window->showMaximized();
+    else
+        window->show();
+}
+
 AppSettings& appSettings() {
     static AppSettings* const instance = new AppSettings(nullptr);
     return *instance;
+}
+
+QRect fitWindowGeometry(const QRect& saved, const QRect& available, const QSize& preferred) {
+    if (available.isEmpty())
+        return saved.isValid() ? saved : QRect(QPoint(0, 0), preferred);
+    if (!saved.isValid()) {
+        QRect rect(QPoint(0, 0), preferred.boundedTo(available.size()));
+        rect.moveCenter(available.center());
+        return rect;
+    }
+    QRect rect(saved.topLeft(), saved.size().boundedTo(available.size()));
+    // Back onto the screen: a window whose screen was removed or shrunk must not open out of
+    // reach.
+    rect.moveLeft(std::clamp(rect.left(), available.left(), available.right() - rect.width() + 1));
+    rect.moveTop(std::clamp(rect.top(), available.top(), available.bottom() - rect.height() + 1));
+    return rect;
 }

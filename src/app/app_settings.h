@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QRect>
 #include <QUrl>
 
-// Application-wide settings the screens read: the help page, and the viewers' zoom, which is kept
-// between runs.
+// Application-wide settings the screens read, the one action on them (opening the help page),
+// the window's remembered place on the desktop, and the viewers' zoom, kept between runs.
 class AppSettings : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,10 +22,18 @@ public:
 
     static AppSettings* create(QQmlEngine*, QJSEngine*);
 
-    // The build's help address, or the help page shipped beside the program.
+    // The build's help address, or the help page installed with the program.
     QUrl helpUrl() const;
     // Hands the help page to the user's browser. A refusal is logged as "Could not launch <url>".
     Q_INVOKABLE bool openHelp();
+
+    // Places `window` where it was when the program last closed (or at the first-run size,
+    // centred), shows it, and remembers its place again when it closes.
+    Q_INVOKABLE void showWindow(QQuickWindow* window);
+
+    // A client size that shows the song list beside a readable chord sheet and still fits a
+    // 1366×768 screen with a panel and window decorations.
+    static constexpr QSize firstRunSize{1100, 660};
 
     qreal sheetZoom() const { return m_sheetZoom; }
     // Clamped to the smallest and largest step; stored at once.
@@ -41,3 +51,7 @@ private:
 };
 
 AppSettings& appSettings();
+
+// The rectangle to open a window at: `saved` moved and shrunk as little as needed to lie within
+// `available`, or `preferred` centred in `available` when nothing was saved.
+QRect fitWindowGeometry(const QRect& saved, const QRect& available, const QSize& preferred);

@@ -15,24 +15,20 @@ Home::Home(QObject* parent)
 Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
     : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
     , m_songService(songService)
-    , m_songs(this) {}
+    , m_songs(this) {
+    // Every key is rewritten, also when the row went back to its place: that is what makes
+    // equal keys distinct again. The list already shows the order, so nothing is reloaded.
+    connect(&m_songs, &SongListModel::reordered, this,
+            [this] { m_songService.reorderSongs(m_songs.songs()); });
+}
 
 QCoro::Task<> Home::_loadData() {
+    const int dropsBeforeRead = m_songs.dropCount();
     auto pending = whileAlive(m_songService.getSongs());
     const std::optional<SongList> songs = co_await pending;
     if (!songs)
         co_return;
-    m_songs.setSongs(*songs);
-}
-
-void Home::onReorder(int oldIndex, int newIndex) {
-    const int n = m_songs.rowCount();
-    if (oldIndex < 0 || oldIndex >= n || newIndex < 0 || newIndex > n)
-        return;
-    m_songs.move(oldIndex, oldIndex < newIndex ? newIndex - 1 : newIndex);
-    // Every key is rewritten, also when the row went back to its place: that is what makes
-    // equal keys distinct again. The list already shows the order, so nothing is reloaded.
-    m_songService.reorderSongs(m_songs.songs());
+    m_songs.setSongs(*songs, dropsBeforeRead);
 }
 
 void Home::openSong(int row) {

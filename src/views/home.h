@@ -18,10 +18,6 @@ public:
 
     SongListModel* songs() { return &m_songs; }
 
-    // A dropped row. `newIndex` is the drop position as the list reports it: moving down, it
-    // counts the list before the dragged row is taken out. Stores the whole new order.
-    Q_INVOKABLE void onReorder(int oldIndex, int newIndex);
-
     Q_INVOKABLE void openSong(int row);
     Q_INVOKABLE void addSong();
     Q_INVOKABLE void openPlaylists();

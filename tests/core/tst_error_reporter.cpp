@@ -67,7 +67,8 @@ private slots:
         const QByteArray log = fileBytes(reporter.logFilePath());
         QVERIFY(log.contains("保存できませんでした。 | UPDATE songs -- disk I/O error\n"));
         QVERIFY(log.contains("launch failed\n"));
-        QCOMPARE(raised.count(), 1); // an empty message is logged only
+        QCOMPARE(log.count('\n'), 2); // each line once
+        QCOMPARE(raised.count(), 1);  // an empty message is logged only
         QCOMPARE(reporter.pendingBytes(), 0);
     }
 

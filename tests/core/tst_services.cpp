@@ -184,6 +184,7 @@ private slots:
     void updateSongFromCsv_createsOnTopOrUpdatesInPlace_data();
     void updateSongFromCsv_createsOnTopOrUpdatesInPlace();
     void getSongsAsCsv_headerThenSongsTopFirst();
+    void songsWithNullArtistAndMarkupAreShownAndEditable();
 
     void createPlaylist_storesPositionsAndGoesOnTop();
     void updaetPlaylist_keepsKeyShiftsOfSongsThatStay_data();
@@ -355,6 +356,36 @@ void TestServices::getSongsAsCsv_headerThenSongsTopFirst() {
     QCOMPARE(rows.value, (QList<QStringList>{header,
                                              {"b", "Song B", "Artist b", "[C]la la b"},
                                              {"a", "Song A", "Artist a", "[C]la la a"}}));
+}
+
+void TestServices::songsWithNullArtistAndMarkupAreShownAndEditable() {
+    Store& s = *m_store;
+    putSongs(s, {2});
+    // A row as another tool writes it: the schema allows NULL in these two columns.
+    runSql(s, QStringLiteral("INSERT INTO songs VALUES ('n', 'Bare', NULL, NULL, 1)"));
+    runSql(s, QStringLiteral("INSERT INTO relate_song_to_playlist VALUES ('p', 'n', 0, 1)"));
+
+    QCOMPARE(shown(get(s.songs.getSongs())), (QStringList{"a:2", "n:1"}));
+    QCOMPARE(get(s.songs.getSongById("n")), (Song{"n", "Bare", "", "", 1}));
+    QCOMPARE(shown(get(s.songs.getSongsByPlaylistId("p"))), QStringList{"n:1"});
+    auto csv = settle(s.songs.getSongsAsCsv());
+    QVERIFY2(csv.ok(), qPrintable(csv.why()));
+    QCOMPARE(csv.value.last(), (QStringList{"n", "Bare", "", ""}));
+
+    // Saving it from the editor stores texts.
+    s.songs.updateSong("n", "Bare", {}, QStringLiteral("[C]"), 1);
+    s.db.drain();
+    QVERIFY(committedRows(s.db.filePath()).contains(QStringLiteral("songs|n|Bare||[C]|1")));
+    const bool stillNull = get(s.db.run<bool>(
+        DatabaseProvider::Access::Read, QStringLiteral("null?"), [](QSqlDatabase& connection) {
+            QSqlQuery& query = DatabaseProvider::exec(
+                connection,
+                QStringLiteral("SELECT artistName IS NULL FROM songs WHERE songId = 'n'"));
+            const bool isNull = query.next() && query.value(0).toBool();
+            query.finish();
+            return isNull;
+        }));
+    QVERIFY(!stillNull);
 }
 
 void TestServices::createPlaylist_storesPositionsAndGoesOnTop() {

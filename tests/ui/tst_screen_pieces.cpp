@@ -1,6 +1,10 @@
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
+#include "views/playlist_list_model.h"
 #include "views/screen_model.h"
+#include "views/song_list_model.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -36,6 +40,37 @@ protected:
     }
 };
 
+// Songs named by their ids; "b*" gives b a changed name.
+SongList songs(const QString& spec) {
+    SongList out;
+    for (const QString& part : spec.split(u' ', Qt::SkipEmptyParts)) {
+        const bool renamed = part.endsWith(u'*');
+        const QString id = renamed ? part.chopped(1) : part;
+        out << Song{id, renamed ? id + QStringLiteral(" (new)") : id, QStringLiteral("artist"),
+                    QString(), 0};
+    }
+    return out;
+}
+
+QString order(const SongListModel& model) {
+    QStringList out;
+    for (const Song& song : model.songs())
+        out << song.songId;
+    return out.join(u' ');
+}
+
+// Counts what a reload told the view.
+struct Changes {
+    explicit Changes(QAbstractItemModel& model) {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this] { ++inserted; });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this] { ++removed; });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, [this] { ++moved; });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, [this] { ++changed; });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { ++resets; });
+    }
+    int inserted = 0, removed = 0, moved = 0, changed = 0, resets = 0;
+};
+
 } // namespace
 
 // The pieces that screens are built from, on their own.
@@ -50,6 +85,13 @@ private slots:
     void repeatingLoadsFollowActive();
     void repeatingRefreshReadsAgain();
     void repeatingFailureStopsUntilRefresh();
+
+    void dropRule_data();
+    void dropRule();
+    void reloadInPlace_data();
+    void reloadInPlace();
+    void reloadsWaitForTheDrag();
+    void playlistRows();
 
 private:
     Navigator m_navigator{nullptr};
@@ -150,6 +192,128 @@ void TestScreenPieces::repeatingFailureStopsUntilRefresh() {
     QTRY_VERIFY(!screen.isRefreshing());
     QCOMPARE(readsWhenRefreshed, 1);
     QTRY_VERIFY(screen.reads >= 3); // the cycle runs again
+}
+
+// A list reports the old position and the drop position, the gap counted with the row still in
+// place; the model lands the row and announces the order, also when nothing moved.
+void TestScreenPieces::dropRule_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("dropPosition");
+    QTest::addColumn<QString>("order");
+
+    QTest::newRow("top to bottom") << 0 << 4 << "b c d a";
+    QTest::newRow("bottom to top") << 3 << 0 << "d a b c";
+    QTest::newRow("down by one") << 0 << 2 << "b a c d";
+    QTest::newRow("up by one") << 2 << 1 << "a c b d";
+    QTest::newRow("dropped in place") << 1 << 1 << "a b c d";
+    QTest::newRow("dropped just below itself") << 2 << 3 << "a b c d";
+    QTest::newRow("from out of range") << 4 << 0 << "";
+    QTest::newRow("drop out of range") << 0 << 5 << "";
+    QTest::newRow("negative") << -1 << 2 << "";
+}
+
+void TestScreenPieces::dropRule() {
+    QFETCH(int, from);
+    QFETCH(int, dropPosition);
+    QFETCH(QString, order);
+
+    SongListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSongs(songs("a b c d"));
+    QSignalSpy reordered(&model, &ReorderableListModel::reordered);
+    model.beginDrag();
+
+    const bool valid = !order.isEmpty();
+    QCOMPARE(model.drop(from, dropPosition), valid);
+    QCOMPARE(::order(model), valid ? order : QStringLiteral("a b c d"));
+    QCOMPARE(reordered.size(), valid ? 1 : 0);
+    QVERIFY(!model.isDragging());
+}
+
+void TestScreenPieces::reloadInPlace_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QList<int>>("changes"); // inserted, removed, moved, changed
+
+    QTest::newRow("unchanged") << "a b c"
+                               << "a b c" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("first load") << ""
+                                << "a b c" << QList<int>{3, 0, 0, 0};
+    QTest::newRow("all gone") << "a b c"
+                              << "" << QList<int>{0, 3, 0, 0};
+    QTest::newRow("one added on top") << "a b c"
+                                      << "n a b c" << QList<int>{1, 0, 0, 0};
+    QTest::newRow("one removed") << "a b c d"
+                                 << "a c d" << QList<int>{0, 1, 0, 0};
+    QTest::newRow("renamed") << "a b c"
+                             << "a b* c" << QList<int>{0, 0, 0, 1};
+    QTest::newRow("last to top") << "a b c d"
+                                 << "d a b c" << QList<int>{0, 0, 1, 0};
+    QTest::newRow("top to last") << "a b c d"
+                                 << "b c d a" << QList<int>{0, 0, 3, 0};
+    QTest::newRow("mixed") << "a b c d"
+                           << "c* e a" << QList<int>{1, 2, 1, 1};
+}
+
+// A reload changes only the rows that changed, never by a reset, so a view keeps its delegates.
+void TestScreenPieces::reloadInPlace() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QList<int>, changes);
+
+    SongListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSongs(songs(before));
+    Changes seen(model);
+    QSignalSpy counts(&model, &ReorderableListModel::countChanged);
+
+    QVERIFY(model.setSongs(songs(after)));
+
+    QCOMPARE(model.songs(), songs(after));
+    QCOMPARE(seen.resets, 0);
+    QCOMPARE(seen.inserted, changes[0]);
+    QCOMPARE(seen.removed, changes[1]);
+    QVERIFY2(seen.moved <= changes[2], qPrintable(QString::number(seen.moved)));
+    QCOMPARE(seen.changed, changes[3]);
+    QCOMPARE(counts.size(), songs(before).size() == songs(after).size() ? 0 : 1);
+}
+
+void TestScreenPieces::reloadsWaitForTheDrag() {
+    SongListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSongs(songs("a b c"));
+
+    // A reload during a drag waits; a cancelled drag lets the last one in.
+    model.beginDrag();
+    QVERIFY(!model.setSongs(songs("a b")));
+    QVERIFY(!model.setSongs(songs("a b c d")));
+    QCOMPARE(order(model), QStringLiteral("a b c"));
+    model.cancelDrag();
+    QCOMPARE(order(model), QStringLiteral("a b c d"));
+
+    // A drop makes what was read before it stale: the held reload and a read issued earlier.
+    const int readAt = model.dropCount();
+    model.beginDrag();
+    QVERIFY(!model.setSongs(songs("a b c d")));
+    QVERIFY(model.drop(0, 4));
+    QCOMPARE(order(model), QStringLiteral("b c d a"));
+    QVERIFY(!model.setSongs(songs("a b c d"), readAt));
+    QCOMPARE(order(model), QStringLiteral("b c d a"));
+    QVERIFY(model.setSongs(songs("b c d a e"), model.dropCount()));
+    QCOMPARE(order(model), QStringLiteral("b c d a e"));
+}
+
+void TestScreenPieces::playlistRows() {
+    PlaylistListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setPlaylists({Playlist{"p1", "Live", 2}, Playlist{"p2", "Practice", 1}});
+    model.setPlaylists({Playlist{"p2", "Practice", 2}, Playlist{"p1", "Live set", 1}});
+    QCOMPARE(model.rowCount(), 2);
+    const QHash<int, QByteArray> roles = model.roleNames();
+    QCOMPARE(model.data(model.index(0), roles.key("playlistId")).toString(), QStringLiteral("p2"));
+    QCOMPARE(model.data(model.index(1), roles.key("name")).toString(), QStringLiteral("Live set"));
+    QVERIFY(model.drop(1, 0));
+    QCOMPARE(model.playlists().first().playlistId, QStringLiteral("p1"));
 }
 
 QTEST_MAIN(TestScreenPieces)

@@ -163,8 +163,7 @@ private slots:
     void cleanup() { settle(dbProvider()); }
 
     // The view-models over a database of their own.
-    void reorderRule_data();
-    void reorderRule();
+    void dropStoresWholeOrder();
     void listLoadsAfterPauseAndRefreshOnlyWaits();
     void validation_data();
     void validation();
@@ -180,6 +179,7 @@ private slots:
     void markupFieldHeight();
     void editKeepsTypingAndSaves();
     void deleteFlow();
+    void dragAcrossScroll();
     void viewerPageTurns();
     void viewerSizes();
 
@@ -255,59 +255,13 @@ QString TestSongScreens::seedSong(const QString& name, const QString& artist,
     return id;
 }
 
-// Display positions in the order loaded from keys 4, 3, 2, 1 (a, b, c, d), or from keys with
-// ties, which only the reorder makes distinct.
-void TestSongScreens::reorderRule_data() {
-    QTest::addColumn<QList<qint64>>("keys");
-    QTest::addColumn<int>("oldIndex");
-    QTest::addColumn<int>("dropIndex");
-    QTest::addColumn<QList<int>>("order");
-
-    const QList<qint64> distinct{4, 3, 2, 1};
-    QTest::newRow("top to bottom") << distinct << 0 << 4 << QList<int>{1, 2, 3, 0};
-    QTest::newRow("bottom to top") << distinct << 3 << 0 << QList<int>{3, 0, 1, 2};
-    QTest::newRow("down by one") << distinct << 0 << 2 << QList<int>{1, 0, 2, 3};
-    QTest::newRow("up by one") << distinct << 2 << 1 << QList<int>{0, 2, 1, 3};
-    QTest::newRow("dropped in place")
-        << QList<qint64>{9, 5, 5, 2} << 1 << 1 << QList<int>{0, 1, 2, 3};
-    QTest::newRow("dropped just below itself")
-        << QList<qint64>{7, 7, 7, 7} << 2 << 3 << QList<int>{0, 1, 2, 3};
-}
-
-void TestSongScreens::reorderRule() {
-    QFETCH(QList<qint64>, keys);
-    QFETCH(int, oldIndex);
-    QFETCH(int, dropIndex);
-    QFETCH(QList<int>, order);
-
-    Store store;
-    store.put({"a", "b", "c", "d"}, keys);
-    Home home(store.songs, store.navigator, store.snackBar);
-    QAbstractItemModelTester tester(home.songs(),
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    home.start();
-    QTRY_COMPARE(home.songs()->rowCount(), 4);
-    const QStringList loaded = ids(*home.songs());
-    QStringList expected;
-    for (int position : order)
-        expected << loaded[position];
-
-    home.onReorder(oldIndex, dropIndex);
-
-    QCOMPARE(ids(*home.songs()), expected);
-    QStringList expectedStored;
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        expectedStored << QStringLiteral("%1:%2").arg(expected[i]).arg(expected.size() - i);
-    QCOMPARE(stored(store.songDao, store.db), expectedStored);
-}
-
 void TestSongScreens::listLoadsAfterPauseAndRefreshOnlyWaits() {
     Store store;
     store.put({"a", "b", "c"}, {1, 3, 2});
     Home home(store.songs, store.navigator, store.snackBar);
     QElapsedTimer clock;
     qint64 loadedAfter = -1;
-    connect(home.songs(), &QAbstractItemModel::modelReset, this,
+    connect(home.songs(), &QAbstractItemModel::rowsInserted, this,
             [&] { loadedAfter = clock.elapsed(); });
     clock.start();
     home.start();
@@ -323,6 +277,27 @@ void TestSongScreens::listLoadsAfterPauseAndRefreshOnlyWaits() {
     home.refresh();
     QVERIFY(!home.isRefreshing());
     QCOMPARE(ids(*home.songs()), QStringList({"b", "c", "a"}));
+}
+
+// A drop stores the whole list as n … 1, also in place: that is what makes equal keys distinct.
+void TestSongScreens::dropStoresWholeOrder() {
+    Store store;
+    store.put({"a", "b", "c", "d"}, {7, 7, 7, 2});
+    Home home(store.songs, store.navigator, store.snackBar);
+    home.start();
+    QTRY_COMPARE(home.songs()->rowCount(), 4);
+    const QStringList loaded = ids(*home.songs());
+
+    QVERIFY(home.songs()->drop(1, 2)); // just below itself: no move
+    QCOMPARE(ids(*home.songs()), loaded);
+    QStringList expected;
+    for (qsizetype i = 0; i < loaded.size(); ++i)
+        expected << QStringLiteral("%1:%2").arg(loaded[i]).arg(loaded.size() - i);
+    QCOMPARE(stored(store.songDao, store.db), expected);
+
+    QVERIFY(home.songs()->drop(0, 4)); // top to bottom
+    QCOMPARE(stored(store.songDao, store.db),
+             QStringList({loaded[1] + ":4", loaded[2] + ":3", loaded[3] + ":2", loaded[0] + ":1"}));
 }
 
 void TestSongScreens::validation_data() {
@@ -479,8 +454,8 @@ void TestSongScreens::addSongFlow() {
     QVERIFY(snackBar->isVisible());
     QCOMPARE(text(find(snackBar, "snackBarText")), QStringLiteral("追加しました"));
     // On top of the list, with an empty artist.
-    QTRY_VERIFY(!findAll(currentScreen(), "songNameText").isEmpty());
-    QTRY_COMPARE(text(find(currentScreen(), "songNameText")), QStringLiteral("Lemon 米津玄師"));
+    QTRY_VERIFY(!findAll(currentScreen(), "rowTitle").isEmpty());
+    QTRY_COMPARE(text(find(currentScreen(), "rowTitle")), QStringLiteral("Lemon 米津玄師"));
     auto pending = songService().getSongs();
     pending.waitForFinished();
     const Song top = pending.result().first();
@@ -613,11 +588,105 @@ void TestSongScreens::deleteFlow() {
     QTRY_VERIFY(findAll(currentScreen(), "songRow").size() > 0);
     QStringList shown;
     for (QQuickItem* row : findAll(currentScreen(), "songRow"))
-        shown << row->property("songId").toString();
+        shown << row->property("key").toString();
     QVERIFY(!shown.contains(id));
     QVERIFY(shown.contains(other));
     QVERIFY(memberships(id).isEmpty());
     QVERIFY(fetch(songDao(), id).isEmpty());
+}
+
+// A drag that scrolls the list far past the lifted row's own slot, down and back up: the row
+// lands at the far end each time and the stored order follows.
+void TestSongScreens::dragAcrossScroll() {
+    DaoSupport::change(dbProvider(), QStringLiteral("DELETE FROM songs"), {});
+    QStringList seeded;
+    for (int i = 0; i < 40; ++i) {
+        const QString id = QStringLiteral("drag-%1").arg(i, 2, 10, QChar(u'0'));
+        songDao().createSong(Song{id, id, QStringLiteral("artist"), QString(), 40 - i});
+        seeded << id;
+    }
+    navigator().resetToHome();
+    STEP(waitForScreen("homeScreen"));
+    QQuickItem* screen = currentScreen();
+    auto* home = screen->findChild<Home*>();
+    QVERIFY(home);
+    QTRY_COMPARE(home->songs()->rowCount(), 40);
+    QCOMPARE(ids(*home->songs()), seeded);
+    QQuickItem* list = find(screen, "songList");
+    auto* view = list->property("view").value<QQuickItem*>();
+    QVERIFY(view);
+
+    const auto storedIds = [] {
+        dbProvider().drain();
+        auto pending = songDao().getSongs();
+        pending.waitForFinished();
+        QStringList out;
+        for (const Song& song : pending.result())
+            out << song.songId;
+        return out;
+    };
+    // Holds the handle of `row` at an edge until the list has scrolled to its far end.
+    const auto dragToEdge = [&](int row, bool down) {
+        QQuickItem* handle = nullptr;
+        QTRY_VERIFY([&] {
+            for (QQuickItem* item : findAll(view, "songRow")) {
+                const QRectF inList = item->mapRectToItem(list, item->boundingRect());
+                if (item->property("index").toInt() == row && item->isVisible() &&
+                    inList.top() >= 0 && inList.bottom() <= list->height())
+                    handle = find(item, "dragHandle");
+            }
+            return handle != nullptr;
+        }());
+        const QPoint start =
+            handle->mapToScene({handle->width() / 2, handle->height() / 2}).toPoint();
+        const QPointF listTop = list->mapToScene({0, 0});
+        const QPoint edge(start.x(), int(listTop.y() + (down ? list->height() - 1 : 1)));
+        QTest::mousePress(m_window, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(m_window, start + (edge - start) * step / 10, 10);
+        // A move can shift the view's origin; the bounds follow it.
+        const qreal origin = view->property("originY").toReal();
+        const qreal top = origin - view->property("topMargin").toReal();
+        const qreal bottom = origin + view->property("contentHeight").toReal() +
+                             view->property("bottomMargin").toReal() - view->height();
+        if (down)
+            QTRY_VERIFY_WITH_TIMEOUT(view->property("contentY").toReal() >= bottom - 0.5, 20000);
+        else
+            QTRY_VERIFY2_WITH_TIMEOUT(view->property("contentY").toReal() <= top + 0.5,
+                                      qPrintable(QStringLiteral("contentY %1 dragging %2")
+                                                     .arg(view->property("contentY").toReal())
+                                                     .arg(home->songs()->isDragging())),
+                                      20000);
+        // The lifted row's own slot has scrolled out of view and its delegate is gone.
+        for (QQuickItem* item : findAll(view, "songRow"))
+            QVERIFY(!item->property("isLifted").toBool());
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, edge, 10);
+    };
+
+    STEP(dragToEdge(0, true));
+    QStringList expected = seeded.mid(1) << seeded.first();
+    QCOMPARE(ids(*home->songs()), expected);
+    QCOMPARE(storedIds(), expected);
+    QVERIFY(!home->songs()->isDragging());
+    QVERIFY(view->property("interactive").toBool()); // the wheel and flicks work again
+    QVERIFY(!find(list, "liftedRow")->isVisible());
+
+    // Scrolled by the user so that the last row is in the middle of the list.
+    QQuickItem* last = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickItem* item : findAll(view, "songRow")) {
+            if (item->property("index").toInt() == 39 && item->isVisible())
+                last = item;
+        }
+        return last != nullptr;
+    }());
+    view->setProperty("contentY", last->y() - view->height() / 2);
+    STEP(dragToEdge(39, false));
+    QCOMPARE(ids(*home->songs()), seeded);
+    QCOMPARE(storedIds(), seeded);
+    // No gap left behind: every row sits in its own slot.
+    for (QQuickItem* row : findAll(view, "songRow"))
+        QCOMPARE(row->property("shift").toReal(), 0.0);
 }
 
 void TestSongScreens::viewerPageTurns() {

@@ -1,0 +1,122 @@
+#include "ui_fixture.h"
+
+#include "app/app_settings.h"
+#include "app/navigator.h"
+
+#include <QDir>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(VerlumePlugin)
+
+// The window as desktops see it: its title, and where it opens.
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        UiSetup::prepareApplication();
+        // The tests close windows and open new ones.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void titleNamesTheCurrentScreen() {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = load(engine);
+        QVERIFY(window);
+        QTRY_COMPARE(window->title(), QString("SONGS — Verlume"));
+
+        navigator().push("/new");
+        QTRY_COMPARE(window->title(), QString("曲の追加 — Verlume"));
+
+        QQuickItem* stack = findItem(window, "stack");
+        auto* page = qvariant_cast<QQuickItem*>(stack->property("currentItem"));
+        page->setProperty("title", QString());
+        QCOMPARE(window->title(), QString("Verlume"));
+        page->setProperty("title", QString("Let It Be - The Beatles"));
+        QCOMPARE(window->title(), QString("Let It Be - The Beatles — Verlume"));
+
+        navigator().close();
+        QTRY_COMPARE(window->title(), QString("SONGS — Verlume"));
+    }
+
+    void windowReopensAsItWasClosed() {
+        QSettings().remove("window");
+        const QRect placed(30, 40, 500, 400);
+        {
+            QQmlApplicationEngine engine;
+            QQuickWindow* window = load(engine);
+            QVERIFY(window);
+            // First run: the preferred size, as much of it as the screen allows.
+            QCOMPARE(window->size(), AppSettings::firstRunSize.boundedTo(
+                                         window->screen()->availableGeometry().size()));
+            // geometry() answers at once; the window hears of its new size a little later.
+            QSignalSpy resized(window, &QWindow::widthChanged);
+            window->setGeometry(placed);
+            QTRY_VERIFY(!resized.isEmpty());
+            window->close();
+        }
+        {
+            QQmlApplicationEngine engine;
+            QQuickWindow* window = load(engine);
+            QVERIFY(window);
+            QCOMPARE(window->geometry(), placed);
+            QCOMPARE(window->visibility(), QWindow::Windowed);
+            window->showMaximized();
+            QTRY_COMPARE(window->visibility(), QWindow::Maximized);
+            window->close();
+        }
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = load(engine);
+        QVERIFY(window);
+        QTRY_COMPARE(window->visibility(), QWindow::Maximized);
+        window->showNormal(); // back to the size it had before it was maximised
+        QTRY_COMPARE(window->geometry(), placed);
+    }
+
+    void windowOpensWithinTheScreen_data() {
+        QTest::addColumn<QRect>("saved");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        const QRect laptop(0, 32, 1366, 736); // 1366×768 under a 32-pixel top panel
+        QTest::newRow("first run, centred") << QRect() << laptop << QRect(133, 70, 1100, 660);
+        QTest::newRow("first run, small screen")
+            << QRect() << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600);
+        QTest::newRow("saved and on screen")
+            << QRect(50, 60, 900, 500) << laptop << QRect(50, 60, 900, 500);
+        QTest::newRow("saved on a second screen to the right, now gone")
+            << QRect(1500, 100, 800, 600) << laptop << QRect(566, 100, 800, 600);
+        QTest::newRow("saved above the panel")
+            << QRect(-40, 0, 800, 600) << laptop << QRect(0, 32, 800, 600);
+        QTest::newRow("saved larger than the screen")
+            << QRect(0, 0, 1920, 1080) << laptop << QRect(0, 32, 1366, 736);
+        QTest::newRow("screen with an offset")
+            << QRect(100, 100, 800, 600) << QRect(1920, 0, 1366, 768) << QRect(1920, 100, 800, 600);
+    }
+    void windowOpensWithinTheScreen() {
+        QFETCH(QRect, saved);
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        QCOMPARE(fitWindowGeometry(saved, available, AppSettings::firstRunSize), expected);
+    }
+
+private:
+    static QQuickWindow* load(QQmlApplicationEngine& engine) {
+        UiSetup::prepareEngine(engine);
+        engine.load(QUrl("qrc:/qt/qml/Verlume/app/Main.qml"));
+        if (engine.rootObjects().isEmpty())
+            return nullptr;
+        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        if (window && !QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        return window;
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
