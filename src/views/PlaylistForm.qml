@@ -33,31 +33,9 @@ Flickable {
             font.pixelSize: 14
             color: "#8A000000"
         }
-        TextField {
-            objectName: "playlistNameField"
-            Layout.fillWidth: true
-            text: form.editor.name
-            selectByMouse: true
-            font.pixelSize: 16
-            onTextChanged: if (preeditText.length === 0) form.editor.name = text
-            onPreeditTextChanged: if (preeditText.length === 0) form.editor.name = text
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 20
-            Label {
-                objectName: "playlistNameFieldError"
-                Layout.fillWidth: true
-                text: form.editor.nameError
-                color: "#D32F2F"
-                font.pixelSize: 12
-            }
-            Label {
-                objectName: "playlistNameFieldCounter"
-                text: form.editor.characterCount(form.editor.name) + "/" + form.editor.nameLimit
-                color: "#8A000000"
-                font.pixelSize: 12
-            }
+        NameField {
+            input: form.editor.nameInput
+            field.objectName: "playlistNameField"
         }
 
         Button {

@@ -8,24 +8,6 @@ PlaylistEditor::PlaylistEditor(SongService& songService, PlaylistService& playli
     , m_playlistService(playlistService)
     , m_chosenSongs(this) {}
 
-void PlaylistEditor::setName(const QString& name) {
-    const QString limited = FormText::truncated(name, FormText::nameLimit);
-    // Announced also when only the field held the excess, so that the field takes the cut text.
-    if (limited == m_name && limited == name)
-        return;
-    m_name = limited;
-    emit nameChanged();
-}
-
-bool PlaylistEditor::validate() {
-    const QString error = m_name.isEmpty() ? requiredMessage : QString();
-    if (error != m_nameError) {
-        m_nameError = error;
-        emit nameErrorChanged();
-    }
-    return error.isEmpty();
-}
-
 QVariantMap PlaylistEditor::getSongChoice(const Song& song) {
     return {{QStringLiteral("songId"), song.songId},
             {QStringLiteral("text"), song.songName + QStringLiteral(" - ") + song.artistName}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/song.h"
+#include "views/name_input.h"
 #include "views/screen_model.h"
 #include "views/song_list_model.h"
 
@@ -15,27 +16,20 @@ class PlaylistService;
 class PlaylistEditor : public ScreenModel {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
-    Q_PROPERTY(QString nameError READ nameError NOTIFY nameErrorChanged)
-    Q_PROPERTY(int nameLimit READ nameLimit CONSTANT)
+    Q_PROPERTY(NameInput* nameInput READ nameInput CONSTANT)
     // The chooser's entries: {songId, text} with text "name - artist".
     Q_PROPERTY(QVariantList songChoices READ getSongChoices NOTIFY songChoicesChanged)
     // The chosen songs, first entry first; the list reorders them by dragging.
     Q_PROPERTY(SongListModel* chosenSongs READ chosenSongsModel CONSTANT)
 
 public:
-    static inline const QString requiredMessage = QStringLiteral("テキストを入力してください。");
-
     PlaylistEditor(SongService& songService, PlaylistService& playlistService, Navigator& navigator,
                    SnackBarHost& snackBar, LoadPolicy policy, QObject* parent = nullptr);
 
-    QString name() const { return m_name; }
-    void setName(const QString& name);
-    QString nameError() const { return m_nameError; }
-    int nameLimit() const { return FormText::nameLimit; }
-    Q_INVOKABLE int characterCount(const QString& text) const {
-        return FormText::characterCount(text);
-    }
+    NameInput* nameInput() { return &m_name; }
+    QString name() const { return m_name.text(); }
+    void setName(const QString& name) { m_name.setText(name); }
+    QString nameError() const { return m_name.error(); }
 
     const SongList& songChoices() const { return m_songChoices; }
     const SongList& chosenSongs() const { return m_chosenSongs.songs(); }
@@ -50,13 +44,11 @@ public:
     Q_INVOKABLE bool chooseSong(int choice);
     Q_INVOKABLE void removeSong(int row);
 
-    // Checks the name and shows or clears the message. A name of blanks is a name.
-    bool validate();
+    // Checks the name and shows or clears the message.
+    bool validate() { return m_name.validate(); }
     Q_INVOKABLE virtual bool save() = 0;
 
 signals:
-    void nameChanged();
-    void nameErrorChanged();
     void songChoicesChanged();
     void chooserRequested();
     void chooserCloseRequested();
@@ -69,8 +61,7 @@ protected:
     PlaylistService& m_playlistService;
 
 private:
-    QString m_name;
-    QString m_nameError;
+    NameInput m_name{true};
     SongList m_songChoices;
     SongListModel m_chosenSongs;
 };
