@@ -7,12 +7,8 @@
 #include "services/singletons.h"
 #include "services/song_service.h"
 
-#include "widgets/chord_sheet_page_model.h"
-
 #include <QCoroFuture>
 #include <QPointer>
-
-#include <cmath>
 
 ViewPlaylistSong::ViewPlaylistSong(QObject* parent)
     : ViewPlaylistSong(songService(), playlistService(), relateSongToPlaylistService(), navigator(),
@@ -21,7 +17,7 @@ ViewPlaylistSong::ViewPlaylistSong(QObject* parent)
 ViewPlaylistSong::ViewPlaylistSong(SongService& songService, PlaylistService& playlistService,
                                    RelateSongToPlaylistService& relationService,
                                    Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
+    : ChordSheetViewer(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
     , m_songService(songService)
     , m_playlistService(playlistService)
     , m_relationService(relationService) {}
@@ -74,57 +70,8 @@ QCoro::Task<> ViewPlaylistSong::_loadData() {
     getChords();
 }
 
-void ViewPlaylistSong::setWindowSize(const QSizeF& size) {
-    if (m_windowSize == size)
-        return;
-    m_windowSize = size;
-    emit windowSizeChanged();
-}
-
 void ViewPlaylistSong::getChords() {
-    QList<ChordSheetPage> pages;
-    ChordSourceUtil::generateChordList(m_song.source, pages, m_windowSize.height(),
-                                       int(m_relation.songKey), 0.03 * m_windowSize.width());
-    m_pages = pages;
-    m_pagesForView = pagesForQml(m_pages);
-    emit pagesChanged();
-}
-
-void ViewPlaylistSong::setNext() {
-    const int next = m_currentPage + 1;
-    if (next < pageCount())
-        turnTo(next);
-    else
-        openNextSong();
-}
-
-void ViewPlaylistSong::setPrev() {
-    const int previous = m_currentPage - 1;
-    if (previous >= 0)
-        turnTo(previous);
-    else
-        openPreviousSong();
-}
-
-void ViewPlaylistSong::turnTo(int page) {
-    m_currentPage = page;
-    m_turning = true;
-    emit currentPageChanged();
-    emit turnRequested(page);
-}
-
-void ViewPlaylistSong::trackPosition(qreal position) {
-    if (m_turning || m_pages.isEmpty())
-        return;
-    const int page = qBound(0, int(std::lround(position)), pageCount() - 1);
-    if (page == m_currentPage)
-        return;
-    m_currentPage = page;
-    emit currentPageChanged();
-}
-
-void ViewPlaylistSong::turnFinished() {
-    m_turning = false;
+    layOut(m_song.source, int(m_relation.songKey));
 }
 
 void ViewPlaylistSong::setKeyShift(int keyShift) {

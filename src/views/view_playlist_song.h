@@ -3,11 +3,7 @@
 #include "models/playlist.h"
 #include "models/relate_song_to_playlist.h"
 #include "models/song.h"
-#include "util/chord_source_util.h"
-#include "views/screen_model.h"
-
-#include <QSizeF>
-#include <QVariantList>
+#include "views/chord_sheet_viewer.h"
 
 class SongService;
 class PlaylistService;
@@ -17,16 +13,11 @@ class RelateSongToPlaylistService;
 // keeps for it. Turning past the last page opens the next song of the playlist, turning back
 // before the first the previous one; each song change replaces the viewer with a new one.
 // The key dialog edits `keyShift`; saving stores it and reopens the viewer in it.
-class ViewPlaylistSong : public ScreenModel {
+class ViewPlaylistSong : public ChordSheetViewer {
     Q_OBJECT
     QML_NAMED_ELEMENT(ViewPlaylistSongModel)
     Q_PROPERTY(QString title READ title NOTIFY loaded)
     Q_PROPERTY(int keyShift READ keyShift WRITE setKeyShift NOTIFY keyShiftChanged)
-    Q_PROPERTY(QVariantList pages READ pagesForView NOTIFY pagesChanged)
-    Q_PROPERTY(int pageCount READ pageCount NOTIFY pagesChanged)
-    Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
-    // The window's size, bound by the screen; the layout takes it once, when the song arrives.
-    Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY windowSizeChanged)
 
 public:
     static constexpr int minKey = -7;
@@ -45,23 +36,9 @@ public:
     const Playlist& playlist() const { return m_playlist; }
     const RelateSongToPlaylist& relation() const { return m_relation; }
     QString title() const;
-    const QList<ChordSheetPage>& pages() const { return m_pages; }
-    QVariantList pagesForView() const { return m_pagesForView; }
-    int pageCount() const { return int(m_pages.size()); }
-    int currentPage() const { return m_currentPage; }
-    QSizeF windowSize() const { return m_windowSize; }
-    void setWindowSize(const QSizeF& size);
 
-    // Lays out the song in the loaded key shift: page height the window's height, base font
-    // size 0.03 of its width.
+    // Lays out the song in the loaded key shift for the window as it is now.
     void getChords();
-    // The next page, or past the last one the next song of the playlist.
-    Q_INVOKABLE void setNext();
-    // The previous page, or before the first one the previous song, at its first page.
-    Q_INVOKABLE void setPrev();
-    // The page view's scroll position in pages; ignored while a requested turn animates.
-    Q_INVOKABLE void trackPosition(qreal position);
-    Q_INVOKABLE void turnFinished();
 
     int keyShift() const { return m_keyShift; }
     // Kept within -7 to +7.
@@ -84,19 +61,16 @@ signals:
     void loaded();
     void keyShiftChanged();
     void keyDialogCloseRequested();
-    void pagesChanged();
-    void currentPageChanged();
-    void windowSizeChanged();
-    // Animate the page view to `page`, starting from where it is now.
-    void turnRequested(int page);
 
 protected:
     void takeArgument(const QVariant& argument) override;
     QCoro::Task<> _loadData() override;
+    // Past the last page the next song of the playlist, before the first the previous one.
+    void pastLastPage() override { openNextSong(); }
+    void beforeFirstPage() override { openPreviousSong(); }
 
 private:
     void openSong(const QString& songId);
-    void turnTo(int page);
 
     SongService& m_songService;
     PlaylistService& m_playlistService;
@@ -109,9 +83,4 @@ private:
     Playlist m_playlist;
     RelateSongToPlaylist m_relation;
     int m_keyShift = 0;
-    QList<ChordSheetPage> m_pages;
-    QVariantList m_pagesForView;
-    int m_currentPage = 0;
-    bool m_turning = false;
-    QSizeF m_windowSize;
 };
