@@ -5,19 +5,16 @@
 #include "app/snack_bar_host.h"
 #include "services/singletons.h"
 #include "services/song_service.h"
-#include "widgets/chord_sheet_page_model.h"
 
 #include <QCoroFuture>
 #include <QPointer>
-
-#include <cmath>
 
 ViewSong::ViewSong(QObject* parent)
     : ViewSong(songService(), navigator(), snackBarHost(), parent) {}
 
 ViewSong::ViewSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
                    QObject* parent)
-    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
+    : ChordSheetViewer(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
     , m_songService(songService) {}
 
 void ViewSong::takeArgument(const QVariant& argument) {
@@ -26,13 +23,6 @@ void ViewSong::takeArgument(const QVariant& argument) {
 
 QString ViewSong::title() const {
     return m_song.songName + QStringLiteral(" - ") + m_song.artistName;
-}
-
-void ViewSong::setWindowSize(const QSizeF& size) {
-    if (m_windowSize == size)
-        return;
-    m_windowSize = size;
-    emit windowSizeChanged();
 }
 
 QCoro::Task<> ViewSong::_loadData() {
@@ -46,46 +36,7 @@ QCoro::Task<> ViewSong::_loadData() {
 }
 
 void ViewSong::getChords() {
-    QList<ChordSheetPage> pages;
-    ChordSourceUtil::generateChordList(m_song.source, pages, m_windowSize.height(), 0,
-                                       baseFontFactor * m_windowSize.width());
-    m_pages = pages;
-    m_pagesForView = pagesForQml(m_pages);
-    emit pagesChanged();
-}
-
-void ViewSong::setNext() {
-    const int next = m_currentPage + 1;
-    if (next < pageCount())
-        turnTo(next);
-}
-
-void ViewSong::setPrev() {
-    const int previous = m_currentPage - 1;
-    if (previous >= 0)
-        turnTo(previous);
-}
-
-void ViewSong::turnTo(int page) {
-    m_currentPage = page;
-    m_turning = true;
-    emit currentPageChanged();
-    emit turnRequested(page);
-}
-
-void ViewSong::trackPosition(qreal position) {
-    if (m_turning || m_pages.isEmpty())
-        return;
-    // An overscroll past either end still means the first or the last page.
-    const int page = qBound(0, int(std::lround(position)), pageCount() - 1);
-    if (page == m_currentPage)
-        return;
-    m_currentPage = page;
-    emit currentPageChanged();
-}
-
-void ViewSong::turnFinished() {
-    m_turning = false;
+    layOut(m_song.source, 0);
 }
 
 void ViewSong::goHome() {

@@ -1,5 +1,6 @@
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
+#include "views/chord_sheet_viewer.h"
 #include "views/playlist_list_model.h"
 #include "views/screen_model.h"
 #include "views/song_list_model.h"
@@ -38,6 +39,18 @@ protected:
         ++reads;
         co_return;
     }
+};
+
+// A viewer that counts the turns with no page to go to, as a playlist viewer steps songs there.
+class SteppingViewer : public ChordSheetViewer {
+public:
+    using ChordSheetViewer::ChordSheetViewer;
+    int pastLast = 0;
+    int beforeFirst = 0;
+
+protected:
+    void pastLastPage() override { ++pastLast; }
+    void beforeFirstPage() override { ++beforeFirst; }
 };
 
 // Songs named by their ids; "b*" gives b a changed name.
@@ -92,6 +105,8 @@ private slots:
     void reloadInPlace();
     void reloadsWaitForTheDrag();
     void playlistRows();
+
+    void pageTurnsAndEnds();
 
 private:
     Navigator m_navigator{nullptr};
@@ -314,6 +329,41 @@ void TestScreenPieces::playlistRows() {
     QCOMPARE(model.data(model.index(1), roles.key("name")).toString(), QStringLiteral("Live set"));
     QVERIFY(model.drop(1, 0));
     QCOMPARE(model.playlists().first().playlistId, QStringLiteral("p1"));
+}
+
+void TestScreenPieces::pageTurnsAndEnds() {
+    SteppingViewer viewer(m_navigator, m_snackBar);
+    QSignalSpy turns(&viewer, &ChordSheetViewer::turnRequested);
+
+    // Nothing laid out yet: no turns; whether an end means anything is the screen's call.
+    viewer.setNext();
+    viewer.setPrev();
+    QCOMPARE(turns.size(), 0);
+    QCOMPARE(viewer.pastLast, 1);
+    QCOMPARE(viewer.beforeFirst, 1);
+
+    viewer.setWindowSize({1000, 600});
+    viewer.layOut(QStringLiteral("[D]\n[nextpage]\n[Am]\n[nextpage]\n[G]"), -2);
+    QCOMPARE(viewer.pageCount(), 3);
+    // The key shift is the caller's: D two semitones down is C.
+    QCOMPARE(viewer.pages().first().rows.first().cells.first().slotTexts.first(),
+             QStringLiteral("C"));
+    QCOMPARE(viewer.pages().first().height, 600.0);
+
+    viewer.setNext();
+    viewer.setNext();
+    QCOMPARE(viewer.currentPage(), 2);
+    QCOMPARE(turns.size(), 2);
+    QCOMPARE(viewer.pastLast, 1);
+    viewer.setNext();
+    QCOMPARE(viewer.currentPage(), 2);
+    QCOMPARE(viewer.pastLast, 2);
+    viewer.turnFinished();
+    viewer.trackPosition(0.2); // the user flicks back to the first page
+    QCOMPARE(viewer.currentPage(), 0);
+    viewer.setPrev();
+    QCOMPARE(viewer.beforeFirst, 2);
+    QCOMPARE(turns.size(), 2);
 }
 
 QTEST_MAIN(TestScreenPieces)

@@ -551,8 +551,11 @@ void TestSongScreens::editKeepsTypingAndSaves() {
 
     STEP(click(find(screen, "saveButton")));
     STEP(waitForScreen("viewSongScreen"));
-    QCOMPARE(text(find(find(m_window->contentItem(), "snackBar"), "snackBarText")),
-             QStringLiteral("更新しました"));
+    QQuickItem* snackBar = find(m_window->contentItem(), "snackBar");
+    QCOMPARE(text(find(snackBar, "snackBarText")), QStringLiteral("更新しました"));
+    // The arrows stay clear of the bar while it is shown.
+    QQuickItem* arrows = find(currentScreen(), "arrowButtons");
+    QTRY_VERIFY(arrows->mapToScene({0, arrows->height()}).y() <= snackBar->mapToScene({0, 0}).y());
     QTRY_COMPARE(currentScreen()->property("title").toString(),
                  QStringLiteral("Old name!! - Band"));
     QTRY_COMPARE(fetch(songDao(), id).songName, QStringLiteral("Old name!!"));
@@ -644,19 +647,17 @@ void TestSongScreens::dragAcrossScroll() {
         QTest::mousePress(m_window, Qt::LeftButton, {}, start);
         for (int step = 1; step <= 10; ++step)
             QTest::mouseMove(m_window, start + (edge - start) * step / 10, 10);
-        // A move can shift the view's origin; the bounds follow it.
-        const qreal origin = view->property("originY").toReal();
-        const qreal top = origin - view->property("topMargin").toReal();
-        const qreal bottom = origin + view->property("contentHeight").toReal() +
-                             view->property("bottomMargin").toReal() - view->height();
-        if (down)
-            QTRY_VERIFY_WITH_TIMEOUT(view->property("contentY").toReal() >= bottom - 0.5, 20000);
-        else
-            QTRY_VERIFY2_WITH_TIMEOUT(view->property("contentY").toReal() <= top + 0.5,
-                                      qPrintable(QStringLiteral("contentY %1 dragging %2")
-                                                     .arg(view->property("contentY").toReal())
-                                                     .arg(home->songs()->isDragging())),
-                                      20000);
+        // A move can shift the view's origin, and the room under the last row changes with
+        // the snack bar: the bounds are taken afresh each time.
+        const auto atEnd = [&] {
+            const qreal origin = view->property("originY").toReal();
+            const qreal contentY = view->property("contentY").toReal();
+            if (!down)
+                return contentY <= origin - view->property("topMargin").toReal() + 0.5;
+            return contentY >= origin + view->property("contentHeight").toReal() +
+                                   view->property("bottomMargin").toReal() - view->height() - 0.5;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(atEnd(), 20000);
         // The lifted row's own slot has scrolled out of view and its delegate is gone.
         for (QQuickItem* item : findAll(view, "songRow"))
             QVERIFY(!item->property("isLifted").toBool());
@@ -699,10 +700,10 @@ void TestSongScreens::viewerPageTurns() {
     QQuickItem* pageView = find(screen, "pageView");
     QQuickItem* pageArea = find(screen, "pageArea");
     QVERIFY(viewer && pageView && pageArea);
-    QVERIFY(!pageArea->hasActiveFocus()); // the screen does not take the focus when it opens
+    // The page area takes the keys when the viewer opens, without a click.
+    QTRY_VERIFY(pageArea->hasActiveFocus());
 
     // Before the load: no pages, the keys move nothing. (The buttons are still sliding in.)
-    pageArea->forceActiveFocus();
     QTest::keyClick(m_window, Qt::Key_Right);
     QTest::keyClick(m_window, Qt::Key_Left);
     QVERIFY(!viewer->isLoadFinished());
@@ -712,6 +713,11 @@ void TestSongScreens::viewerPageTurns() {
 
     QTRY_COMPARE(viewer->pageCount(), 3);
     QCOMPARE(currentScreen()->property("title").toString(), QStringLiteral("Three - Pages"));
+    QTest::keyClick(m_window, Qt::Key_Right);
+    QCOMPARE(viewer->currentPage(), 1);
+    QTest::keyClick(m_window, Qt::Key_Left);
+    QCOMPARE(viewer->currentPage(), 0);
+    QTRY_COMPARE(pageView->property("contentX").toReal(), 0.0);
     STEP(click(find(screen, "prevButton")));
     QCOMPARE(viewer->currentPage(), 0);
 
