@@ -9,6 +9,7 @@ QtObject {
     readonly property string arrowBack: "\ue5c4"
     readonly property string arrowForward: "\ue5c8"
     readonly property string arrowRight: "\ue5df"
+    readonly property string close: "\ue5cd"
     readonly property string deleteIcon: "\ue872"
     readonly property string dragHandle: "\ue25d"
     readonly property string edit: "\ue3c9"
@@ -17,5 +18,6 @@ QtObject {
     readonly property string menu: "\ue5d2"
     readonly property string musicNote: "\ue405"
     readonly property string save: "\ue161"
+    readonly property string search: "\ue8b6"
     readonly property string visibility: "\ue8f4"
 }
