@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 
+#include "app_info.h"
 #include "db/storage_error.h"
 #include "services/singletons.h"
 #include "services/song_csv_transfer.h"
-#include "verlume_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -69,6 +69,14 @@ QFuture<int> SongDao::update(const Song& song) {
                                  QStringLiteral("songId = ?"), {song.songId});
 }
 
+QFuture<int> SongDao::updateContent(const Song& song) {
+    return DaoSupport::change(
+        m_db,
+        QStringLiteral(
+            "UPDATE songs SET songName = ?, artistName = ?, source = ? WHERE songId = ?"),
+        {song.songName, song.artistName, song.source, song.songId});
+}
+
 QFuture<int> SongDao::updateSort(const QString& songId, qint64 itemSort) {
     // A row that already holds the key is left alone: renumbering and reordering rewrite every
     // key, and most of them do not move, while each rewritten row costs a page write.

@@ -30,6 +30,8 @@ public:
     // written under one write lock. The given itemSort is ignored. Yields the row id.
     QFuture<qint64> createSongOnTop(const Song& song);
     QFuture<int> update(const Song& song);
+    // Name, artist and markup only: the stored sort key stays whatever it is when this runs.
+    QFuture<int> updateContent(const Song& song);
     // Yields 0 also when the song already has that key: nothing is rewritten then.
     QFuture<int> updateSort(const QString& songId, qint64 itemSort);
     QFuture<int> deleteSong(const QString& songId);

@@ -7,6 +7,7 @@
 
 #include <QCoroFuture>
 #include <QHash>
+#include <QSet>
 
 // Writes started together go through one group: a failure rolls all of them back, and the
 // provider reports it, so nobody here waits for the group's own future.
@@ -62,47 +63,40 @@ QCoro::Task<int> SongService::updateSongFromCsv(QString songId, QString songName
 }
 
 QCoro::Task<QList<int>> SongService::updateSongsFromCsv(SongList songs) {
-    // Every lookup and the maximum are issued before the first is awaited: one wait for the
-    // whole run instead of two per row. The queue runs them in order, so when the maximum has
-    // arrived every lookup has too.
+    // Every lookup is issued before the first is awaited: one wait for the whole run instead of
+    // one per row.
     QHash<QString, QFuture<Song>> lookups;
     for (const Song& song : songs) {
         if (!lookups.contains(song.songId))
             lookups.insert(song.songId, m_songDao.getSongById(song.songId));
     }
-    auto pendingMax = m_songDao.getMaxSort();
-    qint64 maxSort = co_await pendingMax;
+    for (auto& lookup : lookups) {
+        auto pending = lookup;
+        co_await pending;
+    }
 
-    // What the rows before have made of each id: a later row with the same id updates the song
-    // that an earlier one created or updated.
-    QHash<QString, qint64> decided;
+    // A later row with an id that an earlier row created updates that song.
+    QSet<QString> created;
     QList<int> results;
     results.reserve(songs.size());
-    for (Song& song : songs) {
-        auto known = decided.constFind(song.songId);
-        if (known != decided.cend()) {
-            song.itemSort = *known;
-            results.append(0);
-            continue;
-        }
-        const Song found = lookups.value(song.songId).result(); // rethrows a failed lookup
-        if (found.isEmpty()) {
-            song.itemSort = ++maxSort;
-            results.append(1);
-        } else {
-            song.itemSort = found.itemSort;
-            results.append(0);
-        }
-        decided.insert(song.songId, song.itemSort);
+    for (const Song& song : songs) {
+        const bool known = created.contains(song.songId) ||
+                           !lookups.value(song.songId).result().isEmpty(); // rethrows a failure
+        results.append(known ? 0 : 1);
+        if (!known)
+            created.insert(song.songId);
     }
 
     // Issued in one go, with no suspension in between, so no other write joins the transaction.
+    // A new song takes the largest key plus one inside the transaction, which holds the write
+    // lock, so another program adding songs meanwhile cannot take the same key; an update keeps
+    // the song's key as it stands then.
     auto pendingWrites = m_db.grouped([&] {
         for (qsizetype i = 0; i < songs.size(); ++i) {
             if (results.at(i) == 1)
-                m_songDao.createSong(songs.at(i));
+                m_songDao.createSongOnTop(songs.at(i));
             else
-                m_songDao.update(songs.at(i));
+                m_songDao.updateContent(songs.at(i));
         }
     });
     co_await pendingWrites;

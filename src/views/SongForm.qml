@@ -15,7 +15,6 @@ Flickable {
     // The markup field's height in lines before it starts to grow.
     property int minimumSourceLines: 10
     readonly property int maximumSourceLines: 20
-    readonly property color errorColor: "#D32F2F"
 
     objectName: "songForm"
     contentWidth: width
@@ -31,56 +30,6 @@ Flickable {
         color: "#8A000000"
     }
 
-    // A name field with the Material counter under it and, for the song name, the message.
-    // The text is bound to the view-model's property itself, not to a copy: when the view-model
-    // cuts the text, it announces the same value again, and only a direct binding passes that
-    // back into the field.
-    component NameField: ColumnLayout {
-        id: nameField
-
-        property alias field: input
-        // The view-model property the field edits.
-        property string key
-        property string error
-
-        Layout.fillWidth: true
-        spacing: 0
-
-        TextField {
-            id: input
-            Layout.fillWidth: true
-            text: form.editor[nameField.key]
-            selectByMouse: true
-            font.pixelSize: 16
-            Material.accent: nameField.error.length > 0 ? form.errorColor : Theme.primary
-            Material.foreground: "#DE000000"
-            // Mid-composition the text is not final; it is handed over when the composition ends.
-            onTextChanged: if (preeditText.length === 0) form.editor[nameField.key] = text
-            onPreeditTextChanged: if (preeditText.length === 0) form.editor[nameField.key] = text
-        }
-        // Fixed height, so that the message does not push the fields below when it appears.
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 20
-            spacing: 16
-
-            Label {
-                objectName: input.objectName + "Error"
-                Layout.fillWidth: true
-                text: nameField.error
-                color: form.errorColor
-                font.pixelSize: 12
-                opacity: text.length > 0 ? 1 : 0
-            }
-            Label {
-                objectName: input.objectName + "Counter"
-                text: form.editor.characterCount(input.displayText) + "/" + form.editor.nameLimit
-                color: "#8A000000"
-                font.pixelSize: 12
-            }
-        }
-    }
-
     ColumnLayout {
         id: fields
         anchors.left: parent.left
@@ -91,15 +40,14 @@ Flickable {
 
         FieldLabel { text: "曲名" }
         NameField {
+            input: form.editor.songNameInput
             field.objectName: "songNameField"
-            key: "songName"
-            error: form.editor.nameError
         }
 
         FieldLabel { text: "アーティスト名" }
         NameField {
+            input: form.editor.artistNameInput
             field.objectName: "artistNameField"
-            key: "artistName"
         }
 
         FieldLabel { text: "コード" }

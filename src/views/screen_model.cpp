@@ -3,7 +3,6 @@
 #include <QCoroTimer>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <exception>
@@ -135,23 +134,4 @@ void ScreenModel::loadDone(int number, bool succeeded) {
         endRefresh();
     if (self)
         emit loadEnded(succeeded);
-}
-
-int FormText::characterCount(const QString& text) {
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-QString FormText::truncated(const QString& text, int limit) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (int count = 0; count < limit; ++count) {
-        if (finder.toNextBoundary() == -1)
-            return text;
-    }
-    return text.left(finder.position());
 }

@@ -139,12 +139,3 @@ private:
     int m_loadsEnded = 0;
     int m_refreshWaitsFor = 0; // the number of the load that ends the refresh
 };
-
-// Name fields count characters as the user sees them (grapheme clusters), not UTF-16 units:
-// an emoji or a kana with a combining sound mark is one character.
-namespace FormText {
-inline constexpr int nameLimit = 100;
-int characterCount(const QString& text);
-// The first `limit` characters of text.
-QString truncated(const QString& text, int limit);
-} // namespace FormText

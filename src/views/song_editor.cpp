@@ -1,33 +1,15 @@
 #include "views/song_editor.h"
 
-void SongEditor::setLimited(QString& field, const QString& text, void (SongEditor::*changed)()) {
-    const QString limited = FormText::truncated(text, FormText::nameLimit);
-    if (limited == field && limited == text)
-        return;
-    field = limited;
-    emit(this->*changed)();
-}
+SongEditor::SongEditor(Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
+    : ScreenModel(navigator, snackBar, parent) {}
 
-void SongEditor::setSongName(const QString& songName) {
-    setLimited(m_songName, songName, &SongEditor::songNameChanged);
-}
-
-void SongEditor::setArtistName(const QString& artistName) {
-    setLimited(m_artistName, artistName, &SongEditor::artistNameChanged);
-}
+SongEditor::SongEditor(Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy,
+                       QObject* parent)
+    : ScreenModel(navigator, snackBar, policy, parent) {}
 
 void SongEditor::setSource(const QString& source) {
     if (m_source == source)
         return;
     m_source = source;
     emit sourceChanged();
-}
-
-bool SongEditor::validate() {
-    const QString error = m_songName.isEmpty() ? requiredMessage : QString();
-    if (error != m_nameError) {
-        m_nameError = error;
-        emit nameErrorChanged();
-    }
-    return error.isEmpty();
 }

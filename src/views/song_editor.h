@@ -1,58 +1,43 @@
 #pragma once
 
+#include "views/name_input.h"
 #include "views/screen_model.h"
 
-// The three fields that the song add and edit screens share, with their one rule: the song name
-// must not be empty, checked only when the user saves. The name fields hold at most 100
-// characters as the user sees them; longer input is cut here, because the text field's own
-// limit neither counts that way nor applies to a finished input-method composition.
+// The three fields that the song add and edit screens share: the song name (required), the
+// artist name and the markup, with the song name's rule checked only when the user saves.
 class SongEditor : public ScreenModel {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QString songName READ songName WRITE setSongName NOTIFY songNameChanged)
-    Q_PROPERTY(QString artistName READ artistName WRITE setArtistName NOTIFY artistNameChanged)
+    Q_PROPERTY(NameInput* songNameInput READ songNameInput CONSTANT)
+    Q_PROPERTY(NameInput* artistNameInput READ artistNameInput CONSTANT)
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
-    // The song name's message, empty while the name is valid or not yet checked.
-    Q_PROPERTY(QString nameError READ nameError NOTIFY nameErrorChanged)
-    Q_PROPERTY(int nameLimit READ nameLimit CONSTANT)
 
 public:
-    using ScreenModel::ScreenModel;
+    SongEditor(Navigator& navigator, SnackBarHost& snackBar, QObject* parent = nullptr);
+    SongEditor(Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy,
+               QObject* parent = nullptr);
 
-    static inline const QString requiredMessage = QStringLiteral("テキストを入力してください。");
+    NameInput* songNameInput() { return &m_songName; }
+    NameInput* artistNameInput() { return &m_artistName; }
 
-    QString songName() const { return m_songName; }
-    void setSongName(const QString& songName);
-    QString artistName() const { return m_artistName; }
-    void setArtistName(const QString& artistName);
+    QString songName() const { return m_songName.text(); }
+    void setSongName(const QString& songName) { m_songName.setText(songName); }
+    QString artistName() const { return m_artistName.text(); }
+    void setArtistName(const QString& artistName) { m_artistName.setText(artistName); }
     QString source() const { return m_source; }
     void setSource(const QString& source);
-    QString nameError() const { return m_nameError; }
-    int nameLimit() const { return FormText::nameLimit; }
+    QString nameError() const { return m_songName.error(); }
 
-    // For the fields' counters.
-    Q_INVOKABLE int characterCount(const QString& text) const {
-        return FormText::characterCount(text);
-    }
-
-    // Checks the form and shows or clears the message. A name of blanks is a name.
-    bool validate();
+    // Checks the form and shows or clears the message.
+    bool validate() { return m_songName.validate(); }
     // Validates and, when valid, stores the song and leaves the screen.
     Q_INVOKABLE virtual bool save() = 0;
 
 signals:
-    void songNameChanged();
-    void artistNameChanged();
     void sourceChanged();
-    void nameErrorChanged();
 
 private:
-    // Stores the cut text; tells the field also when only the field held the excess, so that
-    // the field takes the cut text back.
-    void setLimited(QString& field, const QString& text, void (SongEditor::*changed)());
-
-    QString m_songName;
-    QString m_artistName;
+    NameInput m_songName{true};
+    NameInput m_artistName{false};
     QString m_source;
-    QString m_nameError;
 };

@@ -1,6 +1,7 @@
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
 #include "views/chord_sheet_viewer.h"
+#include "views/name_input.h"
 #include "views/playlist_list_model.h"
 #include "views/screen_model.h"
 #include "views/song_list_model.h"
@@ -107,6 +108,7 @@ private slots:
     void playlistRows();
 
     void pageTurnsAndEnds();
+    void nameInputRule();
 
 private:
     Navigator m_navigator{nullptr};
@@ -364,6 +366,26 @@ void TestScreenPieces::pageTurnsAndEnds() {
     viewer.setPrev();
     QCOMPARE(viewer.beforeFirst, 2);
     QCOMPARE(turns.size(), 2);
+}
+
+// Only a required name has a rule, checked when the user saves; both are cut at 100.
+void TestScreenPieces::nameInputRule() {
+    NameInput required(true);
+    NameInput optional(false);
+    QVERIFY(!required.validate());
+    QCOMPARE(required.error(), QStringLiteral("テキストを入力してください。"));
+    QVERIFY(optional.validate());
+    QCOMPARE(optional.error(), QString());
+
+    QSignalSpy changes(&required, &NameInput::textChanged);
+    required.setText(QString(101, u'x'));
+    QCOMPARE(required.text(), QString(100, u'x'));
+    QCOMPARE(required.error(), QStringLiteral("テキストを入力してください。")); // until checked
+    QVERIFY(required.validate());
+    QCOMPARE(required.error(), QString());
+    // The field held one more than the input: announced again so the field takes the cut text.
+    required.setText(QString(101, u'x'));
+    QCOMPARE(changes.size(), 2);
 }
 
 QTEST_MAIN(TestScreenPieces)
