@@ -9,6 +9,9 @@ RoundButton {
 
     property string iconText
     property string toolTipText
+    // Pressed while hovered: the tooltip stays hidden until the pointer leaves. A press usually
+    // opens another screen, and the tooltip would otherwise show up over it, mid-transition.
+    property bool pressedSinceHover: false
 
     anchors.right: parent.right
     anchors.bottom: parent.bottom
@@ -38,7 +41,9 @@ RoundButton {
     Behavior on anchors.bottomMargin { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
 
     Accessible.name: toolTipText
-    ToolTip.visible: toolTipText.length > 0 && hovered
+    onPressed: pressedSinceHover = true
+    onHoveredChanged: if (!hovered) pressedSinceHover = false
+    ToolTip.visible: toolTipText.length > 0 && hovered && !pressedSinceHover
     ToolTip.text: toolTipText
     ToolTip.delay: 500
 }
