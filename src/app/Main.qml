@@ -35,5 +35,40 @@ ApplicationWindow {
 
     SnackBar {}
 
+    // Full screen for the stage, on every screen; it returns to a maximised window if it was one.
+    property bool maximizedBeforeFullScreen: false
+    readonly property bool fullScreen: visibility === Window.FullScreen
+
+    function leaveFullScreen() {
+        if (maximizedBeforeFullScreen)
+            showMaximized()
+        else
+            showNormal()
+    }
+
+    Shortcut {
+        objectName: "fullScreenShortcut"
+        sequence: "F11"
+        context: Qt.ApplicationShortcut
+        onActivated: {
+            if (window.fullScreen) {
+                window.leaveFullScreen()
+            } else {
+                window.maximizedBeforeFullScreen = window.visibility === Window.Maximized
+                window.showFullScreen()
+            }
+        }
+    }
+    // Only while full screen, so that Escape keeps its other uses in a window. An open popup
+    // also wants Escape; leaving full screen comes first.
+    Shortcut {
+        objectName: "leaveFullScreenShortcut"
+        sequence: "Escape"
+        context: Qt.ApplicationShortcut
+        enabled: window.fullScreen
+        onActivated: window.leaveFullScreen()
+        onActivatedAmbiguously: window.leaveFullScreen()
+    }
+
     Component.onCompleted: AppSettings.showWindow(window)
 }

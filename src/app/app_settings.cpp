@@ -42,8 +42,11 @@ public:
         : QObject(window)
         , m_window(window)
         , m_normal(window->geometry()) {
+        // The requested states as well: a window manager may report the full-screen or
+        // maximised geometry before the state that caused it.
         const auto track = [this] {
-            if (m_window->visibility() == QWindow::Windowed)
+            const Qt::WindowStates large = Qt::WindowFullScreen | Qt::WindowMaximized;
+            if (m_window->visibility() == QWindow::Windowed && !(m_window->windowStates() & large))
                 m_normal = m_window->geometry();
         };
         connect(window, &QWindow::xChanged, this, track);

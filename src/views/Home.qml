@@ -5,27 +5,101 @@ import QtQuick.Layouts
 import Verlume
 
 // The song list: cards in the user's order, dragged by their handles into a new order.
+// Ctrl+F or the search action opens a field that narrows the list as the user types.
 ScreenPage {
     id: page
     objectName: "homeScreen"
+
+    property bool searchOpen: false
+    readonly property bool filtering: homeModel.found.filtering
+
+    function openSearch() {
+        searchOpen = true
+        searchField.forceActiveFocus()
+    }
+
+    // Escape, or the close button: the whole list again.
+    function closeSearch() {
+        searchField.text = ""
+        searchOpen = false
+        songList.forceActiveFocus()
+    }
 
     actions: [
         AppBarIconButton {
             objectName: "playlistsAction"
             iconText: Icons.folder
             onClicked: homeModel.openPlaylists()
+        },
+        AppBarIconButton {
+            objectName: "searchAction"
+            iconText: Icons.search
+            toolTipText: "検索"
+            onClicked: page.searchOpen ? page.closeSearch() : page.openSearch()
         }
     ]
+
+    Shortcut {
+        objectName: "searchShortcut"
+        sequence: StandardKey.Find
+        enabled: page.visible
+        onActivated: page.openSearch()
+    }
 
     HomeModel {
         id: homeModel
         objectName: "viewModel"
+        found.searchText: searchField.text
+    }
+
+    Pane {
+        id: searchBar
+        objectName: "searchBar"
+        width: parent.width
+        height: page.searchOpen ? implicitHeight : 0
+        visible: page.searchOpen
+        padding: 8
+        topPadding: 4
+        bottomPadding: 4
+        Material.elevation: 1
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 8
+
+            Text {
+                text: Icons.search
+                font.family: Icons.family
+                font.pixelSize: 24
+                color: "#8A000000"
+            }
+            TextField {
+                id: searchField
+                objectName: "searchField"
+                Layout.fillWidth: true
+                placeholderText: "曲名・アーティスト名"
+                selectByMouse: true
+                Keys.onEscapePressed: page.closeSearch()
+            }
+            AppBarIconButton {
+                objectName: "closeSearchButton"
+                iconText: Icons.close
+                iconColor: "#8A000000"
+                onClicked: page.closeSearch()
+            }
+        }
     }
 
     ReorderableList {
+        id: songList
         objectName: "songList"
-        anchors.fill: parent
-        model: homeModel.songs
+        anchors.top: searchBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        // The full list is reordered in place; a narrowed one only shows and opens songs.
+        model: page.filtering ? homeModel.found : homeModel.songs
+        dragEnabled: !page.filtering
         keyRole: "songId"
         titleRole: "songName"
         subtitleRole: "artistName"
@@ -35,7 +109,8 @@ ScreenPage {
         // The add button and its margins, so that it never covers the last row's handle.
         bottomSpace: addButton.height + 2 * addButton.anchors.rightMargin
                      + SnackBarHost.occupiedHeight
-        onRowClicked: (index) => homeModel.openSong(index)
+        onRowClicked: (index) => page.filtering ? homeModel.openFoundSong(index)
+                                                : homeModel.openSong(index)
         onRefreshRequested: homeModel.refresh()
     }
 

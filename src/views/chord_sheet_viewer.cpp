@@ -11,12 +11,37 @@ void ChordSheetViewer::setWindowSize(const QSizeF& size) {
     emit windowSizeChanged();
 }
 
+void ChordSheetViewer::setZoom(qreal zoom) {
+    if (!std::isfinite(zoom) || zoom <= 0 || qFuzzyCompare(zoom, m_zoom))
+        return;
+    m_zoom = zoom;
+    emit zoomChanged();
+    if (!m_laidOut)
+        return;
+    // The page breaks come from the markup alone, so the reader's page still exists.
+    m_holdingPage = !m_pages.isEmpty();
+    build();
+    emit relaidOut();
+}
+
 void ChordSheetViewer::layOut(const QString& source, int keyShift) {
+    m_source = source;
+    m_keyShift = keyShift;
+    m_layoutSize = m_windowSize;
+    m_laidOut = true;
+    build();
+}
+
+void ChordSheetViewer::build() {
     QList<ChordSheetPage> pages;
-    ChordSourceUtil::generateChordList(source, pages, m_windowSize.height(), keyShift,
-                                       baseFontFactor * m_windowSize.width());
+    ChordSourceUtil::generateChordList(m_source, pages, m_layoutSize.height(), m_keyShift,
+                                       baseFontFactor * m_layoutSize.width() * m_zoom);
     m_pages = pages;
     m_pagesForView = pagesForQml(m_pages);
+    if (m_currentPage >= pageCount()) {
+        m_currentPage = qMax(0, pageCount() - 1);
+        emit currentPageChanged();
+    }
     emit pagesChanged();
 }
 
@@ -37,6 +62,7 @@ void ChordSheetViewer::setPrev() {
 }
 
 void ChordSheetViewer::turnTo(int page) {
+    m_holdingPage = false;
     m_currentPage = page;
     m_turning = true;
     emit currentPageChanged();
@@ -48,6 +74,10 @@ void ChordSheetViewer::trackPosition(qreal position) {
         return;
     // An overscroll past either end still means the first or the last page.
     const int page = qBound(0, int(std::lround(position)), pageCount() - 1);
+    if (m_holdingPage) {
+        m_holdingPage = page != m_currentPage;
+        return;
+    }
     if (page == m_currentPage)
         return;
     m_currentPage = page;
@@ -56,4 +86,5 @@ void ChordSheetViewer::trackPosition(qreal position) {
 
 void ChordSheetViewer::turnFinished() {
     m_turning = false;
+    m_holdingPage = false;
 }

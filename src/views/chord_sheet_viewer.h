@@ -24,6 +24,9 @@ class ChordSheetViewer : public ScreenModel {
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
     // The window's size, bound by the screen; the layout takes it once, when the song arrives.
     Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY windowSizeChanged)
+    // The reader's scale of the sheet's fonts, 1.0 for 100 %; bound to the kept setting. A change
+    // lays the song out again, at the window size of its first layout, on the same page.
+    Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
 
 public:
     static constexpr qreal baseFontFactor = 0.03;
@@ -36,9 +39,12 @@ public:
     int currentPage() const { return m_currentPage; }
     QSizeF windowSize() const { return m_windowSize; }
     void setWindowSize(const QSizeF& size);
+    qreal zoom() const { return m_zoom; }
+    void setZoom(qreal zoom);
 
     // Lays out `source` in `keyShift` for the window as it is now: page height the window's
-    // height, base font size 0.03 of its width. Later window sizes do not change it.
+    // height, base font size 0.03 of its width times the zoom. Later window sizes do not change
+    // it.
     void layOut(const QString& source, int keyShift);
 
     Q_INVOKABLE void setNext();
@@ -54,6 +60,9 @@ signals:
     void pagesChanged();
     void currentPageChanged();
     void windowSizeChanged();
+    void zoomChanged();
+    // The same song laid out again, at another zoom: the view shows the current page anew.
+    void relaidOut();
     // Animate the page view to `page`, starting from where it is now.
     void turnRequested(int page);
 
@@ -65,10 +74,20 @@ protected:
 
 private:
     void turnTo(int page);
+    void build();
 
     QList<ChordSheetPage> m_pages;
     QVariantList m_pagesForView;
     int m_currentPage = 0;
     bool m_turning = false;
+    // After a new layout of the same song the view is back at page 0 until it is placed on the
+    // current page again; the positions it passes meanwhile are not the reader's.
+    bool m_holdingPage = false;
     QSizeF m_windowSize;
+    qreal m_zoom = 1.0;
+    // What the pages were laid out from, for a layout at another zoom.
+    bool m_laidOut = false;
+    QString m_source;
+    int m_keyShift = 0;
+    QSizeF m_layoutSize;
 };

@@ -15,7 +15,10 @@ Home::Home(QObject* parent)
 Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
     : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
     , m_songService(songService)
-    , m_songs(this) {
+    , m_songs(this)
+    , m_found(this) {
+    m_found.setSearchRoles({QStringLiteral("songName"), QStringLiteral("artistName")});
+    m_found.setSourceModel(&m_songs);
     // Every key is rewritten, also when the row went back to its place: that is what makes
     // equal keys distinct again. The list already shows the order, so nothing is reloaded.
     connect(&m_songs, &SongListModel::reordered, this,
@@ -35,6 +38,12 @@ void Home::openSong(int row) {
     if (row < 0 || row >= m_songs.rowCount())
         return;
     m_navigator.push(RouteName::viewSong, m_songs.songs().at(row).songId);
+}
+
+void Home::openFoundSong(int row) {
+    if (row < 0 || row >= m_found.rowCount())
+        return;
+    openSong(m_found.sourceRow(row));
 }
 
 void Home::addSong() {

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "views/screen_model.h"
+#include "views/search_filter_model.h"
 #include "views/song_list_model.h"
 
 class SongService;
 
 // The song list, the start screen: every song in the user's order, reordered by dragging.
+// A search narrows the shown rows to the songs whose name or artist holds the typed text;
+// the narrowed list cannot be reordered.
 class Home : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(HomeModel)
     Q_PROPERTY(SongListModel* songs READ songs CONSTANT)
+    // The songs as the search shows them; the text typed is its searchText.
+    Q_PROPERTY(SearchFilterModel* found READ found CONSTANT)
 
 public:
     explicit Home(QObject* parent = nullptr);
@@ -17,8 +22,12 @@ public:
          QObject* parent = nullptr);
 
     SongListModel* songs() { return &m_songs; }
+    SearchFilterModel* found() { return &m_found; }
 
+    // `row` counts the rows of the full list.
     Q_INVOKABLE void openSong(int row);
+    // `row` counts the rows that the search shows.
+    Q_INVOKABLE void openFoundSong(int row);
     Q_INVOKABLE void addSong();
     Q_INVOKABLE void openPlaylists();
 
@@ -28,4 +37,5 @@ protected:
 private:
     SongService& m_songService;
     SongListModel m_songs;
+    SearchFilterModel m_found;
 };

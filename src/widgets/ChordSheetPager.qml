@@ -5,6 +5,7 @@ import Verlume
 // The body of the chord sheet viewers: the pages side by side in a horizontal page view, one
 // page at a time, turned by the arrow buttons under it, by the Left and Right Arrow keys, or
 // by a flick. `viewer` is the screen's ChordSheetViewer; its turnRequested drives the animation.
+// Page Down and Page Up turn as the Right and Left Arrow keys do.
 //
 // The page area takes the keyboard focus when the pager is created, so the keys (or a pedal
 // that sends them) act at once, also right after a viewer has replaced another.
@@ -25,6 +26,34 @@ FocusScope {
     height: pager.Window.height - Theme.appBarHeight
     Component.onCompleted: takeFocus()
 
+    Binding {
+        target: pager.viewer
+        property: "zoom"
+        value: AppSettings.sheetZoom
+    }
+
+    // The zoom keys act on the shown viewer only; a covered one follows the setting anyway.
+    // Plain sequences, not StandardKey: the same key twice in one Shortcut is ambiguous and
+    // triggers nothing.
+    Shortcut {
+        objectName: "zoomInShortcut"
+        sequences: ["Ctrl++", "Ctrl+="]
+        enabled: pager.visible
+        onActivated: AppSettings.zoomIn()
+    }
+    Shortcut {
+        objectName: "zoomOutShortcut"
+        sequence: "Ctrl+-"
+        enabled: pager.visible
+        onActivated: AppSettings.zoomOut()
+    }
+    Shortcut {
+        objectName: "zoomResetShortcut"
+        sequence: "Ctrl+0"
+        enabled: pager.visible
+        onActivated: AppSettings.resetZoom()
+    }
+
     Connections {
         target: pager.viewer
         // Starts from wherever the view is, so a turn during a turn redirects it.
@@ -33,13 +62,28 @@ FocusScope {
             turnAnimation.to = pageView.originX + index * pageView.width
             turnAnimation.start()
         }
+        // A new layout at another zoom replaces the pages; the view goes back to the reader's.
+        function onRelaidOut() {
+            turnAnimation.stop()
+            Qt.callLater(pager.showCurrentPage)
+        }
     }
 
+    function showCurrentPage() {
+        // A turn started meanwhile takes the view to the right page by itself.
+        if (turnAnimation.running)
+            return
+        pageView.positionViewAtIndex(pager.viewer.currentPage, ListView.Beginning)
+        // A turn cut short by the new layout has ended too.
+        pager.viewer.turnFinished()
+    }
+
+    // Page-turner pedals send Page Down / Page Up as often as the arrow keys.
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Left) {
+        if (event.key === Qt.Key_Left || event.key === Qt.Key_PageUp) {
             pager.viewer.setPrev()
             event.accepted = true
-        } else if (event.key === Qt.Key_Right) {
+        } else if (event.key === Qt.Key_Right || event.key === Qt.Key_PageDown) {
             pager.viewer.setNext()
             event.accepted = true
         }

@@ -9,6 +9,7 @@ QtObject {
     readonly property string arrowBack: "\ue5c4"
     readonly property string arrowForward: "\ue5c8"
     readonly property string arrowRight: "\ue5df"
+    readonly property string close: "\ue5cd"
     readonly property string deleteIcon: "\ue872"
     readonly property string dragHandle: "\ue25d"
     readonly property string edit: "\ue3c9"
@@ -19,6 +20,7 @@ QtObject {
     readonly property string musicNote: "\ue405"
     readonly property string remove: "\ue15b"
     readonly property string save: "\ue161"
+    readonly property string search: "\ue8b6"
     readonly property string settings: "\ue8b8"
     readonly property string visibility: "\ue8f4"
 }

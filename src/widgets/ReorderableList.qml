@@ -22,6 +22,9 @@ Item {
     property string iconText: Icons.musicNote
     property Component trailing
     property bool clickable: true
+    // False hides the handles and refuses drags, e.g. while the rows are a filtered selection
+    // whose order means nothing; `model` then need not be a ReorderableListModel.
+    property bool dragEnabled: true
     // Pull-to-refresh: `refreshing` shows the indicator, bound to the screen's view-model.
     property bool refreshEnabled: true
     property bool refreshing: false
@@ -36,7 +39,10 @@ Item {
     // count below the last, counted with the row still in place), where it would land.
     property int dragIndex: -1
     property int dropPosition: -1
-    readonly property int landing: dragIndex < 0 ? -1 : model.landingIndex(dragIndex, dropPosition)
+    // The model the drag started on; it ends there even if `model` changes meanwhile.
+    property var dragModel: null
+    readonly property int landing: dragIndex < 0 || !dragModel ? -1
+                                   : dragModel.landingIndex(dragIndex, dropPosition)
     // The lifted card's top, in this item's coordinates, and the pointer's height.
     property real liftedY: 0
     property real pointerY: 0
@@ -47,6 +53,8 @@ Item {
     signal refreshRequested()
 
     function beginDrag(index, y) {
+        if (!dragEnabled)
+            return
         const item = list.itemAtIndex(index)
         lifted.title = item ? item.title : ""
         lifted.subtitle = item ? item.subtitle : ""
@@ -55,7 +63,8 @@ Item {
         dropPosition = index
         pointerY = y
         liftedY = y - grabOffset
-        root.model.beginDrag()
+        dragModel = root.model
+        dragModel.beginDrag()
     }
 
     function updateDrag(y) {
@@ -73,14 +82,19 @@ Item {
             return
         const from = dragIndex
         const to = dropPosition
+        const target = dragModel
         settling = true
         dragIndex = -1
+        dragModel = null
         if (dropped)
-            root.model.drop(from, to)
+            target.drop(from, to)
         else
-            root.model.cancelDrag()
+            target.cancelDrag()
         settling = false
     }
+
+    // A drag under way when dragging is switched off is cancelled, not dropped.
+    onDragEnabledChanged: if (!dragEnabled) endDrag(false)
 
     ListView {
         id: list
@@ -202,7 +216,7 @@ Item {
         preventStealing: true
 
         function handleAt(x, y) {
-            if (x < width - root.handleWidth - 4)
+            if (!root.dragEnabled || x < width - root.handleWidth - 4)
                 return -1
             return list.indexAt(x, y + list.contentY)
         }
@@ -329,6 +343,7 @@ Item {
                     }
                     Text {
                         objectName: "dragHandle"
+                        visible: root.dragEnabled
                         Layout.fillHeight: true
                         Layout.preferredWidth: root.handleWidth
                         text: Icons.dragHandle

@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "app/app_settings.h"
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
 #include "app/ui_helpers.h"
@@ -182,6 +183,10 @@ private slots:
     void dragAcrossScroll();
     void viewerPageTurns();
     void viewerSizes();
+    void viewerTurnKeys_data();
+    void viewerTurnKeys();
+    void viewerZoomKeys();
+    void searchNarrowsSongList();
 
 private:
     QQuickItem* currentScreen() const;
@@ -219,6 +224,7 @@ void TestSongScreens::init() {
     if (!m_window)
         return;
     m_window->resize(1200, 800);
+    appSettings().resetZoom();
     navigator().resetToHome();
     STEP(waitForScreen(QStringLiteral("homeScreen")));
     QTRY_COMPARE(m_stack->property("depth").toInt(), 1);
@@ -777,6 +783,194 @@ void TestSongScreens::viewerSizes() {
     QCOMPARE(find(screen, "pageArea")->height(), 774.0);
     QTRY_COMPARE(find(screen, "chordPage")->size(), QSizeF(1500, 774));
     QCOMPARE(viewer->pages().first().rows[2].fontSize, 36.0);
+}
+
+// Pedals send Page Down / Page Up: they turn as the arrows do, from the middle of three pages.
+void TestSongScreens::viewerTurnKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("page");
+
+    QTest::newRow("Right Arrow") << int(Qt::Key_Right) << 2;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 2;
+    QTest::newRow("Left Arrow") << int(Qt::Key_Left) << 0;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0;
+    QTest::newRow("Down Arrow, ignored") << int(Qt::Key_Down) << 1;
+    QTest::newRow("Space, ignored") << int(Qt::Key_Space) << 1;
+}
+
+void TestSongScreens::viewerTurnKeys() {
+    QFETCH(int, key);
+    QFETCH(int, page);
+
+    const QString id = seedSong("Pedal", "Band", threePages);
+    navigator().push("/view", id);
+    STEP(waitForScreen("viewSongScreen"));
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
+    QQuickItem* pageView = find(currentScreen(), "pageView");
+    QVERIFY(viewer && pageView);
+    QTRY_COMPARE(viewer->pageCount(), 3);
+    QTRY_VERIFY(find(currentScreen(), "pageArea")->hasActiveFocus());
+    const qreal width = pageView->width();
+    QTest::keyClick(m_window, Qt::Key_PageDown);
+    QCOMPARE(viewer->currentPage(), 1);
+    QTRY_COMPARE(pageView->property("contentX").toReal(), width);
+
+    QTest::keyClick(m_window, Qt::Key(key));
+    QCOMPARE(viewer->currentPage(), page);
+    QTRY_COMPARE(pageView->property("contentX").toReal(), page * width);
+    // At either end the same key again stays there.
+    QTest::keyClick(m_window, Qt::Key(key));
+    QCOMPARE(viewer->currentPage(), page);
+}
+
+// The zoom keys scale the sheet's fonts on the page being read, and 100 % is the layout of old.
+void TestSongScreens::viewerZoomKeys() {
+    const QString id = seedSong("Zoom", "Band", threePages);
+    navigator().push("/view", id);
+    STEP(waitForScreen("viewSongScreen"));
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
+    QQuickItem* pageView = find(currentScreen(), "pageView");
+    QVERIFY(viewer && pageView);
+    QTRY_COMPARE(viewer->pageCount(), 3);
+    const QVariantList atHundred = viewer->pagesForView();
+    const qreal width = pageView->width();
+    QTest::keyClick(m_window, Qt::Key_PageDown);
+    QTest::keyClick(m_window, Qt::Key_PageDown);
+    QCOMPARE(viewer->currentPage(), 2);
+    QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
+
+    struct Step {
+        Qt::Key key;
+        qreal zoom;
+    };
+    // From 100 %: Ctrl+Plus, Ctrl+= (the same key unshifted), Ctrl+Minus, Ctrl+0.
+    const QList<Step> steps{{Qt::Key_Plus, 1.1},   {Qt::Key_Equal, 1.25}, {Qt::Key_Plus, 1.5},
+                            {Qt::Key_Minus, 1.25}, {Qt::Key_0, 1.0},      {Qt::Key_Minus, 0.9}};
+    for (const Step& step : steps) {
+        QTest::keyClick(m_window, step.key, Qt::ControlModifier);
+        QCOMPARE(appSettings().sheetZoom(), step.zoom);
+        QCOMPARE(viewer->zoom(), step.zoom);
+        // Page 3 holds a chord row and a text row; base size 36 at 1200 wide.
+        const ChordSheetPage& shown = viewer->pages().at(2);
+        QCOMPARE(shown.rows[0].cells[0].fontSize, 36.0 * step.zoom);
+        QCOMPARE(shown.rows[1].fontSize, 36.0 * step.zoom);
+        QCOMPARE(viewer->pageCount(), 3);
+        QCOMPARE(viewer->currentPage(), 2);
+        // The view stays on that page and draws the new size.
+        QQuickItem* drawn = nullptr;
+        QTRY_VERIFY(QMetaObject::invokeMethod(pageView, "itemAtIndex",
+                                              Q_RETURN_ARG(QQuickItem*, drawn), Q_ARG(int, 2)) &&
+                    drawn);
+        QTRY_COMPARE(find(drawn, "textCellText")->property("font").value<QFont>().pixelSize(),
+                     qRound(36.0 * step.zoom));
+        QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
+        QCOMPARE(viewer->currentPage(), 2);
+        if (qFuzzyCompare(step.zoom, 1.0))
+            QCOMPARE(viewer->pagesForView(), atHundred);
+    }
+
+    // The keys still turn after a zoom.
+    QTest::keyClick(m_window, Qt::Key_PageUp);
+    QCOMPARE(viewer->currentPage(), 1);
+    QTRY_COMPARE(pageView->property("contentX").toReal(), width);
+}
+
+// The search narrows the real list by name or artist, kana and width aside; a narrowed list
+// opens the right songs and cannot be reordered; Escape brings the whole list back.
+void TestSongScreens::searchNarrowsSongList() {
+    DaoSupport::change(dbProvider(), QStringLiteral("DELETE FROM songs"), {});
+    songDao().createSong(Song{"s1", "Lemon", QStringLiteral("よねづ"), QString(), 4});
+    songDao().createSong(Song{"s2", QStringLiteral("桜"), "Band", QString(), 3});
+    songDao().createSong(Song{"s3", "Flamingo", QStringLiteral("ヨネヅ"), QString(), 2});
+    songDao().createSong(Song{"s4", QStringLiteral("Ｈｅｌｌｏ"), "x", QString(), 1});
+    dbProvider().drain();
+    const QStringList all{"s1:4", "s2:3", "s3:2", "s4:1"};
+    navigator().resetToHome();
+    STEP(waitForScreen("homeScreen"));
+    QQuickItem* screen = currentScreen();
+    auto* home = screen->findChild<Home*>();
+    QVERIFY(home);
+    QTRY_COMPARE(home->songs()->rowCount(), 4);
+    QQuickItem* list = find(screen, "songList");
+    auto* view = list->property("view").value<QQuickItem*>();
+    const auto shown = [&] {
+        QStringList keys;
+        QList<QQuickItem*> rows = findAll(view, "songRow");
+        std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
+        for (QQuickItem* row : rows) {
+            if (row->isVisible())
+                keys << row->property("key").toString();
+        }
+        return keys;
+    };
+    QTRY_COMPARE(shown(), QStringList({"s1", "s2", "s3", "s4"}));
+    QVERIFY(!find(screen, "searchField")->isVisible());
+
+    QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+    QQuickItem* field = find(screen, "searchField");
+    QTRY_VERIFY(field->isVisible() && field->hasActiveFocus());
+    QInputMethodEvent typed; // katakana finds the artist stored in hiragana, and the other way
+    typed.setCommitString(QStringLiteral("ヨネ"));
+    QCoreApplication::sendEvent(field, &typed);
+    QTRY_COMPARE(shown(), QStringList({"s1", "s3"}));
+    QVERIFY(!find(list, "dragHandle")->isVisible());
+
+    // A press where the handle was and a drag below the next row move nothing.
+    QSignalSpy reordered(home->songs(), &SongListModel::reordered);
+    QQuickItem* firstRow = nullptr;
+    for (QQuickItem* row : findAll(view, "songRow"))
+        if (row->isVisible() && row->property("index").toInt() == 0)
+            firstRow = row;
+    QVERIFY(firstRow);
+    const QPoint start =
+        firstRow->mapToScene({firstRow->width() - 30, firstRow->height() / 2}).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(m_window, start + QPoint(0, 20 * step), 10);
+    QVERIFY(!home->songs()->isDragging());
+    QVERIFY(!find(list, "liftedRow")->isVisible());
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, start + QPoint(0, 200), 10);
+    QTRY_VERIFY(!view->property("moving").toBool());
+    QCOMPARE(reordered.size(), 0);
+    QCOMPARE(ids(*home->songs()), QStringList({"s1", "s2", "s3", "s4"}));
+    QCOMPARE(stored(songDao(), dbProvider()), all);
+    QCOMPARE(shown(), QStringList({"s1", "s3"}));
+
+    // The second row shown is the third song.
+    QQuickItem* secondRow = nullptr;
+    for (QQuickItem* row : findAll(view, "songRow"))
+        if (row->isVisible() && row->property("index").toInt() == 1)
+            secondRow = row;
+    QVERIFY(secondRow);
+    STEP(click(find(secondRow, "rowTitle")));
+    STEP(waitForScreen("viewSongScreen"));
+    QCOMPARE(currentScreen()->findChild<ViewSong*>()->songId(), QStringLiteral("s3"));
+    navigator().close();
+    STEP(waitForScreen("homeScreen"));
+    QCOMPARE(shown(), QStringList({"s1", "s3"}));
+
+    // Escape in the field: the whole list, draggable again.
+    STEP(click(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(shown(), QStringList({"s1", "s2", "s3", "s4"}));
+    QVERIFY(!field->isVisible());
+    QVERIFY(find(list, "dragHandle")->isVisible());
+
+    // Typed half-width, found full-width; clearing the field shows everything.
+    STEP(click(find(screen, "searchAction")));
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (const char c : QByteArray("HEL"))
+        QTest::keyClick(m_window, c);
+    QTRY_COMPARE(shown(), QStringList({"s4"}));
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTRY_COMPARE(shown(), QStringList({"s1", "s2", "s3", "s4"}));
+    QVERIFY(find(list, "dragHandle")->isVisible());
+    QCOMPARE(stored(songDao(), dbProvider()), all);
 }
 
 QTEST_MAIN(TestSongScreens)

@@ -79,6 +79,58 @@ private slots:
         QTRY_COMPARE(window->geometry(), placed);
     }
 
+    // F11 toggles, Escape leaves, and the full-screen geometry is never kept as the window's own:
+    // from a window and from a maximised one, and when the program closes while full screen.
+    void fullScreenKeys_data() {
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<bool>("leaveByEscape");
+        QTest::newRow("window, F11 twice") << false << false;
+        QTest::newRow("window, F11 and Escape") << false << true;
+        QTest::newRow("maximised, F11 and Escape") << true << true;
+    }
+    void fullScreenKeys() {
+        QFETCH(bool, maximized);
+        QFETCH(bool, leaveByEscape);
+        QSettings().remove("window");
+        const QRect placed(30, 40, 500, 400);
+        {
+            QQmlApplicationEngine engine;
+            QQuickWindow* window = load(engine);
+            QVERIFY(window);
+            QSignalSpy resized(window, &QWindow::widthChanged);
+            window->setGeometry(placed);
+            QTRY_VERIFY(!resized.isEmpty());
+            const QWindow::Visibility before = maximized ? QWindow::Maximized : QWindow::Windowed;
+            if (maximized) {
+                window->showMaximized();
+                QTRY_COMPARE(window->visibility(), QWindow::Maximized);
+            }
+            // Escape does nothing to a window that is not full screen.
+            QTest::keyClick(window, Qt::Key_Escape);
+            QCOMPARE(window->visibility(), before);
+
+            QTest::keyClick(window, Qt::Key_F11);
+            QTRY_COMPARE(window->visibility(), QWindow::FullScreen);
+            QTRY_COMPARE(window->geometry(), window->screen()->geometry());
+            QTest::keyClick(window, leaveByEscape ? Qt::Key_Escape : Qt::Key_F11);
+            QTRY_COMPARE(window->visibility(), before);
+            if (!maximized)
+                QTRY_COMPARE(window->geometry(), placed);
+
+            // Closed while full screen: it reopens as it was before.
+            QTest::keyClick(window, Qt::Key_F11);
+            QTRY_COMPARE(window->visibility(), QWindow::FullScreen);
+            window->close();
+        }
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = load(engine);
+        QVERIFY(window);
+        QTRY_COMPARE(window->visibility(), maximized ? QWindow::Maximized : QWindow::Windowed);
+        window->showNormal();
+        QTRY_COMPARE(window->geometry(), placed);
+        window->close();
+    }
+
     void windowOpensWithinTheScreen_data() {
         QTest::addColumn<QRect>("saved");
         QTest::addColumn<QRect>("available");
