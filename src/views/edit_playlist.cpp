@@ -1,6 +1,7 @@
 #include "views/edit_playlist.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/playlist_service.h"
 #include "services/singletons.h"
@@ -56,7 +57,7 @@ bool EditPlaylist::save() {
 }
 
 void EditPlaylist::openPlaylistSongs() {
-    m_navigator.replace(QStringLiteral("/playlist-songs"), m_playlistId);
+    m_navigator.replace(RouteName::playlistSongs, m_playlistId);
 }
 
 void EditPlaylist::deletePlaylist() {

@@ -1,6 +1,7 @@
 #include "views/new_playlist.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/playlist_service.h"
 #include "services/singletons.h"
@@ -39,11 +40,11 @@ bool NewPlaylist::save() {
         return false;
     // Started, not awaited: the new list reads after its pause, behind these writes.
     m_playlistService.createPlaylist(m_newPlaylistId, name(), chosenSongs());
-    m_navigator.replace(QStringLiteral("/playlist"));
+    m_navigator.replace(RouteName::playlists);
     m_snackBar.show(QStringLiteral("追加しました"));
     return true;
 }
 
 void NewPlaylist::openPlaylists() {
-    m_navigator.replace(QStringLiteral("/playlist"));
+    m_navigator.replace(RouteName::playlists);
 }

@@ -1,6 +1,7 @@
 #include "views/playlist_all.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/playlist_service.h"
 #include "services/singletons.h"
@@ -32,11 +33,11 @@ QCoro::Task<> PlaylistAll::_loadData() {
 void PlaylistAll::openPlaylist(int row) {
     if (row < 0 || row >= m_playlists.rowCount())
         return;
-    m_navigator.push(QStringLiteral("/playlist-songs"), m_playlists.playlists().at(row).playlistId);
+    m_navigator.push(RouteName::playlistSongs, m_playlists.playlists().at(row).playlistId);
 }
 
 void PlaylistAll::addPlaylist() {
-    m_navigator.push(QStringLiteral("/playlist-new"));
+    m_navigator.push(RouteName::newPlaylist);
 }
 
 void PlaylistAll::goHome() {

@@ -1,6 +1,7 @@
 #include "views/playlist_songs.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/playlist_service.h"
 #include "services/singletons.h"
@@ -50,15 +51,15 @@ QCoro::Task<> PlaylistSongs::_loadData() {
 void PlaylistSongs::openSong(int row) {
     if (row < 0 || row >= m_songs.rowCount())
         return;
-    m_navigator.push(QStringLiteral("/playlist-view"),
+    m_navigator.push(RouteName::viewPlaylistSong,
                      QVariantMap{{QStringLiteral("songId"), m_songs.songs().at(row).songId},
                                  {QStringLiteral("playlistId"), m_playlist.playlistId}});
 }
 
 void PlaylistSongs::editPlaylist() {
-    m_navigator.push(QStringLiteral("/playlist-edit"), m_playlistId);
+    m_navigator.push(RouteName::editPlaylist, m_playlistId);
 }
 
 void PlaylistSongs::openPlaylists() {
-    m_navigator.replace(QStringLiteral("/playlist"));
+    m_navigator.replace(RouteName::playlists);
 }

@@ -1,6 +1,7 @@
 #include "views/view_playlist_song.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/playlist_service.h"
 #include "services/relate_song_to_playlist_service.h"
@@ -109,11 +110,11 @@ bool ViewPlaylistSong::openPreviousSong() {
 }
 
 void ViewPlaylistSong::openSong(const QString& songId) {
-    m_navigator.replace(QStringLiteral("/playlist-view"),
+    m_navigator.replace(RouteName::viewPlaylistSong,
                         QVariantMap{{QStringLiteral("songId"), songId},
                                     {QStringLiteral("playlistId"), m_playlistId}});
 }
 
 void ViewPlaylistSong::openPlaylistSongs() {
-    m_navigator.replace(QStringLiteral("/playlist-songs"), m_playlistId);
+    m_navigator.replace(RouteName::playlistSongs, m_playlistId);
 }
