@@ -5,7 +5,8 @@ import Verlume
 
 // The song chooser of the playlist editors: one entry per song, "name - artist". A click on an
 // entry hands it to the editor, which adds it unless it is chosen already and asks the chooser
-// to close either way; a click outside closes it and chooses nothing.
+// to close either way; a click outside closes it and chooses nothing. The field on top narrows
+// the entries as the song list's search does.
 Dialog {
     id: chooser
 
@@ -15,56 +16,75 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(480, parent.width - 48)
-    height: Math.min(parent.height, list.contentHeight + topPadding + bottomPadding)
+    // Sized for every entry, so that narrowing the list does not make the dialog jump.
+    height: Math.min(parent.height, search.implicitHeight + chooser.editor.songChoices.length * 48
+                     + topPadding + bottomPadding)
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 0
     topPadding: 8
     bottomPadding: 8
 
-    contentItem: ListView {
-        id: list
-        objectName: "songChoiceList"
-        clip: true
-        model: chooser.editor.songChoices
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+    onAboutToShow: search.clear()
+    onOpened: search.forceActiveFocus()
 
-        delegate: ItemDelegate {
-            id: entry
-            required property int index
-            required property var modelData
-            objectName: "songChoice"
-            width: ListView.view.width
-            height: 48
-            onClicked: chooser.editor.chooseSong(index)
+    contentItem: Column {
+        TextField {
+            id: search
+            objectName: "songChoiceSearch"
+            x: 16
+            width: parent.width - 32
+            placeholderText: "曲名・アーティスト名"
+            onTextChanged: chooser.editor.songChoiceFilter.searchText = text
+        }
 
-            contentItem: Row {
-                spacing: 16
-                leftPadding: 8
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Icons.musicNote
-                    font.family: Icons.family
-                    font.pixelSize: 24
-                    color: "#8A000000"
+        ListView {
+            id: list
+            objectName: "songChoiceList"
+            width: parent.width
+            height: parent.height - search.height
+            clip: true
+            model: chooser.editor.songChoiceFilter
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: ItemDelegate {
+                id: entry
+                required property int index
+                required property string songName
+                required property string artistName
+                objectName: "songChoice"
+                width: ListView.view.width
+                height: 48
+                onClicked: chooser.editor.chooseSong(chooser.editor.songChoiceFilter.sourceRow(index))
+
+                contentItem: Row {
+                    spacing: 16
+                    leftPadding: 8
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Icons.musicNote
+                        font.family: Icons.family
+                        font.pixelSize: 24
+                        color: "#8A000000"
+                    }
+                    Label {
+                        objectName: "songChoiceText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: entry.width - 80
+                        text: entry.songName + " - " + entry.artistName
+                        font.pixelSize: 14
+                        color: "#DE000000"
+                        elide: Text.ElideRight
+                    }
                 }
-                Label {
-                    objectName: "songChoiceText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: entry.width - 80
-                    text: entry.modelData.text
-                    font.pixelSize: 14
-                    color: "#DE000000"
-                    elide: Text.ElideRight
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Theme.line
+                    visible: entry.index < list.count - 1
                 }
-            }
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: Theme.line
-                visible: entry.index < list.count - 1
             }
         }
     }

@@ -6,7 +6,12 @@ PlaylistEditor::PlaylistEditor(SongService& songService, PlaylistService& playli
     : ScreenModel(navigator, snackBar, policy, parent)
     , m_songService(songService)
     , m_playlistService(playlistService)
-    , m_chosenSongs(this) {}
+    , m_songChoiceModel(this)
+    , m_songChoiceFilter(this)
+    , m_chosenSongs(this) {
+    m_songChoiceFilter.setSearchRoles({QStringLiteral("songName"), QStringLiteral("artistName")});
+    m_songChoiceFilter.setSourceModel(&m_songChoiceModel);
+}
 
 QVariantMap PlaylistEditor::getSongChoice(const Song& song) {
     return {{QStringLiteral("songId"), song.songId},
@@ -23,6 +28,7 @@ QVariantList PlaylistEditor::getSongChoices() const {
 
 void PlaylistEditor::setSongChoices(const SongList& songs) {
     m_songChoices = songs;
+    m_songChoiceModel.setSongs(songs);
     emit songChoicesChanged();
 }
 

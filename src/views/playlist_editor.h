@@ -3,6 +3,7 @@
 #include "models/song.h"
 #include "views/name_input.h"
 #include "views/screen_model.h"
+#include "views/search_filter_model.h"
 #include "views/song_list_model.h"
 
 #include <QVariantList>
@@ -19,6 +20,9 @@ class PlaylistEditor : public ScreenModel {
     Q_PROPERTY(NameInput* nameInput READ nameInput CONSTANT)
     // The chooser's entries: {songId, text} with text "name - artist".
     Q_PROPERTY(QVariantList songChoices READ getSongChoices NOTIFY songChoicesChanged)
+    // The same entries as a list the chooser's search field narrows; its rows map back to the
+    // entries through sourceRow().
+    Q_PROPERTY(SearchFilterModel* songChoiceFilter READ songChoiceFilter CONSTANT)
     // The chosen songs, first entry first; the list reorders them by dragging.
     Q_PROPERTY(SongListModel* chosenSongs READ chosenSongsModel CONSTANT)
 
@@ -35,6 +39,7 @@ public:
     const SongList& chosenSongs() const { return m_chosenSongs.songs(); }
     SongListModel* chosenSongsModel() { return &m_chosenSongs; }
     QVariantList getSongChoices() const;
+    SearchFilterModel* songChoiceFilter() { return &m_songChoiceFilter; }
     static QVariantMap getSongChoice(const Song& song);
 
     // Opens the chooser (`chooserRequested`); the add screen also asks for the songs again.
@@ -63,5 +68,7 @@ protected:
 private:
     NameInput m_name{true};
     SongList m_songChoices;
+    SongListModel m_songChoiceModel;
+    SearchFilterModel m_songChoiceFilter;
     SongListModel m_chosenSongs;
 };

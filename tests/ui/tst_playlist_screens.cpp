@@ -18,13 +18,13 @@
 
 #include <QFile>
 #include <QQmlApplicationEngine>
-#include <QQuickWindow>
-#include <QUuid>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
@@ -160,8 +160,8 @@ private:
         playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Set"), 1});
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            songDao().createSong(Song{songId, names[i], QStringLiteral("artist"),
-                                      QStringLiteral("[C]"), i + 1});
+            songDao().createSong(
+                Song{songId, names[i], QStringLiteral("artist"), QStringLiteral("[C]"), i + 1});
             relateSongToPlaylistDao().createRelation(
                 RelateSongToPlaylist{songId, playlistId, 0, names.size() - i});
         }
@@ -217,15 +217,23 @@ void TestPlaylistScreens::chooserAddsEachSongOnce() {
     const QVariantMap first = editor.getSongChoices().first().toMap();
     QCOMPARE(first.value("text").toString(), QStringLiteral("D - artist"));
 
+    // The search field narrows the entries; a narrowed row chooses the song behind it.
+    SearchFilterModel* filter = editor.songChoiceFilter();
+    filter->setSearchText(QStringLiteral("ｂ"));
+    QCOMPARE(filter->rowCount(), 1);
+    QVERIFY(editor.chooseSong(filter->sourceRow(0)));
+    filter->setSearchText({});
+    QCOMPARE(filter->rowCount(), 4);
+
     // Choices in song-list order: d, a, b, c. Choosing c, a, then c again.
     QCOMPARE(editor.songChoices().at(3).songId, QStringLiteral("c"));
     QVERIFY(editor.chooseSong(3));
     QVERIFY(editor.chooseSong(1));
     QVERIFY(!editor.chooseSong(3));
     QVERIFY(!editor.chooseSong(7));
-    QCOMPARE(ids(editor.chosenSongs()), QStringList({"c", "a"}));
+    QCOMPARE(ids(editor.chosenSongs()), QStringList({"b", "c", "a"}));
     // The chooser closes after every click, also when nothing was added.
-    QCOMPARE(closed.size(), 4);
+    QCOMPARE(closed.size(), 5);
 }
 
 void TestPlaylistScreens::editorReorderAndRemove() {
@@ -507,8 +515,8 @@ void TestPlaylistScreens::editedPlaylistShownWithinOneCycle() {
     const int loadsAtReturn = model->loadsEnded();
     QTRY_COMPARE(songsScreen->property("title").toString(), QStringLiteral("Renamed"));
     QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"One", "Three"}));
-    QVERIFY2(model->loadsEnded() - loadsAtReturn <= 2, qPrintable(QString::number(
-                                                          model->loadsEnded() - loadsAtReturn)));
+    QVERIFY2(model->loadsEnded() - loadsAtReturn <= 2,
+             qPrintable(QString::number(model->loadsEnded() - loadsAtReturn)));
 }
 
 void TestPlaylistScreens::deleteReturnsToTheBottom() {
