@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app_info.h"
+#include "db/database_provider.h"
 #include "db/storage_error.h"
 #include "services/singletons.h"
 #include "services/song_csv_transfer.h"
@@ -66,11 +67,11 @@ QString reasonOf(const std::exception_ptr& error) {
 
 QCoro::Task<int> exportSongs(QString path) {
     SongCsvTransfer transfer(songService());
-    Csv::Rows rows;
+    QString failure;
     std::exception_ptr error;
     try {
-        auto pending = transfer.exportRows();
-        rows = co_await pending;
+        auto pending = transfer.exportToFile(path);
+        failure = co_await pending;
     } catch (...) {
         error = std::current_exception();
     }
@@ -78,7 +79,6 @@ QCoro::Task<int> exportSongs(QString path) {
         printError(reasonOf(error) + QStringLiteral(" 何も書き出していません。"));
         co_return 1;
     }
-    const QString failure = SongCsvTransfer::writeFile(path, rows);
     if (!failure.isEmpty()) {
         printError(failure);
         co_return 1;
@@ -93,7 +93,7 @@ QCoro::Task<int> importSongs(QString path) {
         co_return 1;
     }
     SongCsvTransfer transfer(songService());
-    auto pending = transfer.importRows(std::move(read.rows));
+    auto pending = transfer.importRows(std::move(read.table));
     const SongCsvTransfer::ImportResult result = co_await pending;
     // Standard output carries the report and nothing else, as the screen shows it.
     print(stdout, result.message);
@@ -193,6 +193,8 @@ int CommandLine::run(int argc, char** argv) {
     }
 
     const QString path = parser.value(exporting ? exportOption : importOption);
+    // One pass over the collection: SQLite's default page cache serves it as well as a large one.
+    dbProvider().setCacheSize(2000);
     // Started from the event loop, so that its exit() always finds the loop running.
     QMetaObject::invokeMethod(
         &app, [exporting, path] { runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },

@@ -25,6 +25,24 @@ QFuture<QList<Record>> selectAll(DatabaseProvider& db, const QString& sql,
         });
 }
 
+// Hands the matching records to `take` one at a time on the storage thread, then calls `done`
+// in the same job (not when a row fails): for a result built from many records, a file's text,
+// without holding them all.
+template <typename Record>
+QFuture<void> forEach(DatabaseProvider& db, const QString& sql,
+                      std::function<void(const Record&)> take, std::function<void()> done,
+                      const QVariantList& arguments = {}) {
+    return db.run<void>(DatabaseProvider::Access::Read, sql,
+                        [sql, arguments, take, done](QSqlDatabase& connection) {
+                            QSqlQuery& query = DatabaseProvider::exec(connection, sql, arguments);
+                            DatabaseProvider::forEachRow(query, [&](const QVariantMap& row) {
+                                take(Record::fromDatabaseJson(row));
+                            });
+                            if (done)
+                                done();
+                        });
+}
+
 // The first matching record, or the empty record when nothing matches.
 template <typename Record>
 QFuture<Record> selectFirstOrEmpty(DatabaseProvider& db, const QString& sql,

@@ -22,6 +22,13 @@ QFuture<SongList> SongDao::getSongsAsc() {
                                        QStringLiteral("SELECT * FROM songs ORDER BY itemSort ASC"));
 }
 
+QFuture<void> SongDao::forEachSong(std::function<void(const Song&)> take,
+                                   std::function<void()> done) {
+    return DaoSupport::forEach<Song>(m_db,
+                                     QStringLiteral("SELECT * FROM songs ORDER BY itemSort DESC"),
+                                     std::move(take), std::move(done));
+}
+
 QFuture<Song> SongDao::getSongById(const QString& songId) {
     return DaoSupport::selectFirstOrEmpty<Song>(
         m_db, QStringLiteral("SELECT * FROM songs WHERE songId = ?"), {songId});
@@ -30,6 +37,15 @@ QFuture<Song> SongDao::getSongById(const QString& songId) {
 QFuture<SongList> SongDao::getSongsByPlaylistId(const QString& playlistId) {
     return DaoSupport::selectAll<Song>(
         m_db, kPlaylistJoin + QStringLiteral(" ORDER BY r.itemSort DESC"), {playlistId});
+}
+
+QFuture<SongList> SongDao::getSongTitlesByPlaylistId(const QString& playlistId) {
+    return DaoSupport::selectAll<Song>(
+        m_db,
+        QStringLiteral("SELECT s.songId, s.songName, s.artistName, '' AS source, s.itemSort "
+                       "FROM relate_song_to_playlist r LEFT JOIN songs s ON r.songId = s.songId "
+                       "WHERE r.playlistId = ? ORDER BY r.itemSort DESC"),
+        {playlistId});
 }
 
 QFuture<Song> SongDao::getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort) {
@@ -75,6 +91,41 @@ QFuture<int> SongDao::updateContent(const Song& song) {
         QStringLiteral(
             "UPDATE songs SET songName = ?, artistName = ?, source = ? WHERE songId = ?"),
         {song.songName, song.artistName, song.source, song.songId});
+}
+
+QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
+    // One job: its statements run back to back in their own transaction, which holds the write
+    // lock from the first read, so the largest key read once stays the largest.
+    return m_db.run<QList<int>>(
+        DatabaseProvider::Access::AtomicWrite,
+        QStringLiteral("update or add %1 songs").arg(songs.size()),
+        [songs](QSqlDatabase& connection) {
+            const QString lookup = QStringLiteral("SELECT 1 FROM songs WHERE songId = ?");
+            const QString update = QStringLiteral(
+                "UPDATE songs SET songName = ?, artistName = ?, source = ? WHERE songId = ?");
+            const QString insert =
+                QStringLiteral("INSERT INTO songs (songId, songName, artistName, source, itemSort) "
+                               "VALUES (?, ?, ?, ?, ?)");
+            qint64 top = DatabaseProvider::getMaxSort(connection, QStringLiteral("songs"));
+            QList<int> outcomes;
+            outcomes.reserve(songs.size());
+            for (const Song& song : songs) {
+                QSqlQuery& found = DatabaseProvider::exec(connection, lookup, {song.songId});
+                const bool known = found.next();
+                found.finish();
+                if (known) {
+                    DatabaseProvider::exec(
+                        connection, update,
+                        {song.songName, song.artistName, song.source, song.songId});
+                } else {
+                    DatabaseProvider::exec(
+                        connection, insert,
+                        {song.songId, song.songName, song.artistName, song.source, ++top});
+                }
+                outcomes.append(known ? 0 : 1);
+            }
+            return outcomes;
+        });
 }
 
 QFuture<int> SongDao::updateSort(const QString& songId, qint64 itemSort) {

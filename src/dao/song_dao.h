@@ -4,6 +4,8 @@
 
 #include <QFuture>
 
+#include <functional>
+
 class DatabaseProvider;
 
 // The only code that reads and writes table `songs`.
@@ -14,9 +16,17 @@ public:
 
     QFuture<SongList> getSongs();
     QFuture<SongList> getSongsAsc();
+    // Hands every song, by descending sort key, to `take` on the storage thread, one at a time,
+    // then calls `done` in the same job unless a row failed: the whole collection is never held
+    // at once.
+    QFuture<void> forEachSong(std::function<void(const Song&)> take,
+                              std::function<void()> done = {});
     QFuture<Song> getSongById(const QString& songId);
     // The playlist's songs in its own order (position key, highest first).
     QFuture<SongList> getSongsByPlaylistId(const QString& playlistId);
+    // The same songs without their markup (`source` empty): for lists, which show names only and
+    // may read often.
+    QFuture<SongList> getSongTitlesByPlaylistId(const QString& playlistId);
     // The song at position key `itemSort` of the playlist, or the empty song.
     QFuture<Song> getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort);
     // The neighbours of the member at position key `itemSort`: the previous song is the member
@@ -32,6 +42,11 @@ public:
     QFuture<int> update(const Song& song);
     // Name, artist and markup only: the stored sort key stays whatever it is when this runs.
     QFuture<int> updateContent(const Song& song);
+    // For each song in turn: a stored song with its id gets its name, artist and markup
+    // (updateContent), any other is added on top (createSongOnTop), a later song with the same id
+    // as an earlier one updating it. All in one transaction: every song or, when the future
+    // fails, none. Yields 0 for an update and 1 for an addition, per song.
+    QFuture<QList<int>> updateContentOrCreateOnTop(const SongList& songs);
     // Yields 0 also when the song already has that key: nothing is rewritten then.
     QFuture<int> updateSort(const QString& songId, qint64 itemSort);
     QFuture<int> deleteSong(const QString& songId);

@@ -314,7 +314,7 @@ void DatabaseProvider::openReadWrite(const QString& path) {
     exec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
     // Renumbering reads and sorts every song with its markup; with SQLite's default 2 MB cache
     // and file-backed temporary storage that sort spills to disk once a collection grows.
-    exec(m_db, QStringLiteral("PRAGMA cache_size=-32000"));
+    exec(m_db, QStringLiteral("PRAGMA cache_size=-%1").arg(m_cacheSizeKiB));
     exec(m_db, QStringLiteral("PRAGMA temp_store=MEMORY"));
 
     QSqlQuery& versionQuery = exec(m_db, QStringLiteral("PRAGMA user_version"));
@@ -524,15 +524,29 @@ QSqlQuery& DatabaseProvider::exec(QSqlDatabase& db, const QString& sql,
 
 QList<QVariantMap> DatabaseProvider::rows(QSqlQuery& query) {
     QList<QVariantMap> result;
+    forEachRow(query, [&result](const QVariantMap& row) { result.append(row); });
+    return result;
+}
+
+void DatabaseProvider::forEachRow(QSqlQuery& query,
+                                  const std::function<void(const QVariantMap&)>& take) {
     const QSqlRecord columns = query.record();
-    while (query.next()) {
-        QVariantMap row;
-        for (int i = 0; i < columns.count(); ++i)
-            row.insert(columns.fieldName(i), query.value(i));
-        result.append(std::move(row));
+    QStringList names;
+    for (int i = 0; i < columns.count(); ++i)
+        names.append(columns.fieldName(i));
+    // The map is refilled in place: the same keys every row, so nothing is allocated for them.
+    QVariantMap row;
+    try {
+        while (query.next()) {
+            for (int i = 0; i < names.size(); ++i)
+                row.insert(names.at(i), query.value(i));
+            take(row);
+        }
+    } catch (...) {
+        query.finish();
+        throw;
     }
     query.finish();
-    return result;
 }
 
 qint64 DatabaseProvider::getMaxSort(QSqlDatabase& db, const QString& table) {

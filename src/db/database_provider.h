@@ -55,6 +55,11 @@ public:
     // How long a statement waits for another program's lock before it fails. Set before the
     // first storage call.
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    // SQLite's page cache, in KiB. The window rereads its lists, so it keeps the whole of a
+    // large collection cached; a one-pass run (an export or import from the command line) reads
+    // or writes each page once, and a large cache would only cost it memory. Set before the first
+    // storage call.
+    void setCacheSize(int kibibytes) { m_cacheSizeKiB = kibibytes; }
     // Decides whether the database file (given its path) and its folder can be written. The
     // default asks the file system; tests stand in for a read-only mount with it. Set before the
     // first storage call.
@@ -82,6 +87,8 @@ public:
     static QSqlQuery& exec(QSqlDatabase& db, const QString& sql,
                            const QVariantList& arguments = {});
     static QList<QVariantMap> rows(QSqlQuery& query);
+    // Hands the executed query's rows to `take` one at a time, as rows() would list them.
+    static void forEachRow(QSqlQuery& query, const std::function<void(const QVariantMap&)>& take);
     static qint64 getMaxSort(QSqlDatabase& db, const QString& table);
     static QList<QVariantMap> insertSelectQuery(QSqlDatabase& db, const QString& sql,
                                                 const QVariantList& arguments);
@@ -142,6 +149,7 @@ private:
     // so that a file that is only read stays as it was.
     bool m_writesPrepared = false;
     int m_busyTimeoutMs = 5000;
+    int m_cacheSizeKiB = 32000;
     std::function<bool(const QString&)> m_writableCheck;
 
     // User-interface thread only.

@@ -4,11 +4,13 @@
 #include "services/song_service.h"
 #include "util/uuid_util.h"
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <exception>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcCsv, "verlume.csv")
 
@@ -57,22 +59,49 @@ QString SongCsvTransfer::ImportResult::text() const {
     return message + failure;
 }
 
-QCoro::Task<Csv::Rows> SongCsvTransfer::exportRows() {
-    auto pending = m_songService.getSongsAsCsv();
-    Csv::Rows rows = co_await pending;
-    co_return rows;
+QFuture<QByteArray> SongCsvTransfer::exportFile() {
+    return m_songService.getSongsAsCsvFile();
 }
 
-QString SongCsvTransfer::writeFile(const QString& path, const Csv::Rows& rows) {
-    QSaveFile file(path);
-    const QByteArray bytes = Csv::write(rows);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        qCWarning(lcCsv).noquote() << "cannot write" << path << ":" << reason;
-        return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
+QCoro::Task<QString> SongCsvTransfer::exportToFile(QString path) {
+    // Opened and committed here, written on the storage thread in between: one thread at a time.
+    auto file = std::make_shared<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        co_return writeFailure(path, *file);
+    auto writeFailed = std::make_shared<bool>(false);
+    std::exception_ptr readError;
+    try {
+        auto pending = m_songService.writeSongsAsCsv(
+            [file, writeFailed](QByteArrayView piece) {
+                if (!*writeFailed && file->write(piece.data(), piece.size()) != piece.size())
+                    *writeFailed = true;
+            },
+            exportPieceSize);
+        co_await pending;
+    } catch (...) {
+        readError = std::current_exception();
     }
+    if (readError) {
+        file->cancelWriting();
+        std::rethrow_exception(readError);
+    }
+    if (*writeFailed || !file->commit())
+        co_return writeFailure(path, *file);
+    co_return QString();
+}
+
+QString SongCsvTransfer::writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return writeFailure(path, file);
     return {};
+}
+
+QString SongCsvTransfer::writeFailure(const QString& path, QSaveFile& file) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    qCWarning(lcCsv).noquote() << "cannot write" << path << ":" << reason;
+    return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
 }
 
 SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {
@@ -100,61 +129,60 @@ SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {
                 .arg(fault->byteOffset + 1);
         return result;
     }
-    result.rows = Csv::read(bytes);
+    result.table = Csv::Table(std::move(bytes));
     return result;
 }
 
-QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Rows rows) {
+QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Table table) {
     ImportResult result;
-    // The songs up to the first row without four fields; row i of the file is songs[i - 2].
-    SongList songs;
-    bool columnsWrong = false;
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        const QStringList& row = rows.at(i);
-        if (row.size() != 4) {
-            columnsWrong = true;
-            break;
-        }
-        // An empty id means a new song, under an id made here.
-        const QString id = row.at(0).isEmpty() ? UuidUtil::createUuid() : row.at(0);
-        songs.append(Song{id, row.at(1), row.at(2), row.at(3), 0});
-    }
-    rows.clear();
+    // The songs are the rows after the header up to the first without four fields.
+    qsizetype end = 1;
+    while (end < table.rowCount() && table.fieldCount(end) == 4)
+        ++end;
+    const bool columnsWrong = end < table.rowCount();
 
-    qsizetype next = 0;
-    qsizetype step = batchSize;
-    // Where a failed run started; the rows are then replayed one at a time up to its end.
-    qsizetype replayEnd = -1;
-    while (next < songs.size()) {
-        const qsizetype count = std::min(step, songs.size() - next);
-        const SongList run = songs.sliced(next, count);
-        std::exception_ptr error;
-        QList<int> outcomes;
-        try {
-            auto pending = m_songService.updateSongsFromCsv(run);
-            outcomes = co_await pending;
-        } catch (...) {
-            error = std::current_exception();
+    for (qsizetype first = 1; first < end; first += batchSize) {
+        // Row i of the table is row i + 1 of the file.
+        SongList run;
+        for (qsizetype i = first; i < std::min(first + batchSize, end); ++i) {
+            const QStringList row = table.row(i);
+            // An empty id means a new song, under an id made here.
+            const QString id = row.at(0).isEmpty() ? UuidUtil::createUuid() : row.at(0);
+            run.append(Song{id, row.at(1), row.at(2), row.at(3), 0});
         }
-        if (error) {
-            if (count == 1) {
-                result.failure = failureText(next + 2, error);
-                co_return result;
-            }
-            // The whole run was rolled back: find its failing row one row at a time.
-            replayEnd = next + count;
-            step = 1;
-            continue;
-        }
-        for (qsizetype k = 0; k < count; ++k)
-            appendLine(result.message, next + k + 2, outcomes.at(k), run.at(k));
-        next += count;
-        if (replayEnd >= 0 && next >= replayEnd) {
-            replayEnd = -1;
-            step = batchSize;
-        }
+        auto pending = applyRun(run, first + 1, result);
+        if (!co_await pending)
+            co_return result;
     }
     if (columnsWrong)
         result.message += columnMessage;
     co_return result;
+}
+
+QCoro::Task<bool> SongCsvTransfer::applyRun(SongList run, qsizetype firstRowNumber,
+                                            ImportResult& result) {
+    std::exception_ptr error;
+    QList<int> outcomes;
+    try {
+        auto pending = m_songService.updateSongsFromCsv(run);
+        outcomes = co_await pending;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) {
+        for (qsizetype k = 0; k < run.size(); ++k)
+            appendLine(result.message, firstRowNumber + k, outcomes.at(k), run.at(k));
+        co_return true;
+    }
+    if (run.size() == 1) {
+        result.failure = failureText(firstRowNumber, error);
+        co_return false;
+    }
+    // The whole run was rolled back: apply it again one row at a time, up to the failing row.
+    for (qsizetype k = 0; k < run.size(); ++k) {
+        auto pending = applyRun({run.at(k)}, firstRowNumber + k, result);
+        if (!co_await pending)
+            co_return false;
+    }
+    co_return true;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "models/song.h"
 #include "util/csv.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QFuture>
 #include <QString>
 
+class QSaveFile;
 class SongService;
 
 // Moves the song collection to a CSV file and back. The import/export screen and the command
@@ -12,11 +16,13 @@ class SongService;
 class SongCsvTransfer {
 public:
     // Rows applied per transaction. A failure replays its run row by row, so that the rows
-    // before the failing one stay applied.
+    // before the failing one stay applied. Rows are decoded a run at a time.
     static constexpr qsizetype batchSize = 500;
+    // Bytes of the export handed from the storage thread to the file at a time.
+    static constexpr qsizetype exportPieceSize = 1 << 20;
 
     struct ReadResult {
-        Csv::Rows rows;
+        Csv::Table table;
         QString error; // empty when the file was read
     };
 
@@ -35,13 +41,19 @@ public:
     explicit SongCsvTransfer(SongService& songService)
         : m_songService(songService) {}
 
-    // The export rows: the header, then every song by descending sort key.
-    QCoro::Task<Csv::Rows> exportRows();
+    // The export file's bytes: the header, then every song by descending sort key.
+    QFuture<QByteArray> exportFile();
 
-    // Writes the rows as the file's whole new content through a temporary file, so that a file
+    // Writes the export file to `path` as the rows are read, through a temporary file, so that a
+    // large collection is never held whole and a file already there is either replaced whole or
+    // left as it was. Yields the error message for a file that cannot be written, or "" when
+    // written; a failed read throws, with the file left as it was.
+    QCoro::Task<QString> exportToFile(QString path);
+
+    // Writes `bytes` as the file's whole new content through a temporary file, so that a file
     // already there is either replaced whole or left as it was. Yields the error message, or
     // "" when written.
-    static QString writeFile(const QString& path, const Csv::Rows& rows);
+    static QString writeFile(const QString& path, const QByteArray& bytes);
 
     // Reads and parses the whole file. A file that cannot be read or is not valid UTF-8 yields
     // no rows and an error message that says what to do.
@@ -49,10 +61,16 @@ public:
 
     // Applies the rows after the first (the header), each updating the song with its id or
     // adding a new one, and stops at the first row without exactly four fields.
-    QCoro::Task<ImportResult> importRows(Csv::Rows rows);
+    QCoro::Task<ImportResult> importRows(Csv::Table table);
 
     static const QString columnMessage;
 
 private:
+    // Applies the songs of file rows firstRowNumber... as one transaction, or after a failure one
+    // at a time, adding their lines (or the failure) to `result`. False once a row has failed.
+    QCoro::Task<bool> applyRun(SongList run, qsizetype firstRowNumber, ImportResult& result);
+    // Drops what was written and yields the message for the failure.
+    static QString writeFailure(const QString& path, QSaveFile& file);
+
     SongService& m_songService;
 };

@@ -4,10 +4,11 @@
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
 #include "services/sort_keys.h"
+#include "util/csv.h"
 
 #include <QCoroFuture>
-#include <QHash>
-#include <QSet>
+
+#include <memory>
 
 // Writes started together go through one group: a failure rolls all of them back, and the
 // provider reports it, so nobody here waits for the group's own future.
@@ -22,6 +23,10 @@ QFuture<Song> SongService::getSongById(const QString& songId) {
 
 QFuture<SongList> SongService::getSongsByPlaylistId(const QString& playlistId) {
     return m_songDao.getSongsByPlaylistId(playlistId);
+}
+
+QFuture<SongList> SongService::getSongTitlesByPlaylistId(const QString& playlistId) {
+    return m_songDao.getSongTitlesByPlaylistId(playlistId);
 }
 
 QFuture<Song> SongService::getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort) {
@@ -62,45 +67,9 @@ QCoro::Task<int> SongService::updateSongFromCsv(QString songId, QString songName
     co_return 0;
 }
 
-QCoro::Task<QList<int>> SongService::updateSongsFromCsv(SongList songs) {
-    // Every lookup is issued before the first is awaited: one wait for the whole run instead of
-    // one per row.
-    QHash<QString, QFuture<Song>> lookups;
-    for (const Song& song : songs) {
-        if (!lookups.contains(song.songId))
-            lookups.insert(song.songId, m_songDao.getSongById(song.songId));
-    }
-    for (auto& lookup : lookups) {
-        auto pending = lookup;
-        co_await pending;
-    }
-
-    // A later row with an id that an earlier row created updates that song.
-    QSet<QString> created;
-    QList<int> results;
-    results.reserve(songs.size());
-    for (const Song& song : songs) {
-        const bool known = created.contains(song.songId) ||
-                           !lookups.value(song.songId).result().isEmpty(); // rethrows a failure
-        results.append(known ? 0 : 1);
-        if (!known)
-            created.insert(song.songId);
-    }
-
-    // Issued in one go, with no suspension in between, so no other write joins the transaction.
-    // A new song takes the largest key plus one inside the transaction, which holds the write
-    // lock, so another program adding songs meanwhile cannot take the same key; an update keeps
-    // the song's key as it stands then.
-    auto pendingWrites = m_db.grouped([&] {
-        for (qsizetype i = 0; i < songs.size(); ++i) {
-            if (results.at(i) == 1)
-                m_songDao.createSongOnTop(songs.at(i));
-            else
-                m_songDao.updateContent(songs.at(i));
-        }
-    });
-    co_await pendingWrites;
-    co_return results;
+QFuture<QList<int>> SongService::updateSongsFromCsv(const SongList& songs) {
+    // One storage job decides and writes every row, so no other write joins its transaction.
+    return m_songDao.updateContentOrCreateOnTop(songs);
 }
 
 QCoro::Task<> SongService::deleteSong(QString songId) {
@@ -129,14 +98,44 @@ void SongService::reorderSongs(const SongList& songs) {
     });
 }
 
+namespace {
+const QStringList kCsvHeader{QStringLiteral("ID"), QStringLiteral("SONG NAME"),
+                             QStringLiteral("ARTIST NAME"), QStringLiteral("SCORE")};
+} // namespace
+
 QCoro::Task<QList<QStringList>> SongService::getSongsAsCsv() {
     auto pendingSongs = m_songDao.getSongs();
     const SongList songs = co_await pendingSongs;
     QList<QStringList> rows;
     rows.reserve(songs.size() + 1);
-    rows.append({QStringLiteral("ID"), QStringLiteral("SONG NAME"), QStringLiteral("ARTIST NAME"),
-                 QStringLiteral("SCORE")});
+    rows.append(kCsvHeader);
     for (const Song& song : songs)
         rows.append(song.toCsvString());
     co_return rows;
+}
+
+QFuture<QByteArray> SongService::getSongsAsCsvFile() {
+    // Encoded on the storage thread as each row is read: the collection is held once, as bytes.
+    auto writer = std::make_shared<Csv::Writer>();
+    writer->appendRow(kCsvHeader);
+    return m_songDao
+        .forEachSong([writer](const Song& song) { writer->appendRow(song.toCsvString()); })
+        .then([writer] { return writer->take(); });
+}
+
+QFuture<void> SongService::writeSongsAsCsv(std::function<void(QByteArrayView)> write,
+                                           qsizetype pieceSize) {
+    auto writer = std::make_shared<Csv::Writer>();
+    writer->appendRow(kCsvHeader);
+    const auto handOn = [writer, write] {
+        write(writer->text());
+        writer->clear();
+    };
+    return m_songDao.forEachSong(
+        [writer, handOn, pieceSize](const Song& song) {
+            writer->appendRow(song.toCsvString());
+            if (writer->text().size() >= pieceSize)
+                handOn();
+        },
+        handOn);
 }

@@ -2,9 +2,12 @@
 
 #include "models/song.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QFuture>
 #include <QStringList>
+
+#include <functional>
 
 class DatabaseProvider;
 class SongDao;
@@ -28,6 +31,8 @@ public:
     QFuture<SongList> getSongs();
     QFuture<Song> getSongById(const QString& songId);
     QFuture<SongList> getSongsByPlaylistId(const QString& playlistId);
+    // The same songs without their markup (`source` empty), for lists.
+    QFuture<SongList> getSongTitlesByPlaylistId(const QString& playlistId);
     QFuture<Song> getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort);
     // The songs before and after the member whose membership has position key `itemSort` (the
     // relation's itemSort): nearest higher and nearest lower key, stepping over gaps that deleted
@@ -46,12 +51,18 @@ public:
     // A run of import rows (itemSort ignored), decided one after another exactly as
     // updateSongFromCsv decides each, with all of their writes committed as one transaction:
     // either every row is applied or, when the result fails, none. Yields 0 or 1 per song.
-    QCoro::Task<QList<int>> updateSongsFromCsv(SongList songs);
+    QFuture<QList<int>> updateSongsFromCsv(const SongList& songs);
     // Deletes the song and its memberships in every playlist, then renumbers the other songs.
     QCoro::Task<> deleteSong(QString songId);
     void reorderSongs(const SongList& songs);
     // The header row "ID", "SONG NAME", "ARTIST NAME", "SCORE", then one row per song.
     QCoro::Task<QList<QStringList>> getSongsAsCsv();
+    // Those rows as the export file holds them (Csv::write of getSongsAsCsv's rows).
+    QFuture<QByteArray> getSongsAsCsvFile();
+    // The same bytes handed to `write` on the storage thread, in order, in pieces of about
+    // `pieceSize` bytes, so that a large collection is never held whole. The future fails, with
+    // the last piece not handed on, when the read fails.
+    QFuture<void> writeSongsAsCsv(std::function<void(QByteArrayView)> write, qsizetype pieceSize);
 
 private:
     DatabaseProvider& m_db;

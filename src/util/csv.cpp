@@ -2,8 +2,8 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,130 +18,175 @@ bool needsQuotes(QStringView field) {
 
 } // namespace
 
-QByteArray Csv::write(const Rows& rows) {
-    // Room for the worst case (three bytes per UTF-16 unit, every field quoted, every quote
-    // doubled); only the pages actually written are ever touched.
-    qsizetype capacity = 0;
-    for (const QStringList& row : rows) {
-        for (const QString& field : row)
-            capacity += 3 * (field.size() + field.count(u'"')) + 3;
-        capacity += 2;
+char* Csv::Writer::reserve(qsizetype bytes) {
+    if (m_buffer.size() - m_size < bytes) {
+        // Doubling keeps the appends linear; a large buffer grows without being copied.
+        m_buffer.resize(std::max(m_size + bytes, 2 * m_buffer.size()));
     }
-    QByteArray out(capacity, Qt::Uninitialized);
-    char* end = out.data();
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        if (r > 0) {
-            *end++ = '\r';
-            *end++ = '\n';
-        }
-        const QStringList& row = rows.at(r);
-        for (qsizetype f = 0; f < row.size(); ++f) {
-            if (f > 0)
-                *end++ = ',';
-            const QString& field = row.at(f);
-            if (!needsQuotes(field)) {
-                end = encoder.appendToBuffer(end, field);
-                continue;
-            }
-            *end++ = '"';
-            if (field.contains(u'"')) {
-                QString doubled = field;
-                doubled.replace(u'"', QStringLiteral("\"\""));
-                end = encoder.appendToBuffer(end, doubled);
-            } else {
-                end = encoder.appendToBuffer(end, field);
-            }
-            *end++ = '"';
-        }
-    }
-    out.truncate(end - out.data());
-    return out;
+    return m_buffer.data() + m_size;
 }
 
-Csv::Rows Csv::read(QByteArrayView text) {
-    // Kept as a character: a byte order mark at the start of a field is text there.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
-                                                     QStringConverter::Flag::ConvertInitialBom);
-    Rows rows;
-    QStringList row;
-    // A field is one slice of the text, or several when doubled quotes split it.
-    QVarLengthArray<QByteArrayView, 4> pieces;
-    QByteArray joined;
-    const auto takeField = [&] {
-        if (pieces.size() == 1) {
-            row.append(QString(decoder.decode(pieces.front())));
-        } else {
-            joined.clear();
-            for (QByteArrayView piece : pieces)
-                joined.append(piece);
-            row.append(QString(decoder.decode(joined)));
-        }
-        pieces.clear();
-    };
+void Csv::Writer::appendRow(const QStringList& row) {
+    // Room for the worst case: three bytes per UTF-16 unit, every quote doubled, the quotes and
+    // the separators.
+    qsizetype room = 2;
+    for (const QString& field : row)
+        room += 3 * (field.size() + field.count(u'"')) + 3;
+    char* const begin = reserve(room);
+    char* end = begin;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
 
-    const qsizetype n = text.size();
+    if (m_rows > 0) {
+        *end++ = '\r';
+        *end++ = '\n';
+    }
+    for (qsizetype f = 0; f < row.size(); ++f) {
+        if (f > 0)
+            *end++ = ',';
+        const QString& field = row.at(f);
+        if (!needsQuotes(field)) {
+            end = encoder.appendToBuffer(end, field);
+            continue;
+        }
+        *end++ = '"';
+        // Each run up to a quote, then the quote doubled.
+        QStringView rest(field);
+        for (qsizetype quote = rest.indexOf(u'"'); quote >= 0; quote = rest.indexOf(u'"')) {
+            end = encoder.appendToBuffer(end, rest.first(quote));
+            *end++ = '"';
+            *end++ = '"';
+            rest = rest.sliced(quote + 1);
+        }
+        end = encoder.appendToBuffer(end, rest);
+        *end++ = '"';
+    }
+    m_size += end - begin;
+    ++m_rows;
+}
+
+QByteArray Csv::Writer::take() {
+    m_buffer.truncate(m_size);
+    QByteArray text = std::move(m_buffer);
+    m_buffer = QByteArray();
+    m_size = 0;
+    m_rows = 0;
+    return text;
+}
+
+QByteArray Csv::write(const Rows& rows) {
+    Writer writer;
+    for (const QStringList& row : rows)
+        writer.appendRow(row);
+    return writer.take();
+}
+
+Csv::Table::Table(QByteArray text)
+    : m_text(std::move(text)) {
+    const QByteArrayView bytes(m_text);
+    const qsizetype n = bytes.size();
     qsizetype i = 0;
     // True while the characters read so far belong to a row that has not ended yet.
     bool rowOpen = false;
 
     while (i < n) {
-        rowOpen = true;
-        if (text[i] == '"') {
-            // Quoted: up to the next quote that is not doubled.
+        if (!rowOpen) {
+            m_rowStarts.append(m_fields.size());
+            rowOpen = true;
+        }
+        const qsizetype start = i;
+        if (bytes[i] == '"') {
+            // Quoted: up to the next quote that is not doubled, or to the end when none closes it.
             ++i;
             for (;;) {
-                const qsizetype quote = text.indexOf('"', i);
+                const qsizetype quote = bytes.indexOf('"', i);
                 if (quote < 0) {
-                    pieces.append(text.sliced(i));
                     i = n;
                     break;
                 }
-                pieces.append(text.sliced(i, quote + 1 - i)); // with one quote, for a doubled one
                 i = quote + 1;
-                if (i < n && text[i] == '"') {
+                if (i < n && bytes[i] == '"') {
                     ++i;
                     continue;
                 }
-                pieces.back().chop(1); // the closing quote
                 break;
             }
         }
         // Bare text, or what follows a closing quote, up to the field's end.
-        const qsizetype start = i;
-        while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
+        while (i < n && bytes[i] != ',' && bytes[i] != '\r' && bytes[i] != '\n')
             ++i;
-        if (i > start || pieces.isEmpty())
-            pieces.append(text.sliced(start, i - start));
-
-        takeField();
+        m_fields.append({start, i});
         if (i == n)
             break;
-        if (text[i] == ',') {
+        if (bytes[i] == ',') {
             ++i;
             if (i == n)
-                row.append(QString()); // a trailing comma ends with an empty field
+                m_fields.append({n, n}); // a trailing comma ends with an empty field
             continue;
         }
         // A row ends: CR LF, or a lone CR or LF.
-        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
+        if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n')
             ++i;
         ++i;
-        rows.append(row);
-        row.clear();
         rowOpen = false;
     }
-    if (rowOpen)
-        rows.append(row);
+}
+
+QStringList Csv::Table::row(qsizetype row) const {
+    QStringList fields;
+    const qsizetype end = fieldEnd(row);
+    fields.reserve(end - m_rowStarts.at(row));
+    for (qsizetype f = m_rowStarts.at(row); f < end; ++f)
+        fields.append(field(m_fields.at(f)));
+    return fields;
+}
+
+QString Csv::Table::field(Span span) const {
+    // Kept as a character: a byte order mark at the start of a field is text there.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                     QStringConverter::Flag::ConvertInitialBom);
+    QByteArrayView raw = QByteArrayView(m_text).sliced(span.begin, span.end - span.begin);
+    if (!raw.startsWith('"'))
+        return decoder.decode(raw);
+    // The quoted text with its doubled quotes made single, then whatever follows the closing
+    // quote (read leniently, as text).
+    QByteArray text;
+    text.reserve(raw.size());
+    raw = raw.sliced(1);
+    for (;;) {
+        const qsizetype quote = raw.indexOf('"');
+        if (quote < 0) {
+            text.append(raw);
+            break;
+        }
+        text.append(raw.first(quote));
+        if (quote + 1 < raw.size() && raw[quote + 1] == '"') {
+            text.append('"');
+            raw = raw.sliced(quote + 2);
+            continue;
+        }
+        text.append(raw.sliced(quote + 1));
+        break;
+    }
+    return decoder.decode(text);
+}
+
+Csv::Rows Csv::read(QByteArrayView text) {
+    const Table table(text.toByteArray());
+    Rows rows;
+    rows.reserve(table.rowCount());
+    for (qsizetype r = 0; r < table.rowCount(); ++r)
+        rows.append(table.row(r));
     return rows;
 }
 
 std::optional<Csv::Utf8Fault> Csv::findUtf8Fault(const QByteArray& bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
+    // Lines are counted only for a fault: the scan itself stays a plain byte test.
+    const auto fault = [&bytes](qsizetype offset) {
+        return Utf8Fault{offset, int(QByteArrayView(bytes).first(offset).count('\n')) + 1};
+    };
     qsizetype i = 0;
-    int line = 1;
     while (i < n) {
         // Chord sheets are mostly ASCII: step over eight such bytes at a time.
         while (i + 8 <= n) {
@@ -149,16 +194,12 @@ std::optional<Csv::Utf8Fault> Csv::findUtf8Fault(const QByteArray& bytes) {
             std::memcpy(&word, data + i, 8);
             if (word & 0x8080808080808080ULL)
                 break;
-            for (int k = 0; k < 8; ++k)
-                line += data[i + k] == '\n';
             i += 8;
         }
         if (i == n)
             break;
         const unsigned char lead = data[i];
         if (lead < 0x80) {
-            if (lead == '\n')
-                ++line;
             ++i;
             continue;
         }
@@ -174,19 +215,19 @@ std::optional<Csv::Utf8Fault> Csv::findUtf8Fault(const QByteArray& bytes) {
             length = 4;
             min = 0x10000;
         } else {
-            return Utf8Fault{i, line};
+            return fault(i);
         }
         if (i + length > n)
-            return Utf8Fault{i, line};
+            return fault(i);
         char32_t code = lead & (0x7F >> length);
         for (int k = 1; k < length; ++k) {
             const unsigned char next = data[i + k];
             if ((next & 0xC0) != 0x80)
-                return Utf8Fault{i, line};
+                return fault(i);
             code = (code << 6) | (next & 0x3F);
         }
         if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return Utf8Fault{i, line};
+            return fault(i);
         i += length;
     }
     return std::nullopt;

@@ -16,17 +16,66 @@ namespace Csv {
 
 using Rows = QList<QStringList>;
 
-// The rows as CSV text in UTF-8, without a byte order mark. A row without fields adds nothing
-// between its separators.
+// Builds CSV text in UTF-8 one row at a time, so that a long table need never be held as rows:
+// only its bytes are. A row without fields adds nothing between its separators.
+class Writer {
+public:
+    void appendRow(const QStringList& row);
+    qsizetype rowCount() const { return m_rows; }
+    // The text not yet taken, valid until the next append or clear.
+    QByteArrayView text() const { return {m_buffer.constData(), m_size}; }
+    // Drops the text, keeping its room: for handing the text on in pieces. The next row still
+    // starts with its separator.
+    void clear() { m_size = 0; }
+    // The text; the writer is empty afterwards, with no rows.
+    QByteArray take();
+
+private:
+    // Makes room for `bytes` more bytes past the end.
+    char* reserve(qsizetype bytes);
+
+    QByteArray m_buffer; // written up to m_size, room after that
+    qsizetype m_size = 0;
+    qsizetype m_rows = 0;
+};
+
+// The rows as CSV text in UTF-8, without a byte order mark.
 QByteArray write(const Rows& rows);
 
+// CSV text split into rows and fields, each field decoded only when its row is asked for: a large
+// file is held once, as its bytes. The text must be valid UTF-8 (findUtf8Fault); the rules are
+// read()'s.
+class Table {
+public:
+    Table() = default;
+    explicit Table(QByteArray text);
+
+    qsizetype rowCount() const { return m_rowStarts.size(); }
+    qsizetype fieldCount(qsizetype row) const { return fieldEnd(row) - m_rowStarts.at(row); }
+    QStringList row(qsizetype row) const;
+
+private:
+    // A field's bytes as they stand in the text, its quotes included.
+    struct Span {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+    };
+    qsizetype fieldEnd(qsizetype row) const {
+        return row + 1 < m_rowStarts.size() ? m_rowStarts.at(row + 1) : m_fields.size();
+    }
+    QString field(Span span) const;
+
+    QByteArray m_text;
+    QList<Span> m_fields;         // every field of every row, in order
+    QList<qsizetype> m_rowStarts; // each row's first field in m_fields
+};
+
 // The rows of CSV text in UTF-8, which must be valid (findUtf8Fault). The syntax is all ASCII,
-// so the bytes are split first and each field is decoded on its own: no copy of the whole text
-// is made. Every character is kept, a U+FEFF at the start of a field included. Outside quotes, CR
-// LF, a lone LF and a lone CR each end a row (a file written by another tool may use any of them);
-// inside quotes they are text. A line ending at the very end adds no row; an empty line gives a row
-// of one empty field. Malformed quoting is read leniently: an unclosed quote runs to the end, text
-// after a closing quote is kept.
+// so the bytes are split first and each field is decoded on its own. Every character is kept, a
+// U+FEFF at the start of a field included. Outside quotes, CR LF, a lone LF and a lone CR each end
+// a row (a file written by another tool may use any of them); inside quotes they are text. A line
+// ending at the very end adds no row; an empty line gives a row of one empty field. Malformed
+// quoting is read leniently: an unclosed quote runs to the end, text after a closing quote is kept.
 Rows read(QByteArrayView text);
 
 // Where bytes stop being valid UTF-8.

@@ -6,6 +6,7 @@
 #include "services/song_csv_transfer.h"
 #include "services/song_service.h"
 
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QPointer>
 
@@ -25,8 +26,9 @@ ImportExport::ImportExport(SongService& songService, Navigator& navigator, Snack
 
 QCoro::Task<> ImportExport::_loadData() {
     QPointer<ImportExport> self(this);
-    auto pending = m_songService.getSongsAsCsv();
-    Csv::Rows rows = co_await pending;
+    SongCsvTransfer transfer(m_songService);
+    auto pending = transfer.exportFile();
+    QByteArray rows = co_await pending;
     if (!self)
         co_return;
     m_csvRows = std::move(rows);
@@ -56,7 +58,7 @@ QCoro::Task<> ImportExport::runImport(QString path) {
     if (!read.error.isEmpty()) {
         setImportMessage(read.error);
     } else {
-        auto pending = importData(std::move(read.rows));
+        auto pending = importData(std::move(read.table));
         const QString message = co_await pending;
         if (!self)
             co_return;
@@ -66,7 +68,7 @@ QCoro::Task<> ImportExport::runImport(QString path) {
     emit importFinished();
 }
 
-QCoro::Task<QString> ImportExport::importData(Csv::Rows rows) {
+QCoro::Task<QString> ImportExport::importData(Csv::Table rows) {
     // The transfer lives in this frame: the import goes on if the screen closes meanwhile.
     SongCsvTransfer transfer(m_songService);
     auto pending = transfer.importRows(std::move(rows));

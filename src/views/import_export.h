@@ -10,8 +10,8 @@ class SongService;
 // The import/export screen: every song out to a CSV file, and songs back in from one.
 //
 // The dialogs live in QML; they hand the chosen file to exportTo and importFrom. The export
-// writes the rows loaded when the screen opened (`csvRows`), the import shows its report in
-// `importMessage`.
+// writes the rows loaded when the screen opened (`csvRows`, held as the file's bytes), the
+// import shows its report in `importMessage`.
 class ImportExport : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ImportExportModel)
@@ -22,7 +22,7 @@ public:
     ImportExport(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
                  QObject* parent = nullptr);
 
-    const Csv::Rows& csvRows() const { return m_csvRows; }
+    const QByteArray& csvRows() const { return m_csvRows; }
     QString importMessage() const { return m_importMessage; }
 
     // "verlume_songs_", the milliseconds since the epoch now, ".csv".
@@ -35,7 +35,7 @@ public:
     Q_INVOKABLE void importFrom(const QUrl& file);
 
     // Applies rows read from a file; yields the import message.
-    QCoro::Task<QString> importData(Csv::Rows rows);
+    QCoro::Task<QString> importData(Csv::Table rows);
 
     Q_INVOKABLE void goHome();
 
@@ -54,7 +54,7 @@ private:
     void setImportMessage(const QString& message);
 
     SongService& m_songService;
-    Csv::Rows m_csvRows;
+    QByteArray m_csvRows;
     QString m_importMessage;
     bool m_importing = false;
 };

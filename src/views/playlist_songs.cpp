@@ -34,7 +34,8 @@ QCoro::Task<> PlaylistSongs::_loadData() {
     // model then ignores these rows rather than put the old order back.
     const int dropsBeforeRead = m_songs.dropCount();
     auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
-    auto pendingSongs = whileAlive(m_songService.getSongsByPlaylistId(m_playlistId));
+    // Names only: the cycle reads five times a second, and the rows never show the markup.
+    auto pendingSongs = whileAlive(m_songService.getSongTitlesByPlaylistId(m_playlistId));
     const std::optional<Playlist> playlist = co_await pendingPlaylist;
     if (!playlist)
         co_return;

@@ -92,6 +92,14 @@ void TestCsv::roundTrip() {
         {"", ",", "\"", "\n"},
     };
     QCOMPARE(Csv::read(Csv::write(rows)), rows);
+
+    // Enough rows, of every width, for the writer's buffer to grow many times.
+    Rows many{rows.first()};
+    for (int i = 0; i < 3000; ++i) {
+        const QString text = QStringLiteral("歌\"%1\",\r\n").repeated(i % 37);
+        many.append({QString::number(i), text, QString(i % 5, u'x'), text.repeated(i % 3)});
+    }
+    QCOMPARE(Csv::read(Csv::write(many)), many);
 }
 
 void TestCsv::utf8_data() {

@@ -46,6 +46,11 @@ template <typename T> T settle(QCoro::Task<T> task) {
 
 const QStringList header{"ID", "SONG NAME", "ARTIST NAME", "SCORE"};
 
+// Rows as the file that holds them is read.
+Csv::Table table(const Rows& rows) {
+    return Csv::Table(Csv::write(rows));
+}
+
 QString line(int row, bool created, const QString& name, const QString& artist) {
     return QStringLiteral("%1行目　%2%3 - %4\n")
         .arg(row)
@@ -70,6 +75,7 @@ private slots:
     void readOnlyDatabaseAppliesNothing();
     void readFileFaults();
     void failedWriteKeepsTheOldFile();
+    void exportToFileStreamsTheSameBytes();
 };
 
 // Messages of files that only add songs, by the rows' shapes.
@@ -98,7 +104,7 @@ void TestCsvTransfer::messages() {
     QFETCH(QString, message);
     QFETCH(int, stored);
     Store store;
-    const auto result = settle(store.transfer.importRows(rows));
+    const auto result = settle(store.transfer.importRows(table(rows)));
     QCOMPARE(result.message, message);
     QVERIFY(result.failure.isEmpty());
     QCOMPARE(store.all().size(), qsizetype(stored));
@@ -107,11 +113,11 @@ void TestCsvTransfer::messages() {
 void TestCsvTransfer::knownUnknownAndEmptyIds() {
     Store store;
     await(store.songs.createSong(Song{"known", "old", "old artist", "[Am]", 5}));
-    const auto result = settle(
-        store.transfer.importRows({header,
-                                   {"known", "新しい名前", "佐藤花子", "[C]\n歌詞"},
-                                   {"f3b1c0de-0000-4000-8000-000000000001", "Unknown", "U", ""},
-                                   {"", "Empty id", "E", "[G]"}}));
+    const auto result = settle(store.transfer.importRows(
+        table({header,
+               {"known", "新しい名前", "佐藤花子", "[C]\n歌詞"},
+               {"f3b1c0de-0000-4000-8000-000000000001", "Unknown", "U", ""},
+               {"", "Empty id", "E", "[G]"}})));
     QCOMPARE(result.message, line(2, false, "新しい名前", "佐藤花子") +
                                  line(3, true, "Unknown", "U") + line(4, true, "Empty id", "E"));
 
@@ -132,7 +138,7 @@ void TestCsvTransfer::newSongsTakeKeysInFileOrder() {
     const int count = int(SongCsvTransfer::batchSize) + 20;
     for (int i = 0; i < count; ++i)
         rows.append({"", QString::number(i), "", ""});
-    const auto result = settle(store.transfer.importRows(rows));
+    const auto result = settle(store.transfer.importRows(table(rows)));
     QCOMPARE(result.message.count(u'\n'), qsizetype(count));
     QVERIFY(result.message.endsWith(line(count + 1, true, QString::number(count - 1), "")));
     const SongList all = store.all();
@@ -150,7 +156,7 @@ void TestCsvTransfer::roundTripOfADifficultScore() {
     await(store.songs.createSong(Song{"s1", "0012", "", score, 1}));
     await(store.songs.createSong(Song{"s2", "a,b", "\"q\"", "", 2}));
     const QString path = store.dir.filePath("out.csv");
-    QCOMPARE(SongCsvTransfer::writeFile(path, settle(store.transfer.exportRows())), QString());
+    QCOMPARE(SongCsvTransfer::writeFile(path, await(store.transfer.exportFile())), QString());
 
     const QByteArray bytes = fileBytes(path);
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
@@ -161,7 +167,7 @@ void TestCsvTransfer::roundTripOfADifficultScore() {
     await(store.songs.update(Song{"s1", "x", "y", "z", 1}));
     const SongCsvTransfer::ReadResult read = SongCsvTransfer::readFile(path);
     QCOMPARE(read.error, QString());
-    const auto result = settle(store.transfer.importRows(read.rows));
+    const auto result = settle(store.transfer.importRows(read.table));
     QCOMPARE(result.message, line(2, false, "a,b", "\"q\"") + line(3, false, "0012", ""));
     QCOMPARE(store.byId("s1"), (Song{"s1", "0012", "", score, 1}));
     QCOMPARE(store.byId("s2"), (Song{"s2", "a,b", "\"q\"", "", 2}));
@@ -171,7 +177,8 @@ void TestCsvTransfer::storedTextIsLiteral() {
     Store store;
     const QString id = QStringLiteral("x' OR '1'='1\"; DROP TABLE songs; --");
     await(store.songs.createSong(Song{"other", "Other", "", "", 1}));
-    const auto result = settle(store.transfer.importRows({header, {id, "000123", " 1.0 ", "%_*"}}));
+    const auto result =
+        settle(store.transfer.importRows(table({header, {id, "000123", " 1.0 ", "%_*"}})));
     QCOMPARE(result.message, line(2, true, "000123", " 1.0 "));
     QCOMPARE(store.byId(id), (Song{id, "000123", " 1.0 ", "%_*", 2}));
     QCOMPARE(store.byId("other").songName, QStringLiteral("Other"));
@@ -181,8 +188,8 @@ void TestCsvTransfer::storedTextIsLiteral() {
 
 void TestCsvTransfer::duplicateIdsInOneFile() {
     Store store;
-    const auto result = settle(store.transfer.importRows(
-        {header, {"dup", "first", "", ""}, {"dup", "second", "", ""}, {"new", "n", "", ""}}));
+    const auto result = settle(store.transfer.importRows(table(
+        {header, {"dup", "first", "", ""}, {"dup", "second", "", ""}, {"new", "n", "", ""}})));
     QCOMPARE(result.message,
              line(2, true, "first", "") + line(3, false, "second", "") + line(4, true, "n", ""));
     QCOMPARE(store.byId("dup"), (Song{"dup", "second", "", "", 1}));
@@ -200,7 +207,7 @@ void TestCsvTransfer::databaseFailureKeepsEarlierRows() {
     Rows rows{header};
     for (int i = 2; i < failing + 10; ++i)
         rows.append({"", i == failing ? QStringLiteral("boom") : QString::number(i), "", ""});
-    const auto result = settle(store.transfer.importRows(rows));
+    const auto result = settle(store.transfer.importRows(table(rows)));
 
     QCOMPARE(result.message.count(u'\n'), qsizetype(failing - 2));
     QVERIFY(result.message.endsWith(line(failing - 1, true, QString::number(failing - 1), "")));
@@ -225,8 +232,8 @@ void TestCsvTransfer::readOnlyDatabaseAppliesNothing() {
     RelateSongToPlaylistDao relations(db);
     SongService service(db, songs, relations);
     SongCsvTransfer transfer(service);
-    const auto result =
-        settle(transfer.importRows({header, {"seed", "changed", "", ""}, {"", "new", "", ""}}));
+    const auto result = settle(
+        transfer.importRows(table({header, {"seed", "changed", "", ""}, {"", "new", "", ""}})));
     QCOMPARE(result.message, QString());
     QVERIFY(result.failure.startsWith(QStringLiteral("2行目")));
     db.drain();
@@ -242,7 +249,7 @@ void TestCsvTransfer::readFileFaults() {
         file.write("ID,SONG NAME,ARTIST NAME,SCORE\r\n,\x82\xb3\x82\xad\x82\xe7,,\r\n");
     }
     SongCsvTransfer::ReadResult read = SongCsvTransfer::readFile(shiftJis);
-    QVERIFY(read.rows.isEmpty());
+    QVERIFY(read.table.rowCount() == 0);
     QVERIFY2(read.error.contains(QStringLiteral("UTF-8")) &&
                  read.error.contains(QStringLiteral("Shift_JIS")) &&
                  read.error.contains(QStringLiteral("2行目")),
@@ -250,7 +257,7 @@ void TestCsvTransfer::readFileFaults() {
 
     for (const QString& path : {dir.filePath("missing.csv"), dir.path()}) {
         read = SongCsvTransfer::readFile(path);
-        QVERIFY(read.rows.isEmpty());
+        QVERIFY(read.table.rowCount() == 0);
         QVERIFY2(read.error.contains(path), qPrintable(read.error));
     }
 }
@@ -265,16 +272,41 @@ void TestCsvTransfer::failedWriteKeepsTheOldFile() {
     }
     // A path below a plain file cannot be written.
     const QString inside = blocked + QStringLiteral("/songs.csv");
-    const QString error = SongCsvTransfer::writeFile(inside, {header});
+    const QString error = SongCsvTransfer::writeFile(inside, "ID");
     QVERIFY2(error.contains(inside), qPrintable(error));
     QCOMPARE(fileBytes(blocked), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"not-a-dir"});
 
     // A successful write replaces the old content whole.
-    QCOMPARE(SongCsvTransfer::writeFile(blocked, {header, {"", "a", "", ""}}), QString());
-    QCOMPARE(fileBytes(blocked), QByteArray("ID,SONG NAME,ARTIST NAME,SCORE\r\n,a,,"));
+    QCOMPARE(SongCsvTransfer::writeFile(blocked, "ID\r\n,a,,"), QString());
+    QCOMPARE(fileBytes(blocked), QByteArray("ID\r\n,a,,"));
     QCOMPARE(SongCsvTransfer::writeFile(blocked, {}), QString());
     QCOMPARE(fileBytes(blocked), QByteArray());
+}
+
+void TestCsvTransfer::exportToFileStreamsTheSameBytes() {
+    Store store;
+    const QString score = QStringLiteral("[C|G/B]\"歌\", la la\r\n").repeated(60);
+    store.db->beginGroup();
+    for (int i = 0; i < 1500; ++i)
+        store.songs.createSong(
+            Song{QString::number(i), QStringLiteral("Song %1").arg(i), "", score, i + 1});
+    store.db->endGroup();
+    const QString path = store.dir.filePath("out.csv");
+    QCOMPARE(settle(store.transfer.exportToFile(path)), QString());
+    const QByteArray whole = await(store.transfer.exportFile());
+    QVERIFY(whole.size() > 2 * SongCsvTransfer::exportPieceSize);
+    QCOMPARE(fileBytes(path), whole);
+
+    // A row that cannot be read, after several pieces went out: the old file stays as it was.
+    rawQuery(store.path(), "INSERT INTO songs VALUES ('bad', X'41', '', '', 0)");
+    QCOMPARE(settle(store.transfer.exportToFile(path)), QString());
+    QCOMPARE(fileBytes(path), whole);
+    QCOMPARE(QDir(store.dir.path()).entryList({"*.csv*"}, QDir::Files), QStringList{"out.csv"});
+
+    // A path that cannot be written yields its message.
+    const QString blocked = path + QStringLiteral("/below.csv");
+    QVERIFY(settle(store.transfer.exportToFile(blocked)).contains(blocked));
 }
 
 QTEST_GUILESS_MAIN(TestCsvTransfer)

@@ -53,6 +53,12 @@ private slots:
         f.relations.createRelation({"A", "P", 0, 2});
         f.relations.createRelation({"A", "other", 0, 5});
         QCOMPARE(ids(await(f.songs.getSongsByPlaylistId("P"))), (QStringList{"A", "B"}));
+        // The titles for lists: the same songs in the same order, without their markup.
+        SongList titles = await(f.songs.getSongsByPlaylistId("P"));
+        for (Song& s : titles)
+            s.source.clear();
+        QCOMPARE(await(f.songs.getSongTitlesByPlaylistId("P")), titles);
+        QVERIFY(!titles.first().songName.isEmpty());
         // The join yields the song's own sort key, not the position key.
         QCOMPARE(await(f.songs.getSongByPlaylistOrder("P", 1)), song("B", 9, "song B"));
         QVERIFY(await(f.songs.getSongByPlaylistOrder("P", 3)).isEmpty());

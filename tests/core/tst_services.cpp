@@ -6,6 +6,7 @@
 #include "services/playlist_service.h"
 #include "services/relate_song_to_playlist_service.h"
 #include "services/song_service.h"
+#include "util/csv.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -371,6 +372,8 @@ void TestServices::songsWithNullArtistAndMarkupAreShownAndEditable() {
     auto csv = settle(s.songs.getSongsAsCsv());
     QVERIFY2(csv.ok(), qPrintable(csv.why()));
     QCOMPARE(csv.value.last(), (QStringList{"n", "Bare", "", ""}));
+    // The export file, built row by row on the storage thread, holds exactly those rows.
+    QCOMPARE(get(s.songs.getSongsAsCsvFile()), Csv::write(csv.value));
 
     // Saving it from the editor stores texts.
     s.songs.updateSong("n", "Bare", {}, QStringLiteral("[C]"), 1);

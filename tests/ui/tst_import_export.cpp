@@ -18,7 +18,11 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
+
+#include <atomic>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
@@ -116,9 +120,18 @@ void TestImportExport::importShowsItsReportAndFaults() {
     QCOMPARE(screen.importMessage(), QString());
 
     writeBytes(store.file("in.csv"), "ID\nk,Kept 2,Me,\n,New,,\nshort");
+    // The storage thread is held, so that the import is still running at the second press.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    store.db.run<void>(DatabaseProvider::Access::Read, QStringLiteral("hold"),
+                       [released](QSqlDatabase&) {
+                           while (!released->load())
+                               QThread::msleep(1);
+                       });
     screen.importFrom(store.file("in.csv"));
     // A second press while the import runs is ignored.
     screen.importFrom(store.file("missing.csv"));
+    QVERIFY(screen.isImporting());
+    released->store(true);
     QTRY_COMPARE(changed.size(), 1);
     QCOMPARE(screen.importMessage(),
              QStringLiteral("2行目　更新　Kept 2 - Me\n3行目　新規　New - \n"
