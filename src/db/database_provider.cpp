@@ -165,6 +165,8 @@ void DatabaseProvider::execute(const Job& job) {
         return;
     }
     const bool writes = job.access != Access::Read;
+    if (writes)
+        ++m_ownWrites;
     try {
         QSqlDatabase& db = initDatabase();
         if (writes && m_readOnly)
@@ -377,6 +379,7 @@ void DatabaseProvider::prepareForWrites(QSqlDatabase& db) {
 }
 
 void DatabaseProvider::closeConnection() {
+    ++m_ownWrites; // SQLite's data version is a connection's own count: a new one starts over
     m_open = false;
     m_writesPrepared = false;
     t_statements.clear();
@@ -478,6 +481,16 @@ QFuture<void> DatabaseProvider::grouped(const std::function<void()>& issue) {
     beginGroup();
     issue();
     return endGroup();
+}
+
+QFuture<ChangeStamp> DatabaseProvider::changeStamp() {
+    const QString sql = QStringLiteral("PRAGMA data_version");
+    return run<ChangeStamp>(Access::Read, sql, [this, sql](QSqlDatabase& db) {
+        QSqlQuery& query = exec(db, sql);
+        const qint64 dataVersion = query.next() ? query.value(0).toLongLong() : 0;
+        query.finish();
+        return ChangeStamp{m_ownWrites, dataVersion};
+    });
 }
 
 void DatabaseProvider::drain() {

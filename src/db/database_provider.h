@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/change_stamp.h"
 #include "db/storage_error.h"
 
 #include <QFuture>
@@ -79,6 +80,9 @@ public:
     QFuture<void> endGroup();
     QFuture<void> grouped(const std::function<void()>& issue);
 
+    // The stamp as of now, read in the queue's order: after every write issued before it.
+    QFuture<ChangeStamp> changeStamp();
+
     // Blocks until every job issued so far has run. For shutdown and benchmarks.
     void drain();
 
@@ -148,6 +152,8 @@ private:
     // Set once the file has been switched to WAL and has its indexes: done at the first write,
     // so that a file that is only read stays as it was.
     bool m_writesPrepared = false;
+    // Write jobs run, failed ones included, and connections closed: a stamp moves with each.
+    qint64 m_ownWrites = 0;
     int m_busyTimeoutMs = 5000;
     int m_cacheSizeKiB = 32000;
     std::function<bool(const QString&)> m_writableCheck;

@@ -17,6 +17,10 @@ QFuture<SongList> SongService::getSongs() {
     return m_songDao.getSongs();
 }
 
+QFuture<ChangeStamp> SongService::getChangeStamp() {
+    return m_db.changeStamp();
+}
+
 QFuture<Song> SongService::getSongById(const QString& songId) {
     return m_songDao.getSongById(songId);
 }

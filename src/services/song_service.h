@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/change_stamp.h"
 #include "models/song.h"
 
 #include <QByteArray>
@@ -29,6 +30,8 @@ public:
         , m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
 
     QFuture<SongList> getSongs();
+    // Moves whenever anything may have been written to the store, by this program or another.
+    QFuture<ChangeStamp> getChangeStamp();
     QFuture<Song> getSongById(const QString& songId);
     QFuture<SongList> getSongsByPlaylistId(const QString& playlistId);
     // The same songs without their markup (`source` empty), for lists.

@@ -30,11 +30,18 @@ void PlaylistSongs::takeArgument(const QVariant& argument) {
 }
 
 QCoro::Task<> PlaylistSongs::_loadData() {
+    // Most loads find nothing written since the last one: then the rows shown are the stored
+    // ones, and reading them again would only cost time five times a second.
+    auto pendingStamp = whileAlive(m_songService.getChangeStamp());
+    const std::optional<ChangeStamp> stamp = co_await pendingStamp;
+    if (!stamp || *stamp == m_loadedStamp)
+        co_return;
+
     // Both reads are issued together; a drop after this point writes behind them, and the
     // model then ignores these rows rather than put the old order back.
     const int dropsBeforeRead = m_songs.dropCount();
     auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
-    // Names only: the cycle reads five times a second, and the rows never show the markup.
+    // Names only: the rows never show the markup.
     auto pendingSongs = whileAlive(m_songService.getSongTitlesByPlaylistId(m_playlistId));
     const std::optional<Playlist> playlist = co_await pendingPlaylist;
     if (!playlist)
@@ -46,7 +53,9 @@ QCoro::Task<> PlaylistSongs::_loadData() {
         m_playlist = *playlist;
         emit playlistChanged();
     }
+    // Rows a drop made stale are read again at the next load, which the drop's writes let through.
     m_songs.setSongs(*songs, dropsBeforeRead);
+    m_loadedStamp = *stamp;
 }
 
 void PlaylistSongs::openSong(int row) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/change_stamp.h"
 #include "models/playlist.h"
 #include "views/screen_model.h"
 #include "views/song_list_model.h"
@@ -43,4 +44,6 @@ private:
     QString m_playlistId;
     Playlist m_playlist;
     SongListModel m_songs;
+    // The store as of the last rows read; a load that finds it unchanged reads nothing.
+    ChangeStamp m_loadedStamp;
 };

@@ -351,6 +351,26 @@ private slots:
         QCOMPARE(playlistKeys, expected);
     }
 
+    void theChangeStampMovesWithEveryWriteOnly() {
+        StorageFixture f;
+        f.songs.createSong(song("a", 1));
+        const ChangeStamp start = await(f.db->changeStamp());
+        QCOMPARE(await(f.songs.getSongs()).size(), 1);
+        QCOMPARE(await(f.db->changeStamp()), start);
+
+        // Ours, even one that changes no row.
+        f.songs.updateSort("a", 5);
+        const ChangeStamp afterOurs = await(f.db->changeStamp());
+        QVERIFY(afterOurs != start);
+        f.songs.updateSort("nobody", 1);
+        const ChangeStamp afterNoRow = await(f.db->changeStamp());
+        QVERIFY(afterNoRow != afterOurs);
+
+        // Another program's commit.
+        rawQuery(f.path(), "INSERT INTO songs VALUES ('b', 'B', '', '', 2)");
+        QVERIFY(await(f.db->changeStamp()) != afterNoRow);
+    }
+
     void getMaxSortRefusesForeignTableNames() {
         StorageFixture f;
         auto attempt =
