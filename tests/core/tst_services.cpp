@@ -1,3 +1,5 @@
+#include "service_fixture.h"
+
 #include "dao/dao_support.h"
 #include "dao/playlist_dao.h"
 #include "dao/relate_song_to_playlist_dao.h"
@@ -14,7 +16,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -24,17 +25,7 @@
 
 namespace {
 
-// One fresh database with the whole storage and service stack over it.
-struct Store {
-    QTemporaryDir dir;
-    DatabaseProvider db{dir.path()};
-    SongDao songDao{db};
-    PlaylistDao playlistDao{db};
-    RelateSongToPlaylistDao relationDao{db};
-    SongService songs{db, songDao, relationDao};
-    PlaylistService playlists{db, playlistDao, relationDao};
-    RelateSongToPlaylistService relations{relationDao};
-};
+using Store = ServiceFixture;
 
 // The outcome of a service task: awaited inside a coroutine that catches, so that a failing task
 // cannot hang the test.
