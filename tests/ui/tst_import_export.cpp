@@ -28,15 +28,7 @@ Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
 namespace {
 
-struct Store {
-    QTemporaryDir dir;
-    DatabaseProvider db{dir.path()};
-    SongDao songDao{db};
-    RelateSongToPlaylistDao relationDao{db};
-    SongService songs{db, songDao, relationDao};
-    Navigator navigator{nullptr};
-    SnackBarHost snackBar{nullptr};
-
+struct Store : ScreenStore {
     void put(const Song& song) {
         songDao.createSong(song);
         db.drain();

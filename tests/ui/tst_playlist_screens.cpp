@@ -22,7 +22,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -30,27 +29,7 @@ Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
 namespace {
 
-// A fresh database with every service over it, for the view-models on their own.
-struct Store {
-    QTemporaryDir dir;
-    DatabaseProvider db{dir.path()};
-    SongDao songDao{db};
-    PlaylistDao playlistDao{db};
-    RelateSongToPlaylistDao relationDao{db};
-    SongService songs{db, songDao, relationDao};
-    PlaylistService playlists{db, playlistDao, relationDao};
-    RelateSongToPlaylistService relations{relationDao};
-    Navigator navigator{nullptr};
-    SnackBarHost snackBar{nullptr};
-
-    // Started writes and their coroutines finish before the store goes.
-    ~Store() {
-        for (int round = 0; round < 10; ++round) {
-            db.drain();
-            QCoreApplication::processEvents();
-        }
-    }
-
+struct Store : ScreenStore {
     // Songs "a", "b", ... named by their upper-case id, each with `source`.
     void putSongs(const QStringList& ids, const QString& source = QStringLiteral("[C]")) {
         for (qsizetype i = 0; i < ids.size(); ++i)

@@ -26,7 +26,6 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <QtQml/QQmlExtensionPlugin>
@@ -38,29 +37,7 @@ Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
 namespace {
 
-// Lets the writes that screens started and dropped run to their end: each round runs what is
-// queued and resumes the coroutines waiting for it, which may queue the next statement. A test
-// that stops at a failed check must not leave such a coroutine to resume later, on objects
-// that are gone or in the next test's data.
-void settle(DatabaseProvider& db) {
-    for (int round = 0; round < 10; ++round) {
-        db.drain();
-        QCoreApplication::processEvents();
-    }
-}
-
-// A fresh database with the song service over it, for the view-models on their own.
-struct Store {
-    QTemporaryDir dir;
-    DatabaseProvider db{dir.path()};
-    SongDao songDao{db};
-    RelateSongToPlaylistDao relationDao{db};
-    SongService songs{db, songDao, relationDao};
-    Navigator navigator{nullptr};
-    SnackBarHost snackBar{nullptr};
-
-    ~Store() { settle(db); }
-
+struct Store : ScreenStore {
     // Stores songs with the given ids and sort keys as they are, bypassing the service's rules.
     void put(const QStringList& ids, const QList<qint64>& keys, const QString& source = {}) {
         for (qsizetype i = 0; i < ids.size(); ++i)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/navigator.h"
+#include "app/snack_bar_host.h"
 #include "app/ui_helpers.h"
+#include "core/service_fixture.h"
 
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -47,3 +51,24 @@ inline void clickItem(QQuickWindow* window, QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
+
+// Lets the writes that screens started and dropped run to their end: each round runs what is
+// queued and resumes the coroutines waiting for it, which may queue the next statement. A test
+// that stops at a failed check must not leave such a coroutine to resume later, on objects
+// that are gone or in the next test's data.
+inline void settle(DatabaseProvider& db) {
+    for (int round = 0; round < 10; ++round) {
+        db.drain();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A fresh database with every service over it, and a navigator and snack bar of its own, for
+// the view-models on their own.
+struct ScreenStore : ServiceFixture {
+    Navigator navigator{nullptr};
+    SnackBarHost snackBar{nullptr};
+
+    // Started writes and their coroutines finish before the store goes.
+    ~ScreenStore() { settle(db); }
+};
