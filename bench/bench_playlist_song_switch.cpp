@@ -3,23 +3,13 @@
 // pauses 100 ms before it reads; the figure reported is the time beyond that pause.
 // Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen. Usage: bench_playlist_song_switch [rounds]
 
+#include "bench_window.h"
+
 #include "app/navigator.h"
-#include "app/ui_helpers.h"
-#include "dao/playlist_dao.h"
-#include "dao/relate_song_to_playlist_dao.h"
-#include "dao/song_dao.h"
-#include "db/database_provider.h"
-#include "services/singletons.h"
 #include "views/view_playlist_song.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QStandardPaths>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -28,14 +18,9 @@
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
-namespace {
+using BenchWindow::waitFor;
 
-template <typename Done> bool waitFor(Done done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return done();
-}
+namespace {
 
 QString tenPages(int song) {
     QString source;
@@ -56,37 +41,17 @@ QString tenPages(int song) {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
-    QGuiApplication::setApplicationName(QStringLiteral("Verlume"));
-    QStandardPaths::setTestModeEnabled(true); // keep the user's database out of it
-    const QString path = dbProvider().filePath();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
+    BenchWindow::startEmpty();
 
     // A set long enough for every round to step to a new song.
     const QString playlistId = QStringLiteral("bench-set");
-    const int songs = rounds + 2;
-    playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Bench set"), 1});
-    for (int i = 0; i < songs; ++i) {
-        const QString songId = QStringLiteral("bench-song-%1").arg(i);
-        songDao().createSong(Song{songId, QStringLiteral("Song %1").arg(i),
-                                  QStringLiteral("Artist"), tenPages(i), i + 1});
-        relateSongToPlaylistDao().createRelation(
-            RelateSongToPlaylist{songId, playlistId, i % 3, songs - i});
-    }
-    dbProvider().drain();
+    BenchWindow::createPlaylist(playlistId, rounds + 2, tenPages);
 
-    UiSetup::prepareApplication();
-    QQmlApplicationEngine engine;
-    UiSetup::prepareEngine(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    BenchWindow::Window shown;
+    if (!shown.isLoaded())
         return 2;
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    auto* stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
-    const auto viewer = [stack]() -> ViewPlaylistSong* {
-        auto* page = stack->property("currentItem").value<QQuickItem*>();
-        return page ? page->findChild<ViewPlaylistSong*>() : nullptr;
-    };
+    QQuickWindow* window = shown.window();
+    const auto viewer = [&shown] { return shown.current<ViewPlaylistSong>(); };
     navigator().replace(QStringLiteral("/playlist-view"),
                         QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
                                     {QStringLiteral("playlistId"), playlistId}});
@@ -96,7 +61,7 @@ int main(int argc, char* argv[]) {
         ViewPlaylistSong* current = nullptr;
         if (!waitFor([&] {
                 current = viewer();
-                return current && current->pageCount() == 10 && !stack->property("busy").toBool();
+                return current && current->pageCount() == 10 && !shown.isBusy();
             })) {
             std::fprintf(stderr, "round %d: the viewer did not show its 10 pages\n", round);
             return 1;

@@ -3,24 +3,14 @@
 // process's CPU time (all threads, the storage thread included) as a share of one core.
 // Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen. Usage: bench_playlist_songs_idle [seconds]
 
+#include "bench_window.h"
+
 #include "app/navigator.h"
-#include "app/ui_helpers.h"
-#include "dao/playlist_dao.h"
-#include "dao/relate_song_to_playlist_dao.h"
-#include "dao/song_dao.h"
-#include "db/database_provider.h"
-#include "services/singletons.h"
 #include "views/playlist_songs.h"
 #include "views/view_playlist_song.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -28,6 +18,8 @@
 #include <ctime>
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
+
+using BenchWindow::waitFor;
 
 namespace {
 
@@ -43,14 +35,6 @@ void idle(double seconds) {
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// Waits until `done` holds, at most 10 s.
-template <typename Done> bool waitFor(Done done) {
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
 }
 
 // Share of one core spent while the event loop runs for `seconds`.
@@ -79,37 +63,17 @@ QString chordSheet(int index) {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 30.0;
-    QGuiApplication::setApplicationName(QStringLiteral("Verlume"));
-    QStandardPaths::setTestModeEnabled(true); // keep the user's database out of it
-    const QString path = dbProvider().filePath();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
-
+    BenchWindow::startEmpty();
     const QString playlistId = QStringLiteral("bench-playlist");
-    playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Bench set"), 1});
-    for (int i = 0; i < 100; ++i) {
-        const QString songId = QStringLiteral("bench-song-%1").arg(i);
-        songDao().createSong(Song{songId, QStringLiteral("Song %1").arg(i),
-                                  QStringLiteral("Artist %1").arg(i % 7), chordSheet(i), i + 1});
-        relateSongToPlaylistDao().createRelation(
-            RelateSongToPlaylist{songId, playlistId, 0, 100 - i});
-    }
-    dbProvider().drain();
+    BenchWindow::createPlaylist(playlistId, 100, chordSheet);
 
-    UiSetup::prepareApplication();
-    QQmlApplicationEngine engine;
-    UiSetup::prepareEngine(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    BenchWindow::Window window;
+    if (!window.isLoaded())
         return 2;
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    auto* stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
-    const auto current = [stack] { return stack->property("currentItem").value<QQuickItem*>(); };
-
     navigator().push(QStringLiteral("/playlist-songs"), playlistId);
     PlaylistSongs* songs = nullptr;
     if (!waitFor([&] {
-            songs = current() ? current()->findChild<PlaylistSongs*>() : nullptr;
+            songs = window.current<PlaylistSongs>();
             return songs && songs->songs()->rowCount() == 100;
         })) {
         std::fprintf(stderr, "the playlist songs screen did not show its 100 songs\n");
@@ -124,8 +88,8 @@ int main(int argc, char* argv[]) {
                                      {QStringLiteral("playlistId"), playlistId}};
     navigator().push(QStringLiteral("/playlist-view"), viewerArgument);
     if (!waitFor([&] {
-            auto* viewer = current() ? current()->findChild<ViewPlaylistSong*>() : nullptr;
-            return viewer && viewer->isLoadFinished() && !stack->property("busy").toBool();
+            auto* viewer = window.current<ViewPlaylistSong>();
+            return viewer && viewer->isLoadFinished() && !window.isBusy();
         })) {
         std::fprintf(stderr, "the viewer did not load\n");
         return 1;
@@ -139,9 +103,8 @@ int main(int argc, char* argv[]) {
     navigator().resetToHome();
     navigator().replace(QStringLiteral("/playlist-view"), viewerArgument);
     if (!waitFor([&] {
-            auto* viewer = current() ? current()->findChild<ViewPlaylistSong*>() : nullptr;
-            return viewer && viewer->isLoadFinished() && !stack->property("busy").toBool() &&
-                   stack->property("depth").toInt() == 1;
+            auto* viewer = window.current<ViewPlaylistSong>();
+            return viewer && viewer->isLoadFinished() && !window.isBusy() && window.depth() == 1;
         })) {
         std::fprintf(stderr, "the lone viewer did not load\n");
         return 1;

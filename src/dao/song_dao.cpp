@@ -10,6 +10,10 @@ const QString kPlaylistJoin =
 const QString kPlaylistMembers =
     QStringLiteral("SELECT s.* FROM relate_song_to_playlist r JOIN songs s "
                    "ON r.songId = s.songId WHERE r.playlistId = ?");
+// A row that already holds the key is left alone: renumbering and reordering rewrite every
+// key, and most of them do not move, while each rewritten row costs a page write.
+const QString kUpdateSort =
+    QStringLiteral("UPDATE songs SET itemSort = ? WHERE songId = ? AND itemSort <> ?");
 } // namespace
 
 QFuture<SongList> SongDao::getSongs() {
@@ -129,11 +133,21 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
 }
 
 QFuture<int> SongDao::updateSort(const QString& songId, qint64 itemSort) {
-    // A row that already holds the key is left alone: renumbering and reordering rewrite every
-    // key, and most of them do not move, while each rewritten row costs a page write.
-    return DaoSupport::change(
-        m_db, QStringLiteral("UPDATE songs SET itemSort = ? WHERE songId = ? AND itemSort <> ?"),
-        {itemSort, songId, itemSort});
+    return DaoSupport::change(m_db, kUpdateSort, {itemSort, songId, itemSort});
+}
+
+QFuture<int> SongDao::updateSorts(const QList<std::pair<QString, qint64>>& keys) {
+    const QString sql = kUpdateSort;
+    return m_db.run<int>(DatabaseProvider::Access::AtomicWrite,
+                         QStringLiteral("%1 (%2 songs)").arg(sql).arg(keys.size()),
+                         [sql, keys](QSqlDatabase& connection) {
+                             int rewritten = 0;
+                             for (const auto& [songId, itemSort] : keys)
+                                 rewritten += DatabaseProvider::exec(connection, sql,
+                                                                     {itemSort, songId, itemSort})
+                                                  .numRowsAffected();
+                             return rewritten;
+                         });
 }
 
 QFuture<int> SongDao::deleteSong(const QString& songId) {

@@ -5,6 +5,7 @@
 #include <QFuture>
 
 #include <functional>
+#include <utility>
 
 class DatabaseProvider;
 
@@ -49,6 +50,9 @@ public:
     QFuture<QList<int>> updateContentOrCreateOnTop(const SongList& songs);
     // Yields 0 also when the song already has that key: nothing is rewritten then.
     QFuture<int> updateSort(const QString& songId, qint64 itemSort);
+    // updateSort for each (songId, itemSort) pair, in one job: a renumbering of thousands of
+    // songs costs one trip to the storage thread. Yields the number of rows rewritten.
+    QFuture<int> updateSorts(const QList<std::pair<QString, qint64>>& keys);
     QFuture<int> deleteSong(const QString& songId);
 
 private:

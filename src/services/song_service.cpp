@@ -87,19 +87,19 @@ QCoro::Task<> SongService::deleteSong(QString songId) {
     const SongList rest = co_await pendingRest;
     if (rest.isEmpty())
         co_return;
-    m_db.grouped([&] {
-        SortKeys::bottomUp(rest,
-                           [&](const Song& s, qint64 key) { m_songDao.updateSort(s.songId, key); });
-    });
+    QList<std::pair<QString, qint64>> keys;
+    keys.reserve(rest.size());
+    SortKeys::bottomUp(rest, [&](const Song& s, qint64 key) { keys.append({s.songId, key}); });
+    m_songDao.updateSorts(keys);
 }
 
 void SongService::reorderSongs(const SongList& songs) {
     if (songs.isEmpty())
         return;
-    m_db.grouped([&] {
-        SortKeys::topDown(songs,
-                          [&](const Song& s, qint64 key) { m_songDao.updateSort(s.songId, key); });
-    });
+    QList<std::pair<QString, qint64>> keys;
+    keys.reserve(songs.size());
+    SortKeys::topDown(songs, [&](const Song& s, qint64 key) { keys.append({s.songId, key}); });
+    m_songDao.updateSorts(keys);
 }
 
 namespace {

@@ -35,35 +35,36 @@ QString ViewPlaylistSong::title() const {
 }
 
 QCoro::Task<> ViewPlaylistSong::_loadData() {
-    // Each read waits for the one before; a failed one ends the load with the screen empty.
+    // The reads go out together, the neighbours' once the song's position is known: two waits
+    // for the storage thread instead of five. A failed read ends the load with the screen empty;
+    // the relation's fails when the song is no longer in the playlist.
     auto pendingSong = whileAlive(m_songService.getSongById(m_songId));
+    auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
+    auto pendingRelation = whileAlive(m_relationService.getRelation(m_playlistId, m_songId));
     const std::optional<Song> song = co_await pendingSong;
     if (!song)
         co_return;
-    m_song = *song;
-    auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
     const std::optional<Playlist> playlist = co_await pendingPlaylist;
     if (!playlist)
         co_return;
-    m_playlist = *playlist;
-    // Fails when the song is no longer in the playlist: the screen then stays empty.
-    auto pendingRelation = whileAlive(m_relationService.getRelation(m_playlistId, m_songId));
     const std::optional<RelateSongToPlaylist> relation = co_await pendingRelation;
     if (!relation)
         co_return;
-    m_relation = *relation;
     // The nearest members above and below: a deleted song leaves a gap in the keys.
     auto pendingPrevious =
         whileAlive(m_songService.getPreviousSongInPlaylist(m_playlistId, relation->itemSort));
+    auto pendingNext =
+        whileAlive(m_songService.getNextSongInPlaylist(m_playlistId, relation->itemSort));
     const std::optional<Song> previous = co_await pendingPrevious;
     if (!previous)
         co_return;
-    m_previousSong = *previous;
-    auto pendingNext =
-        whileAlive(m_songService.getNextSongInPlaylist(m_playlistId, relation->itemSort));
     const std::optional<Song> next = co_await pendingNext;
     if (!next)
         co_return;
+    m_song = *song;
+    m_playlist = *playlist;
+    m_relation = *relation;
+    m_previousSong = *previous;
     m_nextSong = *next;
     m_keyShift = int(m_relation.songKey);
     emit keyShiftChanged();

@@ -37,6 +37,10 @@ private slots:
         QCOMPARE(await(f.songs.getSongById("s")), (Song{"s", "Name", "", "", 7}));
         QCOMPARE(await(f.songs.update(Song{"s", "New", "Art", "[G]", 7})), 1);
         QCOMPARE(await(f.songs.getSongById("s")).source, QString("[G]"));
+        // In bulk: a key already held and an unknown id rewrite nothing.
+        f.songs.createSong(song("t", 2));
+        QCOMPARE(await(f.songs.updateSorts({{"s", 7}, {"t", 3}, {"nope", 4}})), 1);
+        QCOMPARE(await(f.songs.getSongById("t")).itemSort, 3);
 
         QCOMPARE(await(f.songs.update(song("nope", 1))), 0);
         QCOMPARE(await(f.songs.updateSort("nope", 1)), 0);
