@@ -16,12 +16,9 @@
 #include "views/playlist_songs.h"
 #include "views/view_playlist_song.h"
 
-#include <QFile>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
 
@@ -87,19 +84,11 @@ QVariantMap viewerArgument(const QString& songId, const QString& playlistId) {
 
 } // namespace
 
-// Helpers report with QVERIFY; this stops the calling test too.
-#define STEP(call)                                                                                 \
-    do {                                                                                           \
-        call;                                                                                      \
-        if (QTest::currentTestFailed())                                                            \
-            return;                                                                                \
-    } while (false)
-
-class TestPlaylistScreens : public QObject {
+class TestPlaylistScreens : public AppWindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase() { openAppWindow(); }
 
     // The view-models over a database of their own.
     void chooserAddsEachSongOnce();
@@ -120,18 +109,9 @@ private slots:
     void rightArrowPlaysTheSet();
 
 private:
-    QQuickItem* currentScreen() const {
-        return m_stack->property("currentItem").value<QQuickItem*>();
-    }
     bool screenIs(const QString& name) const {
         return currentScreen() && currentScreen()->objectName() == name &&
                !m_stack->property("busy").toBool();
-    }
-    void click(QQuickItem* item) {
-        QVERIFY(item);
-        QTRY_VERIFY(item->isVisible());
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     }
     // A set "Set" of songs with the given names, in that order, all with a one-page sheet.
     QString seedSet(const QStringList& names) {
@@ -154,30 +134,7 @@ private:
                 names << row->property("title").toString();
         return names;
     }
-
-    QQmlApplicationEngine* m_engine = nullptr;
-    QQuickWindow* m_window = nullptr;
-    QQuickItem* m_stack = nullptr;
 };
-
-void TestPlaylistScreens::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    const QString path = dbProvider().filePath();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
-
-    UiSetup::prepareApplication();
-    m_engine = new QQmlApplicationEngine(this);
-    UiSetup::prepareEngine(*m_engine);
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    QVERIFY(m_window);
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
-    QVERIFY(m_stack);
-}
 
 void TestPlaylistScreens::chooserAddsEachSongOnce() {
     Store store;

@@ -3,7 +3,6 @@
 #include "app/app_settings.h"
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
-#include "app/ui_helpers.h"
 #include "dao/dao_support.h"
 #include "dao/relate_song_to_playlist_dao.h"
 #include "dao/song_dao.h"
@@ -17,15 +16,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
 #include <QtQml/QQmlExtensionPlugin>
@@ -124,19 +120,11 @@ const QString threePages = QStringLiteral("{comment:Intro}\n[C][G]\nla la\n[next
 
 } // namespace
 
-// Helpers report with QVERIFY; this stops the calling test too.
-#define STEP(call)                                                                                 \
-    do {                                                                                           \
-        call;                                                                                      \
-        if (QTest::currentTestFailed())                                                            \
-            return;                                                                                \
-    } while (false)
-
-class TestSongScreens : public QObject {
+class TestSongScreens : public AppWindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase() { openAppWindow(); }
     void init();
     void cleanup() { settle(dbProvider()); }
 
@@ -166,36 +154,10 @@ private slots:
     void searchNarrowsSongList();
 
 private:
-    QQuickItem* currentScreen() const;
     void waitForScreen(const QString& objectName);
-    void click(QQuickItem* item);
     void typeInto(QQuickItem* field, const QString& ascii);
     QString seedSong(const QString& name, const QString& artist, const QString& source);
-
-    QQmlApplicationEngine* m_engine = nullptr;
-    QQuickWindow* m_window = nullptr;
-    QQuickItem* m_stack = nullptr;
 };
-
-void TestSongScreens::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    // The process-wide objects now point at the test-mode data directory: start it empty.
-    const QString path = dbProvider().filePath();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
-
-    UiSetup::prepareApplication();
-    m_engine = new QQmlApplicationEngine(this);
-    UiSetup::prepareEngine(*m_engine);
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    QVERIFY(m_window);
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
-    QVERIFY(m_stack);
-}
 
 void TestSongScreens::init() {
     if (!m_window)
@@ -207,20 +169,9 @@ void TestSongScreens::init() {
     QTRY_COMPARE(m_stack->property("depth").toInt(), 1);
 }
 
-QQuickItem* TestSongScreens::currentScreen() const {
-    return m_stack->property("currentItem").value<QQuickItem*>();
-}
-
 void TestSongScreens::waitForScreen(const QString& objectName) {
     QTRY_VERIFY(currentScreen() && currentScreen()->objectName() == objectName &&
                 !m_stack->property("busy").toBool());
-}
-
-void TestSongScreens::click(QQuickItem* item) {
-    QVERIFY(item);
-    QTRY_VERIFY(item->isVisible());
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 void TestSongScreens::typeInto(QQuickItem* field, const QString& ascii) {

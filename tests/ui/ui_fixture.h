@@ -4,11 +4,14 @@
 #include "app/snack_bar_host.h"
 #include "app/ui_helpers.h"
 #include "core/service_fixture.h"
+#include "services/singletons.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -71,4 +74,53 @@ struct ScreenStore : ServiceFixture {
 
     // Started writes and their coroutines finish before the store goes.
     ~ScreenStore() { settle(db); }
+};
+
+// Helpers report with QVERIFY; this stops the calling test too.
+#define STEP(call)                                                                                 \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
+// A test object whose tests share one application window.
+class AppWindowTest : public QObject {
+protected:
+    // The process-wide objects point at the test-mode data directory, whose database is emptied
+    // before the window opens over it.
+    void openAppWindow() {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString path = dbProvider().filePath();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+
+        UiSetup::prepareApplication();
+        m_engine = new QQmlApplicationEngine(this);
+        UiSetup::prepareEngine(*m_engine);
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
+        QVERIFY(m_stack);
+    }
+
+    QQuickItem* currentScreen() const {
+        return m_stack->property("currentItem").value<QQuickItem*>();
+    }
+
+    // Clicks the item's centre once it is shown.
+    void click(QQuickItem* item) {
+        QVERIFY(item);
+        QTRY_VERIFY(item->isVisible());
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    QQmlApplicationEngine* m_engine = nullptr;
+    QQuickWindow* m_window = nullptr;
+    QQuickItem* m_stack = nullptr;
 };
