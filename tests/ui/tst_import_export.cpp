@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
-#include <QQmlApplicationEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -55,7 +54,7 @@ void writeBytes(const QUrl& url, const QByteArray& bytes) {
 
 } // namespace
 
-class TestImportExport : public QObject {
+class TestImportExport : public AppWindowTest {
     Q_OBJECT
 
 private slots:
@@ -65,9 +64,6 @@ private slots:
     void exportFailureIsShown();
     void fileName();
     void screen();
-
-private:
-    QQmlApplicationEngine* m_engine = nullptr;
 };
 
 void TestImportExport::initTestCase() {
@@ -168,26 +164,13 @@ void TestImportExport::fileName() {
 
 // The screen as the window shows it, reached through the drawer's route.
 void TestImportExport::screen() {
-    const QString dbPath = dbProvider().filePath();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(dbPath + suffix);
-    UiSetup::prepareApplication();
-    m_engine = new QQmlApplicationEngine(this);
-    UiSetup::prepareEngine(*m_engine);
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    auto* window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    QVERIFY(window);
-    window->resize(1200, 800);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto* stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
-    QVERIFY(stack);
+    STEP(openAppWindow(QSize(1200, 800)));
 
     navigator().replace(QStringLiteral("/import-export"));
     QQuickItem* page = nullptr;
-    QTRY_VERIFY((page = stack->property("currentItem").value<QQuickItem*>()) &&
+    QTRY_VERIFY((page = m_stack->property("currentItem").value<QQuickItem*>()) &&
                 page->objectName() == QStringLiteral("importExportScreen"));
-    QTRY_VERIFY(!stack->property("busy").toBool());
+    QTRY_VERIFY(!m_stack->property("busy").toBool());
     QCOMPARE(findItem(page, "appBarTitle")->property("text").toString(),
              QStringLiteral("IMPORT／EXPORT"));
     for (const auto& [name, text] :
@@ -226,10 +209,10 @@ void TestImportExport::screen() {
             importButton->mapToScene({0, importButton->height()}).y());
 
     // The music note leads back to the song list, as the only page.
-    clickItem(window, findItem(page, "homeAction"));
-    QTRY_VERIFY(stack->property("currentItem").value<QQuickItem*>()->objectName() ==
+    clickItem(m_window, findItem(page, "homeAction"));
+    QTRY_VERIFY(m_stack->property("currentItem").value<QQuickItem*>()->objectName() ==
                 QStringLiteral("homeScreen"));
-    QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    QTRY_COMPARE(m_stack->property("depth").toInt(), 1);
 }
 
 QTEST_MAIN(TestImportExport)

@@ -88,8 +88,8 @@ struct ScreenStore : ServiceFixture {
 class AppWindowTest : public QObject {
 protected:
     // The process-wide objects point at the test-mode data directory, whose database is emptied
-    // before the window opens over it.
-    void openAppWindow() {
+    // before the window opens over it, at `size` when one is given.
+    void openAppWindow(QSize size = {}) {
         QStandardPaths::setTestModeEnabled(true);
         const QString path = dbProvider().filePath();
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
@@ -102,6 +102,8 @@ protected:
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
         QVERIFY(m_window);
+        if (size.isValid())
+            m_window->resize(size);
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_stack = m_window->findChild<QQuickItem*>(QStringLiteral("stack"));
