@@ -118,8 +118,7 @@ protected:
     void click(QQuickItem* item) {
         QVERIFY(item);
         QTRY_VERIFY(item->isVisible());
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        clickItem(m_window, item);
     }
 
     QQmlApplicationEngine* m_engine = nullptr;
