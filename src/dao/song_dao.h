@@ -17,6 +17,8 @@ public:
 
     QFuture<SongList> getSongs();
     QFuture<SongList> getSongsAsc();
+    // The same order with ids and sort keys only (the texts empty): what a renumbering needs.
+    QFuture<SongList> getSongKeysAsc();
     // Hands every song, by descending sort key, to `take` on the storage thread, one at a time,
     // then calls `done` in the same job unless a row failed: the whole collection is never held
     // at once.

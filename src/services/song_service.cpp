@@ -83,7 +83,7 @@ QCoro::Task<> SongService::deleteSong(QString songId) {
     });
 
     // Issued after the group's commit (or rollback), so it sees the song gone (or still there).
-    auto pendingRest = m_songDao.getSongsAsc();
+    auto pendingRest = m_songDao.getSongKeysAsc();
     const SongList rest = co_await pendingRest;
     if (rest.isEmpty())
         co_return;

@@ -16,6 +16,9 @@ private slots:
             f.songs.createSong(song(id, sort));
         QCOMPARE(sorts(await(f.songs.getSongs())), (QList<qint64>{3, 2, 1}));
         QCOMPARE(sorts(await(f.songs.getSongsAsc())), (QList<qint64>{1, 2, 3}));
+        const SongList keys = await(f.songs.getSongKeysAsc());
+        QCOMPARE(sorts(keys), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(keys.first().songId, await(f.songs.getSongsAsc()).first().songId);
         QCOMPARE(await(f.songs.getSongById("b")), song("b", 2));
         QCOMPARE(await(f.songs.getSongById("missing")), Song{});
         QCOMPARE(await(f.songs.getMaxSort()), 3);
