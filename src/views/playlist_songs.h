@@ -8,9 +8,10 @@
 class SongService;
 class PlaylistService;
 
-// The songs of one playlist in the playlist's order. The screen reads its playlist and songs
-// over and over, one load after another, so that what the editor saves shows up here without a
-// word between the two screens; a reload changes only the rows that differ.
+// The songs of one playlist in the playlist's order. The screen loads over and over, one load
+// after another, so that what the editor saves shows up here without a word between the two
+// screens: a load reads the playlist and its songs again when anything has been written since
+// the last, and a reload changes only the rows that differ.
 class PlaylistSongs : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(PlaylistSongsModel)
