@@ -314,8 +314,8 @@ void DatabaseProvider::openReadWrite(const QString& path) {
 
     // None of these settings is stored in the file.
     exec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // Renumbering reads and sorts every song with its markup; with SQLite's default 2 MB cache
-    // and file-backed temporary storage that sort spills to disk once a collection grows.
+    // The window rereads its lists with their markup: a cache that holds a large collection
+    // spares those reads the file (see setCacheSize). Sorts stay in memory.
     exec(m_db, QStringLiteral("PRAGMA cache_size=-%1").arg(m_cacheSizeKiB));
     exec(m_db, QStringLiteral("PRAGMA temp_store=MEMORY"));
 
