@@ -21,7 +21,6 @@ using Rows = QList<QStringList>;
 class Writer {
 public:
     void appendRow(const QStringList& row);
-    qsizetype rowCount() const { return m_rows; }
     // The text not yet taken, valid until the next append or clear.
     QByteArrayView text() const { return {m_buffer.constData(), m_size}; }
     // Drops the text, keeping its room: for handing the text on in pieces. The next row still
