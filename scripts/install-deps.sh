@@ -17,6 +17,8 @@ packages=(
 for option in "$@"; do
     case "$option" in
         --with-display) packages+=(xvfb xauth xdotool imagemagick) ;;
+        # The CSV benchmark times the sqlite3 shell beside the program.
+        --for-bench) packages+=(sqlite3) ;;
         # cpack's DEB generator reads library dependencies with dpkg-shlibdeps and file.
         --for-package) packages+=(dpkg-dev file) ;;
         *) echo "unknown option: $option" >&2; exit 2 ;;
