@@ -117,8 +117,7 @@ public:
     enum Offer { ScreenSaver, ScreenSaverShortPath, Portal, Nothing };
 
     StandInDesktop(const QString& address, Offer offer)
-        : m_bus(QDBusConnection::connectToBus(address, QStringLiteral("desktop")))
-        , m_offer(offer) {
+        : m_bus(QDBusConnection::connectToBus(address, QStringLiteral("desktop"))) {
         if (offer == ScreenSaver || offer == ScreenSaverShortPath) {
             m_object = std::make_unique<StandInScreenSaver>(ledger);
             m_bus.registerObject(offer == ScreenSaver ? "/org/freedesktop/ScreenSaver"
@@ -147,7 +146,6 @@ public:
 
 private:
     QDBusConnection m_bus;
-    Offer m_offer;
     std::unique_ptr<QObject> m_object;
 };
 Q_DECLARE_METATYPE(StandInDesktop::Offer)
