@@ -13,6 +13,8 @@ packages=(
     libqt6sql6-sqlite qt6-qpa-plugins qcoro-qt6-dev
     fonts-noto-cjk fonts-roboto-unhinted fonts-material-design-icons-iconfont xdg-utils
     desktop-file-utils appstream
+    # dbus-daemon: the screen-saver tests run their own session bus.
+    dbus
 )
 for option in "$@"; do
     case "$option" in

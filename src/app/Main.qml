@@ -35,6 +35,16 @@ ApplicationWindow {
 
     SnackBar {}
 
+    // The screen saver waits while a song is read from the window; a closed or minimised window
+    // lets it run again.
+    Binding {
+        target: ScreenAwake
+        property: "held"
+        value: window.visible && window.visibility !== Window.Minimized && stack.currentItem !== null
+               && (stack.currentItem.routeName === Routes.viewSong
+                   || stack.currentItem.routeName === Routes.viewPlaylistSong)
+    }
+
     // Full screen for the stage, on every screen; it returns to a maximised window if it was one.
     property bool maximizedBeforeFullScreen: false
     readonly property bool fullScreen: visibility === Window.FullScreen

@@ -2,12 +2,19 @@
 
 #include "app/app_settings.h"
 #include "app/navigator.h"
+#include "app/route_table.h"
+#include "app/screen_awake.h"
+#include "dao/playlist_dao.h"
+#include "dao/relate_song_to_playlist_dao.h"
+#include "dao/song_dao.h"
+#include "db/database_provider.h"
 
 #include <QDir>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QUuid>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
@@ -129,6 +136,38 @@ private slots:
         window->showNormal();
         QTRY_COMPARE(window->geometry(), placed);
         window->close();
+    }
+
+    // The screen saver is held off while a viewer is the current screen, and let go on any other
+    // screen and when the window closes.
+    void viewersKeepTheScreenAwake() {
+        const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        songDao().createSong(Song{songId, "Let It Be", "The Beatles", "[C]", 1});
+        playlistDao().createPlaylist(Playlist{playlistId, "Set", 1});
+        relateSongToPlaylistDao().createRelation(RelateSongToPlaylist{songId, playlistId, 0, 1});
+        dbProvider().drain();
+
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = load(engine);
+        QVERIFY(window);
+        const ScreenAwake& awake = screenAwake();
+        QTRY_COMPARE(window->title(), QString("SONGS — Verlume"));
+        QVERIFY(!awake.held());
+
+        navigator().push(RouteName::viewSong, songId);
+        QTRY_VERIFY(awake.held());
+        navigator().push(RouteName::editSong, songId);
+        QTRY_VERIFY(!awake.held());
+        navigator().close();
+        QTRY_VERIFY(awake.held());
+        navigator().closeToBottom();
+        QTRY_VERIFY(!awake.held());
+        navigator().push(RouteName::viewPlaylistSong,
+                         QVariantMap{{"songId", songId}, {"playlistId", playlistId}});
+        QTRY_VERIFY(awake.held());
+        window->close();
+        QTRY_VERIFY(!awake.held());
     }
 
     void windowOpensWithinTheScreen_data() {
