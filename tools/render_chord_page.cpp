@@ -1,7 +1,7 @@
-// render_chord_page <markup file> <out prefix> [width height] [--shift N]
+// render_chord_page <markup file> <out prefix> [width height] [--shift N] [--zoom Z]
 //
 // Lays out a chord sheet the way the viewers do (page height = window height, base font size =
-// 0.03 x window width) and writes each page, drawn by ChordSheetPageView in a window of that
+// 0.03 x window width x zoom) and writes each page, drawn by ChordSheetPageView in a window of that
 // size, to <out prefix>-<n>.png (n from 1). A quick look at the page layout without starting the
 // application; run it under a real display server (for example Xvfb) for the true look.
 
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
                                          QStringLiteral("Key shift in semitones."),
                                          QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(shiftOption);
+    const QCommandLineOption zoomOption(QStringLiteral("zoom"),
+                                        QStringLiteral("Zoom of the sheet's fonts, 1 for 100 %."),
+                                        QStringLiteral("Z"), QStringLiteral("1"));
+    parser.addOption(zoomOption);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -79,8 +83,10 @@ int main(int argc, char** argv) {
     }
     bool shiftOk = false;
     const int keyShift = parser.value(shiftOption).toInt(&shiftOk);
-    if (width <= 0 || height <= 0 || !shiftOk) {
-        std::fprintf(stderr, "invalid size or shift\n");
+    bool zoomOk = false;
+    const qreal zoom = parser.value(zoomOption).toDouble(&zoomOk);
+    if (width <= 0 || height <= 0 || !shiftOk || !zoomOk || !(zoom > 0)) {
+        std::fprintf(stderr, "invalid size, shift or zoom\n");
         return 1;
     }
 
@@ -96,7 +102,7 @@ int main(int argc, char** argv) {
     reportChordFace();
 
     QList<ChordSheetPage> pages;
-    ChordSourceUtil::generateChordList(source, pages, height, keyShift, 0.03 * width);
+    ChordSourceUtil::generateChordList(source, pages, height, keyShift, 0.03 * width * zoom);
     const QVariantList qmlPages = pagesForQml(pages);
 
     QQmlEngine engine;

@@ -260,47 +260,74 @@ Item {
         }
     }
 
-    // The slots spread over the padded width: the first at the left edge, the last ending at the
-    // right edge, equal gaps between. Empty slots have no width but keep their place.
+    // Side by side, the slots spread over the padded width: the first at the left edge, the last
+    // ending at the right edge, equal gaps between; empty slots have no width but keep their
+    // place. ChordCellFitter picks the cell's font size, shrinking it only as far as the names
+    // need to stay a quarter em apart, and stacks them one per line when even its smallest size
+    // would not keep them apart.
     component ChordCell: Item {
         id: chordCell
 
         required property var sheet
         required property var cell
+        readonly property var fit: ChordCellFitter.fit(cell.slotTexts, cell.fontSize,
+                                                       slotArea.width)
+        readonly property bool stacked: fit.stacked
         property var slotWidths: []
-        property real slotHeight: 0
+        property var slotHeights: []
         readonly property real slotsWidth: slotWidths.reduce((sum, w) => sum + w, 0)
         readonly property int gapCount: Math.max(0, slotWidths.length - 1)
-        // Chords that do not fit keep at least this much air between them and are shrunk
-        // together, rather than run into each other or into the next cell.
-        readonly property real minimumGap: 0.3 * sheet.pixelSize(cell.fontSize)
-        readonly property bool overflows: slotsWidth > slotArea.width
         readonly property real gap: gapCount === 0 ? 0
-                                    : overflows ? minimumGap
-                                    : (slotArea.width - slotsWidth) / gapCount
+                                    : Math.max(0, (slotArea.width - slotsWidth) / gapCount)
+        // Stacked names keep the same air between their lines as side by side.
+        readonly property real lineGap: ChordCellFitter.minimumGapEm * fit.pixelSize
+        // Side by side: the tallest name. Stacked: the names' lines one under the other.
+        readonly property real slotsHeight: {
+            let total = 0
+            let tallest = 0
+            for (let i = 0; i < slotHeights.length; ++i) {
+                tallest = Math.max(tallest, slotHeights[i])
+                if (slotWidths[i] > 0)
+                    total += (total > 0 ? lineGap : 0) + slotHeights[i]
+            }
+            return stacked ? total : tallest
+        }
 
         function measureSlots() {
             const widths = []
-            let height = 0
+            const heights = []
             for (let i = 0; i < slotRepeater.count; ++i) {
                 const slot = slotRepeater.itemAt(i)
                 widths.push(slot ? slot.implicitWidth : 0)
-                if (slot)
-                    height = Math.max(height, slot.implicitHeight)
+                heights.push(slot ? slot.implicitHeight : 0)
             }
             slotWidths = widths
-            slotHeight = height
+            slotHeights = heights
         }
 
         function slotX(i) {
+            if (stacked)
+                return 0
             let x = 0
             for (let k = 0; k < i && k < slotWidths.length; ++k)
                 x += slotWidths[k] + gap
             return x
         }
 
+        // Empty slots take no line of a stack.
+        function slotY(i) {
+            if (!stacked)
+                return 0
+            let y = 0
+            for (let k = 0; k < i && k < slotWidths.length; ++k) {
+                if (slotWidths[k] > 0)
+                    y += slotHeights[k] + lineGap
+            }
+            return y
+        }
+
         objectName: "chordCell"
-        implicitHeight: slotHeight + 2 * sheet.cellPadding
+        implicitHeight: slotsHeight + 2 * sheet.cellPadding
 
         Item {
             id: slotArea
@@ -308,36 +335,29 @@ Item {
             x: chordCell.sheet.cellPadding
             y: chordCell.sheet.cellPadding
             width: chordCell.width - 2 * chordCell.sheet.cellPadding
-            height: chordCell.slotHeight
+            height: chordCell.slotsHeight
 
-            Item {
-                objectName: "chordSlotStrip"
-                width: chordCell.slotsWidth + chordCell.gapCount * chordCell.gap
-                height: slotArea.height
-                transformOrigin: Item.Left
-                scale: chordCell.overflows ? slotArea.width / width : 1
+            Repeater {
+                id: slotRepeater
+                model: chordCell.cell.slotTexts
 
-                Repeater {
-                    id: slotRepeater
-                    model: chordCell.cell.slotTexts
+                Text {
+                    required property string modelData
+                    required property int index
 
-                    Text {
-                        required property string modelData
-                        required property int index
-
-                        objectName: "chordSlot"
-                        x: chordCell.slotX(index)
-                        text: modelData
-                        font.family: "chords"
-                        font.weight: Font.Bold
-                        font.pixelSize: chordCell.sheet.pixelSize(chordCell.cell.fontSize)
-                        onImplicitWidthChanged: chordCell.measureSlots()
-                        onImplicitHeightChanged: chordCell.measureSlots()
-                    }
-
-                    onItemAdded: chordCell.measureSlots()
-                    onItemRemoved: chordCell.measureSlots()
+                    objectName: "chordSlot"
+                    x: chordCell.slotX(index)
+                    y: chordCell.slotY(index)
+                    text: modelData
+                    font.family: "chords"
+                    font.weight: Font.Bold
+                    font.pixelSize: chordCell.fit.pixelSize
+                    onImplicitWidthChanged: chordCell.measureSlots()
+                    onImplicitHeightChanged: chordCell.measureSlots()
                 }
+
+                onItemAdded: chordCell.measureSlots()
+                onItemRemoved: chordCell.measureSlots()
             }
         }
     }

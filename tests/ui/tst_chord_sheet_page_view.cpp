@@ -2,6 +2,7 @@
 
 #include "app/ui_helpers.h"
 #include "util/chord_source_util.h"
+#include "widgets/chord_cell_fit.h"
 #include "widgets/chord_sheet_page_model.h"
 
 #include <QFont>
@@ -18,6 +19,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -65,6 +67,11 @@ private slots:
     void blankCellFillsOnlyItsOwnBox();
     void rowsStackFromTopAndTextWraps();
     void scrollsOnlyWhenTaller();
+    void cellFit_data();
+    void cellFit();
+    void chordNamesKeepApart_data();
+    void chordNamesKeepApart();
+    void chordNamesGrowWithZoom();
 
 private:
     // A page of markup drawn in a white window of the given size, laid out as the viewers do.
@@ -135,7 +142,7 @@ void TestChordSheetPageView::slotsSpreadAcrossCell_data() {
     QTest::newRow("four chords, narrow") << "[A|D|G|E]" << 800 << full << false;
     QTest::newRow("five parts") << "[A|B|C|D|E]" << 1200
                                 << QList<bool>{false, false, false, false, false} << false;
-    QTest::newRow("too wide for the cell") << "[F#m7|C#m7|G#m7|D#m7]" << 800 << full << true;
+    QTest::newRow("too wide for the cell") << "[Am|Dm|G7|Em]" << 800 << full << true;
 }
 
 void TestChordSheetPageView::slotsSpreadAcrossCell() {
@@ -173,9 +180,10 @@ void TestChordSheetPageView::slotsSpreadAcrossCell() {
                             .arg(rects.last().right())
                             .arg(padded.right())));
     const qreal gap = (padded.width() - textWidth) / (rects.size() - 1);
-    // Chords too wide for the cell are drawn smaller, still apart from each other.
-    QVERIFY(gap > 0.5);
-    QCOMPARE(rects[0].width() < slotItems[0]->width() - 0.01, shrunk);
+    // Chords too wide for the cell at the row's size are drawn smaller, still apart.
+    const int pixelSize = slotItems[0]->property("font").value<QFont>().pixelSize();
+    QVERIFY(gap >= ChordCellFitter::minimumGapEm * pixelSize - 0.01);
+    QCOMPARE(pixelSize < qRound(0.03 * width), shrunk);
     for (qsizetype i = 1; i < rects.size(); ++i)
         QVERIFY(near(rects[i].left() - rects[i - 1].right(), gap));
     for (const QRectF& rect : rects)
@@ -329,6 +337,226 @@ void TestChordSheetPageView::scrollsOnlyWhenTaller() {
     QVERIFY(still);
     QVERIFY(still->property("contentHeight").toReal() < 300);
     QVERIFY(!still->property("interactive").toBool());
+}
+
+namespace {
+
+// The longest names of the chord table, in cells of two and four slots.
+const QString longestNames =
+    QStringLiteral("[F#m7-5/C#|Bbmaj7/D|C#dim7|G#7sus4][F#7/D|Bbm7][A|Fadd9][C#m7-5||G#7sus4|]\n"
+                   "[Bbmaj7|D#dim7|F#m7-5|C#7sus4][Am|G][C||||D]");
+
+enum class Arrangement { AtRowSize, Shrunk, Stacked, LoneShrunk };
+
+// Side by side with equal gaps between the slots, are neighbouring names a quarter em apart?
+bool keepsApartSideBySide(const QStringList& slotTexts, int pixelSize, qreal width) {
+    QList<qreal> widths;
+    qreal total = 0;
+    for (const QString& text : slotTexts) {
+        widths.append(text.isEmpty() ? 0 : ChordCellFitter::textWidth(text, pixelSize));
+        total += widths.last();
+    }
+    if (total > width)
+        return false;
+    const qreal gap = (width - total) / (slotTexts.size() - 1);
+    qreal x = 0;
+    qreal previousEnd = -1;
+    for (qsizetype i = 0; i < slotTexts.size(); ++i) {
+        if (!slotTexts[i].isEmpty()) {
+            if (previousEnd >= 0 && x - previousEnd < 0.25 * pixelSize)
+                return false;
+            previousEnd = x + widths[i];
+        }
+        x += widths[i] + gap;
+    }
+    return true;
+}
+
+qreal widestName(const QStringList& slotTexts, int pixelSize) {
+    qreal widest = 0;
+    for (const QString& text : slotTexts)
+        widest = std::max(widest, ChordCellFitter::textWidth(text, pixelSize));
+    return widest;
+}
+
+} // namespace
+
+void TestChordSheetPageView::cellFit_data() {
+    QTest::addColumn<QStringList>("slotTexts");
+    QTest::addColumn<qreal>("rowFontSize");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<Arrangement>("arrangement");
+
+    const QStringList four{"F#m7-5/C#", "Bbmaj7/D", "C#dim7", "G#7sus4"};
+    QTest::newRow("short names at the row's size")
+        << QStringList{"C", "G", "", ""} << 36.0 << 139.0 << Arrangement::AtRowSize;
+    QTest::newRow("two long names shrink a little")
+        << QStringList{"F#7/D", "Bbm7", "", ""} << 30.0 << 139.0 << Arrangement::Shrunk;
+    QTest::newRow("empty slots between keep the names further apart")
+        << QStringList{"F#7/D", "", "", "Bbm7"} << 36.0 << 139.0 << Arrangement::Shrunk;
+    QTest::newRow("four longest names stack") << four << 36.0 << 139.0 << Arrangement::Stacked;
+    QTest::newRow("four longest names stack, small")
+        << four << 12.0 << 89.0 << Arrangement::Stacked;
+    QTest::newRow("stacked below the floor when one name is too long")
+        << four << 108.0 << 139.0 << Arrangement::Stacked;
+    QTest::newRow("a lone name too long for the cell")
+        << QStringList{"F#m7-5/C#", "", "", ""} << 108.0 << 139.0 << Arrangement::LoneShrunk;
+    QTest::newRow("a lone name at the row's size")
+        << QStringList{"", "", "Am", ""} << 36.0 << 139.0 << Arrangement::AtRowSize;
+    QTest::newRow("five parts") << QStringList{"A", "B", "C", "D", "E"} << 48.0 << 139.0
+                                << Arrangement::Shrunk;
+}
+
+// The fitting that the page view binds each chord cell to, checked against the font's own
+// widths: names a quarter em apart at the largest size that allows it, never below 60 % of the
+// row's size side by side, stacked when even that is too wide.
+void TestChordSheetPageView::cellFit() {
+    QFETCH(QStringList, slotTexts);
+    QFETCH(qreal, rowFontSize);
+    QFETCH(qreal, width);
+    QFETCH(Arrangement, arrangement);
+
+    const ChordCellFit fit = ChordCellFitter::fitCell(slotTexts, rowFontSize, width);
+    const int rowSize = qRound(rowFontSize);
+    const int floorSize = int(std::ceil(0.6 * rowSize - 1e-9));
+    QVERIFY(fit.pixelSize <= rowSize);
+
+    switch (arrangement) {
+    case Arrangement::AtRowSize:
+        QCOMPARE(fit, (ChordCellFit{rowSize, false}));
+        QVERIFY(keepsApartSideBySide(slotTexts, rowSize, width));
+        break;
+    case Arrangement::Shrunk:
+        QVERIFY(!fit.stacked);
+        QVERIFY2(fit.pixelSize >= floorSize && fit.pixelSize < rowSize,
+                 qPrintable(QString::number(fit.pixelSize)));
+        QVERIFY(keepsApartSideBySide(slotTexts, fit.pixelSize, width));
+        // Shrunk no further than needed.
+        QVERIFY(!keepsApartSideBySide(slotTexts, fit.pixelSize + 1, width));
+        break;
+    case Arrangement::Stacked:
+        QVERIFY(fit.stacked);
+        QVERIFY(!keepsApartSideBySide(slotTexts, floorSize, width));
+        QVERIFY(widestName(slotTexts, fit.pixelSize) <= width);
+        QVERIFY(fit.pixelSize == rowSize || widestName(slotTexts, fit.pixelSize + 1) > width);
+        break;
+    case Arrangement::LoneShrunk:
+        QVERIFY(!fit.stacked);
+        QVERIFY(fit.pixelSize < floorSize);
+        QVERIFY(widestName(slotTexts, fit.pixelSize) <= width);
+        QVERIFY(widestName(slotTexts, fit.pixelSize + 1) > width);
+        break;
+    }
+}
+
+void TestChordSheetPageView::chordNamesKeepApart_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("zoom");
+
+    for (const int width : {800, 1600}) {
+        for (const qreal zoom : {0.5, 1.0, 3.0}) {
+            QTest::addRow("%d px, %d %%", width, qRound(zoom * 100)) << width << zoom;
+        }
+    }
+}
+
+// The drawn names of every cell: inside their cell, never touching, a quarter em apart side by
+// side or one under the other, and no smaller than 60 % of the row's size unless a name alone is
+// too long for the cell.
+void TestChordSheetPageView::chordNamesKeepApart() {
+    QFETCH(int, width);
+    QFETCH(qreal, zoom);
+
+    const qreal rowFontSize = 0.03 * width * zoom;
+    const auto page = show(longestNames, width, 600, rowFontSize);
+    QVERIFY(page);
+    const QList<QQuickItem*> cells = findItems(page->root(), QStringLiteral("chordCell"));
+    QCOMPARE(cells.size(), 7);
+
+    const int rowSize = qRound(rowFontSize);
+    const int floorSize = int(std::ceil(0.6 * rowSize - 1e-9));
+    int stackedCells = 0;
+    for (QQuickItem* cell : cells) {
+        const QRectF padded = sceneRect(cell).adjusted(5, 5, -5, -5);
+        QList<QQuickItem*> names;
+        QStringList slotTexts;
+        // Slots are created in slot order.
+        for (QQuickItem* slot : findAll(cell, QStringLiteral("chordSlot"))) {
+            slotTexts.append(slot->property("text").toString());
+            if (!slotTexts.last().isEmpty())
+                names.append(slot);
+        }
+        QVERIFY(!names.isEmpty());
+        QStringList texts;
+        for (const QQuickItem* name : names)
+            texts.append(name->property("text").toString());
+        const QString what = texts.join(u'|');
+
+        const int pixelSize = names[0]->property("font").value<QFont>().pixelSize();
+        QVERIFY2(pixelSize <= rowSize, qPrintable(what));
+        if (pixelSize < floorSize)
+            QVERIFY2(widestName(texts, floorSize) > padded.width(), qPrintable(what));
+
+        bool stacked = false;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QRectF rect = sceneRect(names[i]);
+            QCOMPARE(names[i]->property("font").value<QFont>().pixelSize(), pixelSize);
+            QVERIFY2(rect.left() >= padded.left() - 0.01 && rect.right() <= padded.right() + 0.01 &&
+                         rect.top() >= padded.top() - 0.01 &&
+                         rect.bottom() <= padded.bottom() + 0.01,
+                     qPrintable(QStringLiteral("%1 leaves its cell").arg(what)));
+            if (i == 0)
+                continue;
+            const QRectF before = sceneRect(names[i - 1]);
+            const qreal minimumGap = 0.25 * pixelSize - 0.01;
+            if (near(rect.top(), before.top())) {
+                QVERIFY2(rect.left() - before.right() >= minimumGap,
+                         qPrintable(QStringLiteral("%1: %2 px apart at %3 px")
+                                        .arg(what)
+                                        .arg(rect.left() - before.right())
+                                        .arg(pixelSize)));
+            } else {
+                stacked = true;
+                QVERIFY2(rect.top() - before.bottom() >= minimumGap, qPrintable(what));
+                QVERIFY(near(rect.left(), padded.left()));
+            }
+        }
+        if (stacked)
+            ++stackedCells;
+        // Only names that cannot stand side by side even at the floor size are stacked.
+        QVERIFY2(stacked == (names.size() > 1 &&
+                             !keepsApartSideBySide(slotTexts, floorSize, padded.width())),
+                 qPrintable(what));
+    }
+    // The four longest names never fit side by side in an eighth of the page.
+    QVERIFY(stackedCells >= 2);
+}
+
+// Zooming in never makes chord names smaller, and well past 150 % they keep growing: never below
+// 60 % of the row's size, however many share a cell.
+void TestChordSheetPageView::chordNamesGrowWithZoom() {
+    qreal firstHeight = 0;
+    qreal lastHeight = 0;
+    for (const qreal zoom : {1.0, 1.5, 2.0, 3.0}) {
+        const qreal rowFontSize = 0.03 * 1200 * zoom;
+        const auto page = show(QStringLiteral("[Am|G][A|D|E|G]"), 1200, 800, rowFontSize);
+        QVERIFY(page);
+        qreal smallest = rowFontSize;
+        for (const QQuickItem* slot : findItems(page->root(), QStringLiteral("chordSlot"))) {
+            if (!slot->property("text").toString().isEmpty()) {
+                smallest = std::min<qreal>(smallest, sceneRect(slot).height());
+                QVERIFY(slot->property("font").value<QFont>().pixelSize() >=
+                        std::ceil(0.6 * qRound(rowFontSize)));
+            }
+        }
+        QVERIFY2(smallest >= lastHeight, qPrintable(QString::number(zoom)));
+        if (firstHeight == 0)
+            firstHeight = smallest;
+        lastHeight = smallest;
+    }
+    QVERIFY2(
+        lastHeight >= 1.5 * firstHeight,
+        qPrintable(QStringLiteral("%1 at 100 %, %2 at 300 %").arg(firstHeight).arg(lastHeight)));
 }
 
 QTEST_MAIN(TestChordSheetPageView)
