@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <utility>
+
 // The statement shapes every table access uses: each issues exactly one statement with bound
 // values on the storage thread and converts the rows there.
 namespace DaoSupport {
@@ -118,6 +120,53 @@ inline QFuture<int> updateRow(DatabaseProvider& db, const QString& table, const 
                   QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                       .arg(table, assignments.join(QStringLiteral(", ")), condition),
                   row.values() + conditionArguments);
+}
+
+// Sets the sort key of each (id, key) pair in one job, so that rewriting the keys of a whole list
+// costs one trip to the storage thread; a row that already holds its key is not rewritten (most do
+// not move, and each rewritten row costs a page write). Yields the number of rows rewritten.
+inline QFuture<int> updateSorts(DatabaseProvider& db, const QString& table, const QString& idColumn,
+                                const QList<std::pair<QString, qint64>>& keys) {
+    const QString sql = QStringLiteral("UPDATE %1 SET itemSort = ? WHERE %2 = ? AND itemSort <> ?")
+                            .arg(table, idColumn);
+    return db.run<int>(DatabaseProvider::Access::AtomicWrite,
+                       QStringLiteral("%1 (%2 rows)").arg(sql).arg(keys.size()),
+                       [sql, keys](QSqlDatabase& connection) {
+                           int rewritten = 0;
+                           for (const auto& [id, itemSort] : keys)
+                               rewritten +=
+                                   DatabaseProvider::exec(connection, sql, {itemSort, id, itemSort})
+                                       .numRowsAffected();
+                           return rewritten;
+                       });
+}
+
+// Gives the rows, taken in ascending key order, the keys 1, 2, ..., n: their order stays and the
+// gaps close. Reads and rewrites in one job, so that inside a group it sees the group's own
+// earlier writes (a deletion) and nothing else comes between. Yields the number of rows rewritten.
+inline QFuture<int> renumberBottomUp(DatabaseProvider& db, const QString& table,
+                                     const QString& idColumn) {
+    const QString select =
+        QStringLiteral("SELECT %2 FROM %1 ORDER BY itemSort ASC").arg(table, idColumn);
+    const QString update =
+        QStringLiteral("UPDATE %1 SET itemSort = ? WHERE %2 = ? AND itemSort <> ?")
+            .arg(table, idColumn);
+    return db.run<int>(
+        DatabaseProvider::Access::AtomicWrite, QStringLiteral("renumber %1").arg(table),
+        [select, update](QSqlDatabase& connection) {
+            QStringList ids;
+            QSqlQuery& rows = DatabaseProvider::exec(connection, select);
+            while (rows.next())
+                ids.append(rows.value(0).toString());
+            rows.finish();
+            int rewritten = 0;
+            for (qsizetype i = 0; i < ids.size(); ++i) {
+                const qint64 key = qint64(i) + 1;
+                rewritten += DatabaseProvider::exec(connection, update, {key, ids.at(i), key})
+                                 .numRowsAffected();
+            }
+            return rewritten;
+        });
 }
 
 inline QFuture<qint64> maxSort(DatabaseProvider& db, const QString& table) {

@@ -41,6 +41,16 @@ QFuture<int> PlaylistDao::updateSort(const QString& playlistId, qint64 itemSort)
         {itemSort, playlistId, itemSort}); // unchanged rows are not rewritten, as for songs
 }
 
+QFuture<int> PlaylistDao::updateSorts(const QList<std::pair<QString, qint64>>& keys) {
+    return DaoSupport::updateSorts(m_db, QStringLiteral("playlists"), QStringLiteral("playlistId"),
+                                   keys);
+}
+
+QFuture<int> PlaylistDao::renumberSorts() {
+    return DaoSupport::renumberBottomUp(m_db, QStringLiteral("playlists"),
+                                        QStringLiteral("playlistId"));
+}
+
 QFuture<int> PlaylistDao::deletePlaylist(const QString& playlistId) {
     return DaoSupport::change(m_db, QStringLiteral("DELETE FROM playlists WHERE playlistId = ?"),
                               {playlistId});

@@ -4,6 +4,8 @@
 
 #include <QFuture>
 
+#include <utility>
+
 class DatabaseProvider;
 
 // The only code that reads and writes table `playlists`.
@@ -22,6 +24,10 @@ public:
     QFuture<qint64> createPlaylistOnTop(const Playlist& playlist);
     QFuture<int> update(const Playlist& playlist);
     QFuture<int> updateSort(const QString& playlistId, qint64 itemSort);
+    // updateSort for each (playlistId, itemSort) pair, in one job. Yields the rows rewritten.
+    QFuture<int> updateSorts(const QList<std::pair<QString, qint64>>& keys);
+    // The playlists in ascending key order get the keys 1..n, read and written in one job.
+    QFuture<int> renumberSorts();
     QFuture<int> deletePlaylist(const QString& playlistId);
 
 private:

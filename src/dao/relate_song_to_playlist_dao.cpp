@@ -32,13 +32,32 @@ QFuture<int> RelateSongToPlaylistDao::updateSongKey(const QString& playlistId,
                               {songKey, playlistId, songId});
 }
 
+namespace {
+// A membership that already holds the key is left alone, as for songs and playlists.
+const QString kUpdateMemberSort =
+    QStringLiteral("UPDATE relate_song_to_playlist SET itemSort = ? WHERE playlistId = ? and "
+                   "songId = ? AND itemSort <> ?");
+} // namespace
+
 QFuture<int> RelateSongToPlaylistDao::updateSort(const QString& playlistId, const QString& songId,
                                                  qint64 itemSort) {
-    return DaoSupport::change(m_db,
-                              QStringLiteral("UPDATE relate_song_to_playlist SET itemSort = ? "
-                                             "WHERE playlistId = ? and songId = ? "
-                                             "AND itemSort <> ?"),
-                              {itemSort, playlistId, songId, itemSort});
+    return DaoSupport::change(m_db, kUpdateMemberSort, {itemSort, playlistId, songId, itemSort});
+}
+
+QFuture<int> RelateSongToPlaylistDao::updateSorts(const QString& playlistId,
+                                                  const QList<std::pair<QString, qint64>>& keys) {
+    const QString sql = kUpdateMemberSort;
+    return m_db.run<int>(
+        DatabaseProvider::Access::AtomicWrite,
+        QStringLiteral("%1 (%2 members of %3)").arg(sql).arg(keys.size()).arg(playlistId),
+        [sql, playlistId, keys](QSqlDatabase& connection) {
+            int rewritten = 0;
+            for (const auto& [songId, itemSort] : keys)
+                rewritten += DatabaseProvider::exec(connection, sql,
+                                                    {itemSort, playlistId, songId, itemSort})
+                                 .numRowsAffected();
+            return rewritten;
+        });
 }
 
 QFuture<int> RelateSongToPlaylistDao::deletebyPlaylistId(const QString& playlistId) {

@@ -4,6 +4,8 @@
 
 #include <QFuture>
 
+#include <utility>
+
 class DatabaseProvider;
 
 // The only code that reads and writes table `relate_song_to_playlist`. A membership is
@@ -18,6 +20,10 @@ public:
     QFuture<RelateSongToPlaylist> getRelation(const QString& playlistId, const QString& songId);
     QFuture<int> updateSongKey(const QString& playlistId, const QString& songId, qint64 songKey);
     QFuture<int> updateSort(const QString& playlistId, const QString& songId, qint64 itemSort);
+    // updateSort for each (songId, itemSort) pair of the playlist, in one job. Yields the number
+    // of rows rewritten.
+    QFuture<int> updateSorts(const QString& playlistId,
+                             const QList<std::pair<QString, qint64>>& keys);
     QFuture<int> deletebyPlaylistId(const QString& playlistId);
     QFuture<int> deletebySongId(const QString& songId);
     // Makes `relations` the playlist's whole membership: pairs no longer listed go, listed pairs

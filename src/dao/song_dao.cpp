@@ -26,12 +26,6 @@ QFuture<SongList> SongDao::getSongsAsc() {
                                        QStringLiteral("SELECT * FROM songs ORDER BY itemSort ASC"));
 }
 
-QFuture<SongList> SongDao::getSongKeysAsc() {
-    return DaoSupport::selectAll<Song>(
-        m_db, QStringLiteral("SELECT songId, '' AS songName, '' AS artistName, '' AS source, "
-                             "itemSort FROM songs ORDER BY itemSort ASC"));
-}
-
 QFuture<void> SongDao::forEachSong(std::function<void(const Song&)> take,
                                    std::function<void()> done) {
     return DaoSupport::forEach<Song>(m_db,
@@ -143,17 +137,11 @@ QFuture<int> SongDao::updateSort(const QString& songId, qint64 itemSort) {
 }
 
 QFuture<int> SongDao::updateSorts(const QList<std::pair<QString, qint64>>& keys) {
-    const QString sql = kUpdateSort;
-    return m_db.run<int>(DatabaseProvider::Access::AtomicWrite,
-                         QStringLiteral("%1 (%2 songs)").arg(sql).arg(keys.size()),
-                         [sql, keys](QSqlDatabase& connection) {
-                             int rewritten = 0;
-                             for (const auto& [songId, itemSort] : keys)
-                                 rewritten += DatabaseProvider::exec(connection, sql,
-                                                                     {itemSort, songId, itemSort})
-                                                  .numRowsAffected();
-                             return rewritten;
-                         });
+    return DaoSupport::updateSorts(m_db, QStringLiteral("songs"), QStringLiteral("songId"), keys);
+}
+
+QFuture<int> SongDao::renumberSorts() {
+    return DaoSupport::renumberBottomUp(m_db, QStringLiteral("songs"), QStringLiteral("songId"));
 }
 
 QFuture<int> SongDao::deleteSong(const QString& songId) {

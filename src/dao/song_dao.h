@@ -17,8 +17,6 @@ public:
 
     QFuture<SongList> getSongs();
     QFuture<SongList> getSongsAsc();
-    // The same order with ids and sort keys only (the texts empty): what a renumbering needs.
-    QFuture<SongList> getSongKeysAsc();
     // Hands every song, by descending sort key, to `take` on the storage thread, one at a time,
     // then calls `done` in the same job unless a row failed: the whole collection is never held
     // at once.
@@ -52,9 +50,12 @@ public:
     QFuture<QList<int>> updateContentOrCreateOnTop(const SongList& songs);
     // Yields 0 also when the song already has that key: nothing is rewritten then.
     QFuture<int> updateSort(const QString& songId, qint64 itemSort);
-    // updateSort for each (songId, itemSort) pair, in one job: a renumbering of thousands of
-    // songs costs one trip to the storage thread. Yields the number of rows rewritten.
+    // updateSort for each (songId, itemSort) pair, in one job: a reorder of thousands of songs
+    // costs one trip to the storage thread. Yields the number of rows rewritten.
     QFuture<int> updateSorts(const QList<std::pair<QString, qint64>>& keys);
+    // The songs in ascending key order get the keys 1..n, read and written in one job: the order
+    // stays and the gaps close. Yields the number of rows rewritten.
+    QFuture<int> renumberSorts();
     QFuture<int> deleteSong(const QString& songId);
 
 private:

@@ -8,9 +8,8 @@
 
 #include <QCoroFuture>
 
-// Writes started together go through one group: a failure rolls all of them back, and the
-// provider reports it, so nobody here waits for the group's own future. Memberships are written
-// with position key n - i, the first song on top.
+// A write of several statements is one group, or one job, whose future is what the task awaits.
+// Memberships are written with position key n - i, the first song on top.
 
 QFuture<PlaylistList> PlaylistService::getPlayList() {
     return m_playlistDao.getPlaylists();
@@ -23,65 +22,60 @@ QFuture<Playlist> PlaylistService::getPlaylistById(const QString& playlistId) {
 QCoro::Task<> PlaylistService::createPlaylist(QString playlistId, QString name, SongList songs) {
     // The group holds the write lock from its start, so the maximum key read by the insert
     // cannot be taken by another program before the playlist and its memberships are stored.
-    m_db.grouped([&] {
+    auto committed = m_db.grouped([&] {
         m_playlistDao.createPlaylistOnTop(Playlist{playlistId, name, 0});
         SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
             m_relateSongToPlaylistDao.createRelation(
                 RelateSongToPlaylist{s.songId, playlistId, 0, key});
         });
     });
-    co_return;
+    co_await committed;
 }
 
-void PlaylistService::updaetPlaylist(const QString& playlistId, const QString& name,
-                                     qint64 itemSort, const SongList& songs) {
+QCoro::Task<> PlaylistService::updaetPlaylist(QString playlistId, QString name, qint64 itemSort,
+                                              SongList songs) {
     // Songs that stay keep the key shift the guitarist stored for this playlist; new ones get 0.
     QList<RelateSongToPlaylist> members;
     members.reserve(songs.size());
     SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
         members.append(RelateSongToPlaylist{s.songId, playlistId, 0, key});
     });
-    m_db.grouped([&] {
+    auto committed = m_db.grouped([&] {
         m_playlistDao.update(Playlist{playlistId, name, itemSort});
         m_relateSongToPlaylistDao.replacePlaylistMembers(playlistId, members);
     });
+    co_await committed;
 }
 
 QCoro::Task<> PlaylistService::deletePlaylist(QString playlistId) {
-    m_db.grouped([&] {
+    // The renumbering reads the keys inside the group, so it no longer sees the playlist.
+    auto committed = m_db.grouped([&] {
         m_playlistDao.deletePlaylist(playlistId);
         m_relateSongToPlaylistDao.deletebyPlaylistId(playlistId);
+        m_playlistDao.renumberSorts();
     });
-
-    // Issued after the group, so the deleted playlist is no longer among them.
-    auto pendingRest = m_playlistDao.getPlaylistsAsc();
-    const PlaylistList rest = co_await pendingRest;
-    if (rest.isEmpty())
-        co_return;
-    m_db.grouped([&] {
-        SortKeys::bottomUp(rest, [&](const Playlist& p, qint64 key) {
-            m_playlistDao.updateSort(p.playlistId, key);
-        });
-    });
+    co_await committed;
 }
 
-void PlaylistService::reorderPlaylists(const PlaylistList& playlists) {
+QCoro::Task<> PlaylistService::reorderPlaylists(PlaylistList playlists) {
     if (playlists.isEmpty())
-        return;
-    m_db.grouped([&] {
-        SortKeys::topDown(playlists, [&](const Playlist& p, qint64 key) {
-            m_playlistDao.updateSort(p.playlistId, key);
-        });
+        co_return;
+    QList<std::pair<QString, qint64>> keys;
+    keys.reserve(playlists.size());
+    SortKeys::topDown(playlists, [&](const Playlist& p, qint64 key) {
+        keys.append({p.playlistId, key});
     });
+    auto pendingKeys = m_playlistDao.updateSorts(keys);
+    co_await pendingKeys;
 }
 
-void PlaylistService::reorderPlaylistSongOrder(const QString& playlistId, const SongList& songs) {
+QCoro::Task<> PlaylistService::reorderPlaylistSongOrder(QString playlistId, SongList songs) {
     if (songs.isEmpty())
-        return;
+        co_return;
     // Also closes the gaps that song deletions left in the position keys.
-    m_db.grouped([&] {
-        SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
-            m_relateSongToPlaylistDao.updateSort(playlistId, s.songId, key);
-        });
-    });
+    QList<std::pair<QString, qint64>> keys;
+    keys.reserve(songs.size());
+    SortKeys::topDown(songs, [&](const Song& s, qint64 key) { keys.append({s.songId, key}); });
+    auto pendingKeys = m_relateSongToPlaylistDao.updateSorts(playlistId, keys);
+    co_await pendingKeys;
 }

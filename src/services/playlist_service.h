@@ -12,7 +12,9 @@ class RelateSongToPlaylistDao;
 
 // What the screens call for playlists and their memberships. Playlist sort keys follow the
 // song rules; within a playlist the song at position i of n gets the position key n - i.
-// Writes that an operation starts together are committed as one transaction.
+// The writes of one operation are committed as one transaction. Each write's statements are
+// queued before the call returns, and its task completes when they have committed or fails when
+// they were rolled back (the storage layer has reported that to the user already).
 class PlaylistService {
 public:
     // `db` is the provider both table accesses use: writes to the two tables are grouped there.
@@ -27,11 +29,11 @@ public:
     QCoro::Task<> createPlaylist(QString playlistId, QString name, SongList songs);
     // Rewrites the playlist and its memberships in the given order, all or nothing. Songs that
     // stay keep their key shift, new songs get 0, songs left out lose their membership.
-    void updaetPlaylist(const QString& playlistId, const QString& name, qint64 itemSort,
-                        const SongList& songs);
+    QCoro::Task<> updaetPlaylist(QString playlistId, QString name, qint64 itemSort, SongList songs);
+    // Deletes the playlist and its memberships and renumbers the other playlists.
     QCoro::Task<> deletePlaylist(QString playlistId);
-    void reorderPlaylists(const PlaylistList& playlists);
-    void reorderPlaylistSongOrder(const QString& playlistId, const SongList& songs);
+    QCoro::Task<> reorderPlaylists(PlaylistList playlists);
+    QCoro::Task<> reorderPlaylistSongOrder(QString playlistId, SongList songs);
 
 private:
     DatabaseProvider& m_db;

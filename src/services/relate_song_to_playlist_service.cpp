@@ -2,12 +2,15 @@
 
 #include "dao/relate_song_to_playlist_dao.h"
 
+#include <QCoroFuture>
+
 QFuture<RelateSongToPlaylist> RelateSongToPlaylistService::getRelation(const QString& playlistId,
                                                                        const QString& songId) {
     return m_relateSongToPlaylistDao.getRelation(playlistId, songId);
 }
 
-void RelateSongToPlaylistService::updateSongKey(const QString& playlistId, const QString& songId,
-                                                qint64 songKey) {
-    m_relateSongToPlaylistDao.updateSongKey(playlistId, songId, songKey);
+QCoro::Task<> RelateSongToPlaylistService::updateSongKey(QString playlistId, QString songId,
+                                                         qint64 songKey) {
+    auto pendingKey = m_relateSongToPlaylistDao.updateSongKey(playlistId, songId, songKey);
+    co_await pendingKey;
 }

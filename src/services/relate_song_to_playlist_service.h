@@ -2,6 +2,7 @@
 
 #include "models/relate_song_to_playlist.h"
 
+#include <QCoroTask>
 #include <QFuture>
 
 class RelateSongToPlaylistDao;
@@ -13,7 +14,8 @@ public:
         : m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
 
     QFuture<RelateSongToPlaylist> getRelation(const QString& playlistId, const QString& songId);
-    void updateSongKey(const QString& playlistId, const QString& songId, qint64 songKey);
+    // Completes when the key shift is stored; fails when the write failed.
+    QCoro::Task<> updateSongKey(QString playlistId, QString songId, qint64 songKey);
 
 private:
     RelateSongToPlaylistDao& m_relateSongToPlaylistDao;

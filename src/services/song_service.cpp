@@ -10,8 +10,9 @@
 
 #include <memory>
 
-// Writes started together go through one group: a failure rolls all of them back, and the
-// provider reports it, so nobody here waits for the group's own future.
+// Each write operation queues its statements before it first suspends (updateSongFromCsv, which
+// reads first, excepted), so a caller's read issued right after the call sees them; the task
+// itself ends with the commit.
 
 QFuture<SongList> SongService::getSongs() {
     return m_songDao.getSongs();
@@ -54,9 +55,10 @@ QCoro::Task<qint64> SongService::createSong(QString songId, QString songName, QS
     co_return rowId;
 }
 
-void SongService::updateSong(const QString& songId, const QString& songName,
-                             const QString& artistName, const QString& source, qint64 itemSort) {
-    m_songDao.update(Song{songId, songName, artistName, source, itemSort});
+QCoro::Task<> SongService::updateSong(QString songId, QString songName, QString artistName,
+                                      QString source, qint64 itemSort) {
+    auto pendingUpdate = m_songDao.update(Song{songId, songName, artistName, source, itemSort});
+    co_await pendingUpdate;
 }
 
 QCoro::Task<int> SongService::updateSongFromCsv(QString songId, QString songName,
@@ -64,10 +66,14 @@ QCoro::Task<int> SongService::updateSongFromCsv(QString songId, QString songName
     auto pendingFound = m_songDao.getSongById(songId);
     const Song found = co_await pendingFound;
     if (found.isEmpty()) {
-        m_songDao.createSongOnTop(Song{songId, songName, artistName, source, 0});
+        auto pendingInsert =
+            m_songDao.createSongOnTop(Song{songId, songName, artistName, source, 0});
+        co_await pendingInsert;
         co_return 1;
     }
-    m_songDao.update(Song{songId, songName, artistName, source, found.itemSort});
+    auto pendingUpdate =
+        m_songDao.update(Song{songId, songName, artistName, source, found.itemSort});
+    co_await pendingUpdate;
     co_return 0;
 }
 
@@ -77,29 +83,24 @@ QFuture<QList<int>> SongService::updateSongsFromCsv(const SongList& songs) {
 }
 
 QCoro::Task<> SongService::deleteSong(QString songId) {
-    m_db.grouped([&] {
+    // The renumbering reads the keys inside the group, so it already sees the song gone, and a
+    // failure anywhere leaves the song, its memberships and every key as they were.
+    auto committed = m_db.grouped([&] {
         m_songDao.deleteSong(songId);
         m_relateSongToPlaylistDao.deletebySongId(songId);
+        m_songDao.renumberSorts();
     });
-
-    // Issued after the group's commit (or rollback), so it sees the song gone (or still there).
-    auto pendingRest = m_songDao.getSongKeysAsc();
-    const SongList rest = co_await pendingRest;
-    if (rest.isEmpty())
-        co_return;
-    QList<std::pair<QString, qint64>> keys;
-    keys.reserve(rest.size());
-    SortKeys::bottomUp(rest, [&](const Song& s, qint64 key) { keys.append({s.songId, key}); });
-    m_songDao.updateSorts(keys);
+    co_await committed;
 }
 
-void SongService::reorderSongs(const SongList& songs) {
+QCoro::Task<> SongService::reorderSongs(SongList songs) {
     if (songs.isEmpty())
-        return;
+        co_return;
     QList<std::pair<QString, qint64>> keys;
     keys.reserve(songs.size());
     SortKeys::topDown(songs, [&](const Song& s, qint64 key) { keys.append({s.songId, key}); });
-    m_songDao.updateSorts(keys);
+    auto pendingKeys = m_songDao.updateSorts(keys);
+    co_await pendingKeys;
 }
 
 namespace {

@@ -16,10 +16,13 @@ class RelateSongToPlaylistDao;
 
 // What the screens call for songs. Keeps the song sort keys: a new song goes on top (largest
 // key plus one), a reorder gives position i of n the key n - i, a deletion renumbers the rest
-// 1..n. Writes that an operation starts together are committed as one transaction.
+// 1..n. The writes of one operation are committed as one transaction.
 //
-// Operations returning QCoro::Task start at once; a caller that drops the task has started the
-// operation, a caller that awaits it waits for its result.
+// Operations returning QCoro::Task start at once; a write's statements are queued before the call
+// returns (updateSongFromCsv's after its lookup), so a read issued afterwards sees them. Each
+// write's task completes when its transaction has committed and fails, with the storage error, when
+// it was rolled back; the storage layer has reported that failure to the user by then, whether
+// anyone awaits or not.
 class SongService {
 public:
     // `db` is the provider both table accesses use: writes to the two tables are grouped there.
@@ -46,18 +49,19 @@ public:
     // Yields the new row's id once the row is inserted.
     QCoro::Task<qint64> createSong(QString songId, QString songName, QString artistName,
                                    QString source);
-    void updateSong(const QString& songId, const QString& songName, const QString& artistName,
-                    const QString& source, qint64 itemSort);
-    // 0 when a stored song was updated, 1 when a new one was created.
+    QCoro::Task<> updateSong(QString songId, QString songName, QString artistName, QString source,
+                             qint64 itemSort);
+    // 0 when a stored song was updated, 1 when a new one was created; yielded once written.
     QCoro::Task<int> updateSongFromCsv(QString songId, QString songName, QString artistName,
                                        QString source);
     // A run of import rows (itemSort ignored), decided one after another exactly as
     // updateSongFromCsv decides each, with all of their writes committed as one transaction:
     // either every row is applied or, when the result fails, none. Yields 0 or 1 per song.
     QFuture<QList<int>> updateSongsFromCsv(const SongList& songs);
-    // Deletes the song and its memberships in every playlist, then renumbers the other songs.
+    // Deletes the song and its memberships in every playlist and renumbers the other songs, in
+    // one transaction.
     QCoro::Task<> deleteSong(QString songId);
-    void reorderSongs(const SongList& songs);
+    QCoro::Task<> reorderSongs(SongList songs);
     // The header row "ID", "SONG NAME", "ARTIST NAME", "SCORE", then one row per song.
     QCoro::Task<QList<QStringList>> getSongsAsCsv();
     // Those rows as the export file holds them (Csv::write of getSongsAsCsv's rows).

@@ -49,6 +49,9 @@ ScreenPage {
 
     ConfirmDialog {
         id: confirmDialog
-        onConfirmed: editSongModel.deleteSong()
+        onConfirmed: {
+            close()
+            editSongModel.deleteSong()
+        }
     }
 }

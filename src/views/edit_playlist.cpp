@@ -44,16 +44,20 @@ QCoro::Task<> EditPlaylist::_loadData() {
 }
 
 bool EditPlaylist::save() {
-    if (!validate())
+    if (isWriting() || !validate())
         return false;
     if (m_playlist.isEmpty())
         return false;
-    // The held sort key keeps the playlist in its place among the playlists.
-    m_playlistService.updaetPlaylist(m_playlist.playlistId, name(), m_playlist.itemSort,
-                                     chosenSongs());
-    m_snackBar.show(QStringLiteral("更新しました"));
-    m_navigator.close();
-    return true;
+    return runWrite(
+        [this] {
+            // The held sort key keeps the playlist in its place among the playlists.
+            return m_playlistService.updaetPlaylist(m_playlist.playlistId, name(),
+                                                    m_playlist.itemSort, chosenSongs());
+        },
+        [this] {
+            m_snackBar.show(QStringLiteral("更新しました"));
+            m_navigator.close();
+        });
 }
 
 void EditPlaylist::openPlaylistSongs() {
@@ -61,7 +65,6 @@ void EditPlaylist::openPlaylistSongs() {
 }
 
 void EditPlaylist::deletePlaylist() {
-    // Started, not awaited; the screens that open next read after their pause.
-    m_playlistService.deletePlaylist(m_playlistId);
-    m_navigator.closeToBottom();
+    runWrite([this] { return m_playlistService.deletePlaylist(m_playlistId); },
+             [this] { m_navigator.closeToBottom(); });
 }

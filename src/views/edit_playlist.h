@@ -20,13 +20,14 @@ public:
     const Playlist& playlist() const { return m_playlist; }
     QString title() const { return m_playlist.name; }
 
-    // Stores the name and the chosen songs and returns to the screen beneath. Refused, without
-    // a write, until the stored playlist has been read: there is nothing to update yet.
+    // Stores the name and the chosen songs and, once they are stored, returns to the screen
+    // beneath. Refused, without a write, until the stored playlist has been read (there is
+    // nothing to update yet) and while an earlier save is still being written.
     bool save() override;
     // The playlist's songs screen in place of this one; unsaved changes are dropped.
     Q_INVOKABLE void openPlaylistSongs();
-    // The confirmed deletion: the playlist and its memberships go, and the bottom screen of the
-    // stack is shown.
+    // The confirmed deletion: the playlist and its memberships go, and once that is stored the
+    // bottom screen of the stack is shown. A failed deletion leaves the screen as it is.
     Q_INVOKABLE void deletePlaylist();
 
 signals:

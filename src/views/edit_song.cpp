@@ -34,13 +34,18 @@ QCoro::Task<> EditSong::_loadData() {
 }
 
 bool EditSong::save() {
-    if (!validate())
+    if (isWriting() || !validate())
         return false;
-    // The held sort key keeps the song in its place in the list.
-    m_songService.updateSong(m_songId, songName(), artistName(), source(), m_song.itemSort);
-    m_navigator.replace(RouteName::viewSong, m_song.songId);
-    m_snackBar.show(QStringLiteral("更新しました"));
-    return true;
+    return runWrite(
+        [this] {
+            // The held sort key keeps the song in its place in the list.
+            return m_songService.updateSong(m_songId, songName(), artistName(), source(),
+                                            m_song.itemSort);
+        },
+        [this] {
+            m_navigator.replace(RouteName::viewSong, m_song.songId);
+            m_snackBar.show(QStringLiteral("更新しました"));
+        });
 }
 
 void EditSong::view() {
@@ -48,7 +53,6 @@ void EditSong::view() {
 }
 
 void EditSong::deleteSong() {
-    // Started, not awaited; the reset also takes the confirmation dialog away.
-    m_songService.deleteSong(m_songId);
-    m_navigator.resetToHome();
+    runWrite([this] { return m_songService.deleteSong(m_songId); },
+             [this] { m_navigator.resetToHome(); });
 }

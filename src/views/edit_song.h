@@ -25,7 +25,8 @@ public:
     bool save() override;
     // The viewer of the held song in place of this screen; unsaved changes are dropped.
     Q_INVOKABLE void view();
-    // The confirmed deletion: the song and its memberships go, and a new song list is shown.
+    // The confirmed deletion: the song and its memberships go, and once that is stored a new song
+    // list is shown. A failed deletion leaves the screen as it is.
     Q_INVOKABLE void deleteSong();
 
 signals:

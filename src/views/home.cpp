@@ -20,9 +20,11 @@ Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBa
     m_found.setSearchRoles({QStringLiteral("songName"), QStringLiteral("artistName")});
     m_found.setSourceModel(&m_songs);
     // Every key is rewritten, also when the row went back to its place: that is what makes
-    // equal keys distinct again. The list already shows the order, so nothing is reloaded.
-    connect(&m_songs, &SongListModel::reordered, this,
-            [this] { m_songService.reorderSongs(m_songs.songs()); });
+    // equal keys distinct again. The list already shows the order, so nothing is reloaded
+    // unless the write fails.
+    connect(&m_songs, &SongListModel::reordered, this, [this] {
+        afterWrite(m_songService.reorderSongs(m_songs.songs()), {}, [this] { showStoredAgain(); });
+    });
 }
 
 QCoro::Task<> Home::_loadData() {

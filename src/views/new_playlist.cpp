@@ -36,13 +36,14 @@ QCoro::Task<> NewPlaylist::readSongChoices() {
 }
 
 bool NewPlaylist::save() {
-    if (!validate())
+    if (isWriting() || !validate())
         return false;
-    // Started, not awaited: the new list reads after its pause, behind these writes.
-    m_playlistService.createPlaylist(m_newPlaylistId, name(), chosenSongs());
-    m_navigator.replace(RouteName::playlists);
-    m_snackBar.show(QStringLiteral("追加しました"));
-    return true;
+    return runWrite(
+        [this] { return m_playlistService.createPlaylist(m_newPlaylistId, name(), chosenSongs()); },
+        [this] {
+            m_navigator.replace(RouteName::playlists);
+            m_snackBar.show(QStringLiteral("追加しました"));
+        });
 }
 
 void NewPlaylist::openPlaylists() {

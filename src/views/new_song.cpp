@@ -16,13 +16,16 @@ NewSong::NewSong(SongService& songService, Navigator& navigator, SnackBarHost& s
     , m_newSongId(UuidUtil::createUuid()) {}
 
 bool NewSong::save() {
-    if (!validate())
+    if (isWriting() || !validate())
         return false;
-    // Started, not awaited: the new list reads after its pause, behind this write.
-    m_songService.createSong(m_newSongId, songName(), artistName(), source());
-    m_navigator.resetToHome();
-    m_snackBar.show(QStringLiteral("追加しました"));
-    return true;
+    return runWrite(
+        [this] {
+            return m_songService.createSong(m_newSongId, songName(), artistName(), source());
+        },
+        [this] {
+            m_navigator.resetToHome();
+            m_snackBar.show(QStringLiteral("追加しました"));
+        });
 }
 
 void NewSong::goHome() {

@@ -16,9 +16,12 @@ PlaylistAll::PlaylistAll(PlaylistService& playlistService, Navigator& navigator,
     : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
     , m_playlistService(playlistService)
     , m_playlists(this) {
-    // Every key is rewritten; the list already shows the order, so nothing is reloaded.
-    connect(&m_playlists, &PlaylistListModel::reordered, this,
-            [this] { m_playlistService.reorderPlaylists(m_playlists.playlists()); });
+    // Every key is rewritten; the list already shows the order, so nothing is reloaded unless
+    // the write fails.
+    connect(&m_playlists, &PlaylistListModel::reordered, this, [this] {
+        afterWrite(m_playlistService.reorderPlaylists(m_playlists.playlists()), {},
+                   [this] { showStoredAgain(); });
+    });
 }
 
 QCoro::Task<> PlaylistAll::_loadData() {

@@ -20,7 +20,8 @@ PlaylistSongs::PlaylistSongs(SongService& songService, PlaylistService& playlist
     , m_playlistService(playlistService)
     , m_songs(this) {
     // Every key is rewritten, which also closes the gaps that song deletions left. No load is
-    // started: the cycle reads the order back.
+    // started: the cycle reads the order back, also the stored one after a failed write (the
+    // change stamp moves with every write, failed ones too).
     connect(&m_songs, &SongListModel::reordered, this,
             [this] { m_playlistService.reorderPlaylistSongOrder(m_playlistId, m_songs.songs()); });
 }

@@ -135,3 +135,18 @@ void ScreenModel::loadDone(int number, bool succeeded) {
     if (self)
         emit loadEnded(succeeded);
 }
+
+void ScreenModel::logFailedWrite(const char* error) {
+    qCWarning(lcScreens) << "a screen's write failed:" << error;
+}
+
+QCoro::Task<> ScreenModel::showStoredAgain() {
+    try {
+        auto load = _loadData();
+        co_await load;
+    } catch (const std::exception& error) {
+        qCWarning(lcScreens) << "a screen's load failed:" << error.what();
+    } catch (...) {
+        qCWarning(lcScreens) << "a screen's load failed";
+    }
+}

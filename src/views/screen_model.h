@@ -11,13 +11,16 @@
 #include <QVariant>
 
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <optional>
 
 class Navigator;
 class SnackBarHost;
 
-// How a screen loads its stored data. Every load starts with a pause, so that the reads are
-// issued after the writes that the previous screen started; then `_loadData` reads.
+// How a screen loads its stored data. Every load starts with a pause, then `_loadData` reads.
+// The reads need no pause to see earlier writes: a screen navigates only once its write has
+// committed, and the storage queue runs statements in the order they were issued.
 struct LoadPolicy {
     enum class Kind {
         Once,      // one load, when the screen is created
@@ -76,6 +79,8 @@ public:
     const LoadPolicy& loadPolicy() const { return m_policy; }
     // How many loads have ended, successful or not.
     int loadsEnded() const { return m_loadsEnded; }
+    // True while a save or deletion that this screen started is being written.
+    bool isWriting() const { return m_writing; }
 
     // Starts loading; later calls do nothing.
     void start();
@@ -118,6 +123,56 @@ protected:
         co_return value;
     }
 
+    // Awaits a write that this screen issued, then runs `stored` when it has committed or `failed`
+    // when it failed, either only if the screen is still there. The storage layer has reported a
+    // failure to the user by then; `failed` only puts the screen right.
+    template <typename T>
+    QCoro::Task<> afterWrite(QCoro::Task<T> write, std::function<void()> stored,
+                             std::function<void()> failed = {}) {
+        QPointer<ScreenModel> self(this);
+        bool succeeded = true;
+        try {
+            co_await write;
+        } catch (const std::exception& error) {
+            logFailedWrite(error.what());
+            succeeded = false;
+        } catch (...) {
+            logFailedWrite("unknown error");
+            succeeded = false;
+        }
+        if (!self)
+            co_return;
+        const std::function<void()>& next = succeeded ? stored : failed;
+        if (next)
+            next();
+    }
+
+    // A save or a deletion: `start` issues the write, and `stored` shows the success and leaves
+    // the screen once it has committed. On a failure the screen stays as it is, with what the
+    // user typed (`failed`, if given, runs then). While one is being written another is refused
+    // (a second press of the button): returns whether this one was started.
+    template <typename Start>
+    bool runWrite(Start start, std::function<void()> stored, std::function<void()> failed = {}) {
+        if (m_writing)
+            return false;
+        m_writing = true;
+        afterWrite(
+            start(),
+            [this, stored = std::move(stored)] {
+                m_writing = false;
+                stored();
+            },
+            [this, failed = std::move(failed)] {
+                m_writing = false;
+                if (failed)
+                    failed();
+            });
+        return true;
+    }
+
+    // Reads what is stored again, after a failed write that the screen already showed (a drop).
+    QCoro::Task<> showStoredAgain();
+
     Navigator& m_navigator;
     SnackBarHost& m_snackBar;
 
@@ -126,6 +181,7 @@ private:
     QCoro::Task<> runLoads();
     void loadDone(int number, bool succeeded);
     void endRefresh();
+    static void logFailedWrite(const char* error);
 
     const LoadPolicy m_policy;
     QVariant m_argument;
@@ -135,6 +191,7 @@ private:
     bool m_active = true;
     bool m_loading = false; // a load is under way
     bool m_reading = false; // ... and past its pause
+    bool m_writing = false; // a save or deletion is being written
     int m_loadsStarted = 0;
     int m_loadsEnded = 0;
     int m_refreshWaitsFor = 0; // the number of the load that ends the refresh

@@ -30,7 +30,9 @@ public:
 
     // Checks the form and shows or clears the message.
     bool validate() { return m_songName.validate(); }
-    // Validates and, when valid, stores the song and leaves the screen.
+    // Validates and, when valid, starts storing the song; the screen shows its message and leaves
+    // once the song is stored, and stays as it is when the write fails. Returns whether a write
+    // was started: not for an invalid form, nor while an earlier save is still being written.
     Q_INVOKABLE virtual bool save() = 0;
 
 signals:

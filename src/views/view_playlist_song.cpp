@@ -85,10 +85,11 @@ void ViewPlaylistSong::setKeyShift(int keyShift) {
 }
 
 void ViewPlaylistSong::saveKey() {
-    // Started, not awaited: the new viewer reads after its pause, behind this write.
-    m_relationService.updateSongKey(m_playlistId, m_songId, m_keyShift);
     emit keyDialogCloseRequested();
-    openSong(m_songId);
+    // The new viewer opens once the key shift is stored; after a failure this one stays, with
+    // the stored shift back in the picker.
+    runWrite([this] { return m_relationService.updateSongKey(m_playlistId, m_songId, m_keyShift); },
+             [this] { openSong(m_songId); }, [this] { setKeyShift(int(m_relation.songKey)); });
 }
 
 void ViewPlaylistSong::cancelKey() {

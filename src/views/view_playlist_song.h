@@ -45,7 +45,8 @@ public:
     Q_INVOKABLE void setKeyShift(int keyShift);
     Q_INVOKABLE void decreaseKey() { setKeyShift(m_keyShift - 1); }
     Q_INVOKABLE void increaseKey() { setKeyShift(m_keyShift + 1); }
-    // "保存": stores the key shift, closes the dialog and opens a new viewer that reads it.
+    // "保存": closes the dialog, stores the key shift and, once it is stored, opens a new viewer
+    // that reads it.
     Q_INVOKABLE void saveKey();
     // "キャンセル": back to the stored key shift; nothing is written.
     Q_INVOKABLE void cancelKey();

@@ -16,9 +16,6 @@ private slots:
             f.songs.createSong(song(id, sort));
         QCOMPARE(sorts(await(f.songs.getSongs())), (QList<qint64>{3, 2, 1}));
         QCOMPARE(sorts(await(f.songs.getSongsAsc())), (QList<qint64>{1, 2, 3}));
-        const SongList keys = await(f.songs.getSongKeysAsc());
-        QCOMPARE(sorts(keys), (QList<qint64>{1, 2, 3}));
-        QCOMPARE(keys.first().songId, await(f.songs.getSongsAsc()).first().songId);
         QCOMPARE(await(f.songs.getSongById("b")), song("b", 2));
         QCOMPARE(await(f.songs.getSongById("missing")), Song{});
         QCOMPARE(await(f.songs.getMaxSort()), 3);
@@ -137,6 +134,8 @@ private slots:
         QCOMPARE(await(f.playlists.getPlaylistById("b")), (Playlist{"b", "Renamed", 8}));
         QCOMPARE(await(f.relations.getRelation("b", "s")).itemSort, 1); // memberships untouched
         QCOMPARE(await(f.playlists.updateSort("b", 3)), 1);
+        QCOMPARE(await(f.playlists.updateSorts({{"b", 3}, {"a", 4}, {"nope", 1}})), 1);
+        QCOMPARE(await(f.playlists.getPlaylistById("a")).itemSort, 4);
         QCOMPARE(await(f.playlists.deletePlaylist("b")), 1);
         QCOMPARE(await(f.playlists.deletePlaylist("b")), 0);
         QVERIFY_THROWS_EXCEPTION(StorageError, await(f.playlists.createPlaylist({"a", "dup", 1})));
@@ -154,12 +153,35 @@ private slots:
         QCOMPARE(await(f.relations.getRelation("Q", "S")).songKey, 4);
         QCOMPARE(await(f.relations.updateSort("P", "S", 9)), 1);
         QCOMPARE(await(f.relations.getRelation("P", "S")).itemSort, 9);
+        // In bulk, within the one playlist: Q's membership of S keeps its key.
+        QCOMPARE(await(f.relations.updateSorts("P", {{"S", 9}, {"T", 5}})), 1);
+        QCOMPARE(await(f.relations.getRelation("P", "T")).itemSort, 5);
+        QCOMPARE(await(f.relations.updateSorts("P", {{"T", 2}})), 1);
+        QCOMPARE(await(f.relations.getRelation("Q", "S")).itemSort, 1);
 
         QCOMPARE(await(f.relations.deletebySongId("S")), 2);
         QCOMPARE(await(f.relations.getRelation("P", "T")).itemSort, 2);
         QVERIFY_THROWS_EXCEPTION(StorageError, await(f.relations.getRelation("P", "S")));
         QCOMPARE(await(f.relations.deletebyPlaylistId("P")), 1);
         QCOMPARE(await(f.relations.deletebyPlaylistId("P")), 0);
+    }
+
+    // Ascending order kept, gaps closed, rows already holding their key left alone.
+    void renumberingGivesOneToNInAscendingOrder() {
+        StorageFixture f;
+        for (auto [id, sort] : {std::pair{"c", 30}, {"a", 1}, {"b", 11}, {"d", 2}})
+            f.songs.createSong(song(id, sort));
+        QCOMPARE(await(f.songs.renumberSorts()), 2);
+        QCOMPARE(ids(await(f.songs.getSongsAsc())), (QStringList{"a", "d", "b", "c"}));
+        QCOMPARE(sorts(await(f.songs.getSongsAsc())), (QList<qint64>{1, 2, 3, 4}));
+        QCOMPARE(await(f.songs.renumberSorts()), 0);
+
+        for (auto [id, sort] : {std::pair{"x", 9}, {"y", 4}})
+            f.playlists.createPlaylist({id, "name", sort});
+        QCOMPARE(await(f.playlists.renumberSorts()), 2);
+        QCOMPARE(await(f.playlists.getPlaylistById("x")).itemSort, 2);
+        QCOMPARE(await(f.playlists.getPlaylistById("y")).itemSort, 1);
+        QCOMPARE(await(f.songs.getSongById("c")).itemSort, 4); // the other table untouched
     }
 
     void duplicatePairsAreAllChanged() {

@@ -1,4 +1,5 @@
 #include "service_fixture.h"
+#include "write_probe.h"
 
 #include "dao/dao_support.h"
 #include "dao/playlist_dao.h"
@@ -11,6 +12,7 @@
 #include "util/csv.h"
 
 #include <QCoroTask>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -19,6 +21,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <variant>
@@ -27,18 +31,29 @@ namespace {
 
 using Store = ServiceFixture;
 
+// Helpers report with QVERIFY; this stops the calling test too.
+#define STEP(call)                                                                                 \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
 // The outcome of a service task: awaited inside a coroutine that catches, so that a failing task
 // cannot hang the test.
 template <typename T> struct Settled {
     bool finished = false;
     QString error;
     std::conditional_t<std::is_void_v<T>, std::monostate, T> value{};
+    QStringList seen; // what `look` found the moment the task completed
 
     bool ok() const { return finished && error.isEmpty(); }
     QString why() const { return finished ? error : QStringLiteral("task did not finish"); }
 };
 
-template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Settled<T>> out) {
+template <typename T>
+QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Settled<T>> out,
+                      std::function<QStringList()> look) {
     try {
         if constexpr (std::is_void_v<T>)
             co_await task;
@@ -49,12 +64,15 @@ template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr
         if (out->error.isEmpty())
             out->error = QStringLiteral("failed");
     }
+    if (look)
+        out->seen = look();
     out->finished = true;
 }
 
-template <typename T> Settled<T> settle(QCoro::Task<T> task) {
+template <typename T>
+Settled<T> settle(QCoro::Task<T> task, std::function<QStringList()> look = {}) {
     auto out = std::make_shared<Settled<T>>();
-    collect(std::move(task), out);
+    collect(std::move(task), out, std::move(look));
     (void)QTest::qWaitFor([&] { return out->finished; }, 10000);
     return *out;
 }
@@ -144,13 +162,62 @@ QStringList committedRows(const QString& path) {
 }
 
 enum class Operation {
-    EditPlaylist,
-    CreatePlaylist,
-    DeletePlaylist,
+    CreateSong,
+    EditSong,
+    SongFromCsv,
     DeleteSong,
     ReorderSongs,
-    ReorderPlaylistSongs
+    CreatePlaylist,
+    EditPlaylist,
+    DeletePlaylist,
+    ReorderPlaylists,
+    ReorderPlaylistSongs,
+    SongKey,
 };
+
+// Songs a, x, c (keys 3, 2, 1); playlist p holding a (key shift 5), x, c, with key 1; the empty
+// playlist e above it, with key 2. Each write below changes it visibly.
+void putWriteScene(Store& s) {
+    const auto ok = [](auto task) { return settle(std::move(task)).ok(); };
+    QVERIFY(ok(s.songs.createSong("c", "C", {}, {})));
+    QVERIFY(ok(s.songs.createSong("x", "X", {}, {})));
+    QVERIFY(ok(s.songs.createSong("a", "A", {}, {})));
+    QVERIFY(ok(s.playlists.createPlaylist("p", "Before", songsByIds({"a", "x", "c"}))));
+    QVERIFY(ok(s.playlists.createPlaylist("e", "Empty", {})));
+    QVERIFY(ok(s.relations.updateSongKey("p", "a", 5)));
+}
+
+template <typename T> QCoro::Task<> withoutValue(QCoro::Task<T> task) {
+    co_await task;
+}
+
+QCoro::Task<> startWrite(Store& s, Operation operation) {
+    switch (operation) {
+    case Operation::CreateSong:
+        return withoutValue(s.songs.createSong("n", "N", {}, {}));
+    case Operation::EditSong:
+        return s.songs.updateSong("a", "A2", {}, {}, 3);
+    case Operation::SongFromCsv:
+        return withoutValue(s.songs.updateSongFromCsv("m", "M", {}, {}));
+    case Operation::DeleteSong:
+        return s.songs.deleteSong("x");
+    case Operation::ReorderSongs:
+        return s.songs.reorderSongs(songsByIds({"c", "a", "x"}));
+    case Operation::CreatePlaylist:
+        return s.playlists.createPlaylist("q", "New", songsByIds({"a", "x", "c"}));
+    case Operation::EditPlaylist:
+        return s.playlists.updaetPlaylist("p", "After", 1, songsByIds({"c", "a", "x"}));
+    case Operation::DeletePlaylist:
+        return s.playlists.deletePlaylist("p");
+    case Operation::ReorderPlaylists:
+        return s.playlists.reorderPlaylists({Playlist{"p", {}, 0}, Playlist{"e", {}, 0}});
+    case Operation::ReorderPlaylistSongs:
+        return s.playlists.reorderPlaylistSongOrder("p", songsByIds({"c", "a", "x"}));
+    case Operation::SongKey:
+        return s.relations.updateSongKey("p", "x", 3);
+    }
+    Q_UNREACHABLE();
+}
 
 } // namespace
 
@@ -188,8 +255,11 @@ private slots:
     void reorderPlaylists_andPlaylistSongs_closeGaps();
     void updateSongKey_changesOnlyThatMembership();
 
+    void everyWriteEndsWithItsCommit_data();
+    void everyWriteEndsWithItsCommit();
     void failedWrite_rollsBackItsWholeGroup_data();
     void failedWrite_rollsBackItsWholeGroup();
+    void twoStoresCreatingPlaylistsAtOnceNeverShareAKey();
 
 private:
     std::unique_ptr<Store> m_store;
@@ -548,9 +618,59 @@ void TestServices::updateSongKey_changesOnlyThatMembership() {
     QVERIFY_THROWS_EXCEPTION(StorageError, missing.waitForFinished());
 }
 
+void TestServices::everyWriteEndsWithItsCommit_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QString>("row");  // as another connection reads it
+    QTest::addColumn<bool>("present"); // whether the write leaves the row there or takes it away
+
+    QTest::newRow("create song") << Operation::CreateSong << "songs|n|N|||4" << true;
+    QTest::newRow("edit song") << Operation::EditSong << "songs|a|A2|||3" << true;
+    QTest::newRow("song from csv") << Operation::SongFromCsv << "songs|m|M|||4" << true;
+    // The renumbering belongs to the same commit.
+    QTest::newRow("delete song") << Operation::DeleteSong << "songs|a|A|||2" << true;
+    QTest::newRow("reorder songs") << Operation::ReorderSongs << "songs|c|C|||3" << true;
+    QTest::newRow("create playlist")
+        << Operation::CreatePlaylist << "relate_song_to_playlist|q|c|0|1" << true;
+    QTest::newRow("edit playlist") << Operation::EditPlaylist << "playlists|p|After|1" << true;
+    QTest::newRow("delete playlist") << Operation::DeletePlaylist << "playlists|e|Empty|1" << true;
+    QTest::newRow("reorder playlists")
+        << Operation::ReorderPlaylists << "playlists|p|Before|2" << true;
+    QTest::newRow("reorder playlist songs")
+        << Operation::ReorderPlaylistSongs << "relate_song_to_playlist|p|c|0|3" << true;
+    QTest::newRow("key shift") << Operation::SongKey << "relate_song_to_playlist|p|x|3|2" << true;
+    QTest::newRow("delete song: memberships")
+        << Operation::DeleteSong << "relate_song_to_playlist|p|x|0|2" << false;
+}
+
+// The task of a write completes when another program can read what it wrote, and not before:
+// the write is issued while the queue is held, so a task that ends before its write has run is
+// caught in the act.
+void TestServices::everyWriteEndsWithItsCommit() {
+    QFETCH(Operation, operation);
+    QFETCH(QString, row);
+    QFETCH(bool, present);
+    Store& s = *m_store;
+    STEP(putWriteScene(s));
+    s.db.drain();
+    QCOMPARE(committedRows(s.db.filePath()).contains(row), !present);
+
+    QueueHold hold(s.db);
+    auto write = startWrite(s, operation);
+    auto settled = std::make_shared<Settled<void>>();
+    collect(std::move(write), settled, [&] { return committedRows(s.db.filePath()); });
+    QCoreApplication::processEvents();
+    QVERIFY(!settled->finished);
+    hold.release();
+    QTRY_VERIFY(settled->finished);
+
+    QVERIFY2(settled->ok(), qPrintable(settled->why()));
+    QCOMPARE(settled->seen.contains(row), present);
+}
+
 void TestServices::failedWrite_rollsBackItsWholeGroup_data() {
     QTest::addColumn<Operation>("operation");
-    QTest::addColumn<QString>("refusal"); // a trigger that refuses one write touching song "x"
+    // A trigger that refuses one write touching song "x"; empty: the connection takes no writes.
+    QTest::addColumn<QString>("refusal");
 
     const QString insert =
         QStringLiteral("BEFORE INSERT ON relate_song_to_playlist WHEN NEW.songId = 'x'");
@@ -567,60 +687,93 @@ void TestServices::failedWrite_rollsBackItsWholeGroup_data() {
     QTest::newRow("reorder playlist: last update refused")
         << Operation::ReorderPlaylistSongs
         << QStringLiteral("BEFORE UPDATE ON relate_song_to_playlist WHEN NEW.songId = 'x'");
+    // Every kind of write on a store that has become read-only.
+    for (const auto& [name, operation] :
+         {std::pair{"read-only: create song", Operation::CreateSong},
+          {"read-only: edit song", Operation::EditSong},
+          {"read-only: song from csv", Operation::SongFromCsv},
+          {"read-only: delete song", Operation::DeleteSong},
+          {"read-only: reorder songs", Operation::ReorderSongs},
+          {"read-only: create playlist", Operation::CreatePlaylist},
+          {"read-only: edit playlist", Operation::EditPlaylist},
+          {"read-only: delete playlist", Operation::DeletePlaylist},
+          {"read-only: reorder playlists", Operation::ReorderPlaylists},
+          {"read-only: reorder playlist songs", Operation::ReorderPlaylistSongs},
+          {"read-only: key shift", Operation::SongKey}})
+        QTest::newRow(name) << operation << QString();
 }
 
 void TestServices::failedWrite_rollsBackItsWholeGroup() {
     QFETCH(Operation, operation);
     QFETCH(QString, refusal);
     Store& s = *m_store;
-    const QString x = QStringLiteral("x");
-    QVERIFY(settle(s.songs.createSong("c", "C", {}, {})).ok());
-    QVERIFY(settle(s.songs.createSong(x, "X", {}, {})).ok());
-    QVERIFY(settle(s.songs.createSong("a", "A", {}, {})).ok());
-    QVERIFY(settle(s.playlists.createPlaylist("p", "Before", songsByIds({"a", x, "c"}))).ok());
-    s.relations.updateSongKey("p", "a", 5);
+    STEP(putWriteScene(s));
 
-    runSql(s, QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                  .arg(refusal));
+    if (refusal.isEmpty()) {
+        refuseWrites(s.db);
+    } else {
+        runSql(s,
+               QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                   .arg(refusal));
+    }
     s.db.drain();
     const QStringList before = committedRows(s.db.filePath());
-    QCOMPARE(before.size(), 3 + 1 + 3);
+    QCOMPARE(before.size(), 3 + 2 + 3);
     QSignalSpy reports(&s.db, &DatabaseProvider::failureReported);
 
-    bool finished = true;
-    switch (operation) {
-    case Operation::EditPlaylist:
-        s.playlists.updaetPlaylist("p", "After", 1, songsByIds({"c", "a", x}));
-        break;
-    case Operation::CreatePlaylist:
-        finished = settle(s.playlists.createPlaylist("q", "New", songsByIds({"a", x, "c"}))).ok();
-        break;
-    case Operation::DeletePlaylist:
-        finished = settle(s.playlists.deletePlaylist("p")).ok();
-        break;
-    case Operation::DeleteSong:
-        finished = settle(s.songs.deleteSong(x)).ok();
-        break;
-    case Operation::ReorderSongs:
-        s.songs.reorderSongs(songsByIds({"c", "a", x}));
-        break;
-    case Operation::ReorderPlaylistSongs:
-        s.playlists.reorderPlaylistSongOrder("p", songsByIds({"c", "a", x}));
-        break;
-    }
-    // The operation itself carries on; the group's failure goes to the provider's report.
-    QVERIFY(finished);
-    s.db.drain();
-
-    QCOMPARE(committedRows(s.db.filePath()), before);
+    // The operation's task fails with the storage error, and the provider has reported it.
+    const auto outcome = settle(startWrite(s, operation));
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.ok());
     QCOMPARE(reports.count(), 1);
+    QCOMPARE(committedRows(s.db.filePath()), before);
     QVERIFY(!reports.first().at(0).toString().isEmpty());
-    QVERIFY(reports.first().at(1).toString().contains(QStringLiteral("refused")));
+    QVERIFY(reports.first().at(1).toString().contains(
+        refusal.isEmpty() ? QStringLiteral("readonly") : QStringLiteral("refused")));
+    if (!refusal.isEmpty()) {
+        // The rollback closed the transaction: the next write commits for every reader to see.
+        QVERIFY(settle(s.songs.updateSong("a", "A2", {}, {}, 3)).ok());
+        QVERIFY(committedRows(s.db.filePath()).contains(QStringLiteral("songs|a|A2|||3")));
+    }
+}
 
-    // The rollback closed the transaction: the next write commits for every reader to see.
-    s.songs.updateSong("a", "A2", {}, {}, 3);
-    s.db.drain();
-    QVERIFY(committedRows(s.db.filePath()).contains(QStringLiteral("songs|a|A2|||3")));
+// Two windows (or a window and the command line) creating playlists at the same moment: each
+// group reads the largest key and inserts, and holds the write lock from its first statement,
+// so every group commits and no two playlists share a key.
+void TestServices::twoStoresCreatingPlaylistsAtOnceNeverShareAKey() {
+    Store& s = *m_store;
+    DatabaseProvider otherDb(s.dir.path());
+    PlaylistDao otherPlaylistDao(otherDb);
+    RelateSongToPlaylistDao otherRelationDao(otherDb);
+    PlaylistService otherPlaylists(otherDb, otherPlaylistDao, otherRelationDao);
+    putSongs(s, {3, 2, 1});
+    QCOMPARE(get(otherPlaylists.getPlayList()).size(), 0); // both connections open
+
+    constexpr int perStore = 40;
+    const SongList songs = songsByIds({"a", "b", "c"});
+    QList<std::shared_ptr<Settled<void>>> outcomes;
+    for (int i = 0; i < perStore; ++i) {
+        for (PlaylistService* service : {&s.playlists, &otherPlaylists}) {
+            auto outcome = std::make_shared<Settled<void>>();
+            collect(service->createPlaylist(QStringLiteral("p%1-%2").arg(i).arg(outcomes.size()),
+                                            QStringLiteral("Set"), songs),
+                    outcome, {});
+            outcomes << outcome;
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(outcomes.cbegin(), outcomes.cend(),
+                                         [](const auto& outcome) { return outcome->finished; }),
+                             30000);
+    for (const auto& outcome : outcomes)
+        QVERIFY2(outcome->ok(), qPrintable(outcome->why()));
+
+    QList<qint64> keys;
+    for (const Playlist& playlist : get(s.playlists.getPlayList()))
+        keys << playlist.itemSort;
+    QList<qint64> expected;
+    for (qint64 key = 2 * perStore; key >= 1; --key)
+        expected << key;
+    QCOMPARE(keys, expected);
 }
 
 QTEST_GUILESS_MAIN(TestServices)

@@ -366,9 +366,15 @@ private slots:
         const ChangeStamp afterNoRow = await(f.db->changeStamp());
         QVERIFY(afterNoRow != afterOurs);
 
+        // A write that failed: a screen that showed its change before it failed (a dragged row)
+        // reads the stored rows again.
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.createSong(song("a", 9))));
+        const ChangeStamp afterFailure = await(f.db->changeStamp());
+        QVERIFY(afterFailure != afterNoRow);
+
         // Another program's commit.
         rawQuery(f.path(), "INSERT INTO songs VALUES ('b', 'B', '', '', 2)");
-        QVERIFY(await(f.db->changeStamp()) != afterNoRow);
+        QVERIFY(await(f.db->changeStamp()) != afterFailure);
     }
 
     void getMaxSortRefusesForeignTableNames() {

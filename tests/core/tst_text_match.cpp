@@ -33,6 +33,14 @@ private slots:
                                     << "チョッ" << true;
         QTest::newRow("iteration mark") << "みすゞ"
                                         << "ミスヾ" << true;
+        // The ends of the hiragana block and the unvoiced iteration mark fold as their
+        // neighbours do.
+        QTest::newRow("first hiragana, small a") << "ァイ"
+                                                 << "ぁい" << true;
+        QTest::newRow("last hiragana, small ke") << "ヶ月"
+                                                 << "ゖ月" << true;
+        QTest::newRow("iteration mark, unvoiced") << "こゝろ"
+                                                  << "コヽロ" << true;
         QTest::newRow("kanji untouched") << "夜明けの街"
                                          << "夜明け" << true;
         QTest::newRow("empty text finds everything") << "Anything"

@@ -1,5 +1,7 @@
 #include "ui_fixture.h"
 
+#include "core/write_probe.h"
+
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
 #include "dao/dao_support.h"
@@ -96,6 +98,8 @@ private slots:
     void newPlaylistSaves_data();
     void newPlaylistSaves();
     void editPlaylistLoadsSavesDeletes();
+    void saveShowsSuccessOnlyOnceStored_data();
+    void saveShowsSuccessOnlyOnceStored();
     void viewerLoadsAndTitle();
     void keyDialog_data();
     void keyDialog();
@@ -219,12 +223,15 @@ void TestPlaylistScreens::newPlaylistSaves() {
 
     QCOMPARE(editor.nameError(),
              saved ? QString() : QStringLiteral("テキストを入力してください。"));
-    QCOMPARE(replaces.size(), saved ? 1 : 0);
-    QCOMPARE(store.snackBar.lastMessage(), saved ? QStringLiteral("追加しました") : QString());
     if (!saved) {
+        QCOMPARE(replaces.size(), 0);
+        QCOMPARE(store.snackBar.lastMessage(), QString());
         QVERIFY(store.members(editor.newPlaylistId()).isEmpty());
         return;
     }
+    // The screen leaves once the playlist is stored.
+    QTRY_COMPARE(replaces.size(), 1);
+    QCOMPARE(store.snackBar.lastMessage(), QStringLiteral("追加しました"));
     QCOMPARE(replaces[0][1].toMap().value("routeName").toString(), QStringLiteral("/playlist"));
     QTRY_COMPARE(store.members(editor.newPlaylistId()), QStringList({"b:0", "a:0"}));
     auto pending = store.playlists.getPlaylistById(editor.newPlaylistId());
@@ -256,7 +263,7 @@ void TestPlaylistScreens::editPlaylistLoadsSavesDeletes() {
     QVERIFY(editor.chooseSong(3));
     QSignalSpy closes(&store.navigator, &Navigator::closeRequested);
     QVERIFY(editor.save());
-    QCOMPARE(closes.size(), 1);
+    QTRY_COMPARE(closes.size(), 1);
     QCOMPARE(store.snackBar.lastMessage(), QStringLiteral("更新しました"));
     // The song that stays keeps its key; the new one starts at 0.
     QCOMPARE(store.members("p"), QStringList({"a:5", "c:0", "d:0"}));
@@ -264,7 +271,7 @@ void TestPlaylistScreens::editPlaylistLoadsSavesDeletes() {
 
     QSignalSpy toBottom(&store.navigator, &Navigator::closeToBottomRequested);
     editor.deletePlaylist();
-    QCOMPARE(toBottom.size(), 1);
+    QTRY_COMPARE(toBottom.size(), 1);
     QTRY_VERIFY(store.members("p").isEmpty());
     QCOMPARE(store.members("q"), QStringList({"a:4"}));
     // The rest are renumbered from 1.
@@ -272,6 +279,88 @@ void TestPlaylistScreens::editPlaylistLoadsSavesDeletes() {
     auto pending = store.songs.getSongs();
     pending.waitForFinished();
     QCOMPARE(pending.result().size(), 4); // the songs stay
+}
+
+void TestPlaylistScreens::saveShowsSuccessOnlyOnceStored_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("refused"); // the store has become read-only
+
+    QTest::newRow("add") << false << false;
+    QTest::newRow("add, read-only store") << false << true;
+    QTest::newRow("update") << true << false;
+    QTest::newRow("update, read-only store") << true << true;
+}
+
+// The success message and the navigation come only once the playlist is stored, as another
+// program reads the file; a refused write shows neither and keeps what the user typed and chose.
+// A second press while the first save is written is ignored.
+void TestPlaylistScreens::saveShowsSuccessOnlyOnceStored() {
+    QFETCH(bool, editing);
+    QFETCH(bool, refused);
+
+    QStringList events; // each with the stored name as another connection saw it at that moment
+    Store store;
+    store.putSongs({"a", "b"});
+    store.putPlaylist("p", {"a"}, {1});
+    std::unique_ptr<PlaylistEditor> editor;
+    QString playlistId = QStringLiteral("p");
+    if (editing) {
+        auto edit = std::make_unique<EditPlaylist>(store.songs, store.playlists, store.navigator,
+                                                   store.snackBar);
+        edit->setArgument(playlistId);
+        edit->start();
+        QTRY_VERIFY(edit->isLoadFinished());
+        QCOMPARE(edit->name(), QStringLiteral("P"));
+        editor = std::move(edit);
+    } else {
+        auto add = std::make_unique<NewPlaylist>(store.songs, store.playlists, store.navigator,
+                                                 store.snackBar);
+        playlistId = add->newPlaylistId();
+        add->showSongCheckList();
+        QTRY_COMPARE(add->getSongChoices().size(), 2);
+        editor = std::move(add);
+    }
+    editor->chooseSong(1);
+    editor->setName(QStringLiteral("Typed"));
+    const SongList chosen = editor->chosenSongs();
+    if (refused)
+        refuseWrites(store.db);
+
+    const auto storedName = [&] {
+        return committedValue(store.db.filePath(),
+                              QStringLiteral("SELECT name FROM playlists WHERE playlistId = '%1'")
+                                  .arg(playlistId))
+            .toString();
+    };
+    QObject watcher;
+    connect(&store.snackBar, &SnackBarHost::messagePosted, &watcher,
+            [&](const QString& message) { events << message + "|" + storedName(); });
+    connect(&store.navigator, &Navigator::replaceRequested, &watcher,
+            [&] { events << "replace|" + storedName(); });
+    connect(&store.navigator, &Navigator::closeRequested, &watcher,
+            [&] { events << "close|" + storedName(); });
+
+    {
+        QueueHold hold(store.db);
+        QVERIFY(editor->save());
+        QVERIFY(!editor->save()); // pressed again while the first is written
+        QCoreApplication::processEvents();
+        QCOMPARE(events, QStringList());
+        QVERIFY(editor->isWriting());
+    }
+    QTRY_VERIFY(!editor->isWriting());
+
+    if (refused) {
+        QCOMPARE(events, QStringList());
+        QCOMPARE(storedName(), editing ? QStringLiteral("P") : QString());
+        QCOMPARE(editor->name(), QStringLiteral("Typed"));
+        QCOMPARE(ids(editor->chosenSongs()), ids(chosen));
+        QVERIFY(editor->nameError().isEmpty());
+        return;
+    }
+    const QStringList expected = editing ? QStringList{"更新しました|Typed", "close|Typed"}
+                                         : QStringList{"replace|Typed", "追加しました|Typed"};
+    QCOMPARE(events, expected);
 }
 
 void TestPlaylistScreens::viewerLoadsAndTitle() {
@@ -344,7 +433,7 @@ void TestPlaylistScreens::keyDialog() {
     QCOMPARE(store.relation("p", "a").itemSort, qint64(2));
     QCOMPARE(store.relation("q", "a").songKey, qint64(6)); // the other set keeps its own key
     if (save) {
-        QCOMPARE(replaces.size(), 1);
+        QTRY_COMPARE(replaces.size(), 1);
         QCOMPARE(replaces[0][1].toMap().value("argument").toMap(), viewerArgument("a", "p"));
     } else {
         QCOMPARE(viewer.keyShift(), stored);
@@ -465,10 +554,14 @@ void TestPlaylistScreens::deleteReturnsToTheBottom() {
     QTRY_VERIFY(screenIs("editPlaylistScreen"));
     QCOMPARE(m_stack->property("depth").toInt(), 4);
 
+    // The dialog's buttons are found once it is shown.
     STEP(click(findItem(currentScreen(), "deleteAction")));
+    QTRY_VERIFY(findItem(m_window->contentItem(), "confirmNo"));
     STEP(click(findItem(m_window->contentItem(), "confirmNo")));
     QTRY_VERIFY(screenIs("editPlaylistScreen"));
+    QTRY_VERIFY(!findItem(m_window->contentItem(), "confirmNo"));
     STEP(click(findItem(currentScreen(), "deleteAction")));
+    QTRY_VERIFY(findItem(m_window->contentItem(), "confirmYes"));
     STEP(click(findItem(m_window->contentItem(), "confirmYes")));
     QTRY_VERIFY(screenIs("homeScreen"));
     QCOMPARE(m_stack->property("depth").toInt(), 1);

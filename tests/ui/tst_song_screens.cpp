@@ -1,5 +1,7 @@
 #include "ui_fixture.h"
 
+#include "core/write_probe.h"
+
 #include "app/app_settings.h"
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
@@ -133,6 +135,8 @@ private slots:
     void listLoadsAfterPauseAndRefreshOnlyWaits();
     void validation_data();
     void validation();
+    void saveShowsSuccessOnlyOnceStored_data();
+    void saveShowsSuccessOnlyOnceStored();
     void viewerLayoutAndTitle_data();
     void viewerLayoutAndTitle();
     void pageTracking();
@@ -265,17 +269,95 @@ void TestSongScreens::validation() {
     QCOMPARE(saved, !kept.isEmpty());
     QCOMPARE(screen.nameError(),
              kept.isEmpty() ? QStringLiteral("テキストを入力してください。") : QString());
-    QCOMPARE(resets.size(), saved ? 1 : 0);
-    QCOMPARE(store.snackBar.lastMessage(), saved ? QStringLiteral("追加しました") : QString());
     if (saved) {
-        // The create was started, not awaited: it lands after its own read of the largest key.
-        QTRY_VERIFY(!fetch(store.songDao, screen.newSongId()).isEmpty());
+        // The screen leaves once the song is stored.
+        QTRY_COMPARE(resets.size(), 1);
+        QCOMPARE(store.snackBar.lastMessage(), QStringLiteral("追加しました"));
         const Song song = fetch(store.songDao, screen.newSongId());
         QCOMPARE(song.songName, kept);
         QCOMPARE(song.artistName, kept);
     } else {
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(store.snackBar.lastMessage(), QString());
         QVERIFY(fetch(store.songDao, screen.newSongId()).isEmpty());
     }
+}
+
+void TestSongScreens::saveShowsSuccessOnlyOnceStored_data() {
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("refused"); // the store has become read-only
+
+    QTest::newRow("add") << false << false;
+    QTest::newRow("add, read-only store") << false << true;
+    QTest::newRow("update") << true << false;
+    QTest::newRow("update, read-only store") << true << true;
+}
+
+// The success message and the navigation come only once the song is stored, as another program
+// reads the file; a refused write shows neither and keeps what the user typed. A second press
+// while the first save is written is ignored.
+void TestSongScreens::saveShowsSuccessOnlyOnceStored() {
+    QFETCH(bool, editing);
+    QFETCH(bool, refused);
+
+    QStringList events; // each with the stored name as another connection saw it at that moment
+    Store store;
+    store.put({"s"}, {1});
+    std::unique_ptr<SongEditor> screen;
+    QString songId = QStringLiteral("s");
+    if (editing) {
+        auto edit = std::make_unique<EditSong>(store.songs, store.navigator, store.snackBar);
+        edit->setArgument(songId);
+        edit->start();
+        QTRY_VERIFY(edit->isLoadFinished());
+        QCOMPARE(edit->songName(), QStringLiteral("S"));
+        screen = std::move(edit);
+    } else {
+        auto add = std::make_unique<NewSong>(store.songs, store.navigator, store.snackBar);
+        songId = add->newSongId();
+        screen = std::move(add);
+    }
+    screen->setSongName(QStringLiteral("Typed"));
+    screen->setArtistName(QStringLiteral("Band"));
+    screen->setSource(QStringLiteral("[G]la"));
+    if (refused)
+        refuseWrites(store.db);
+
+    const auto storedName = [&] {
+        return committedValue(
+                   store.db.filePath(),
+                   QStringLiteral("SELECT songName FROM songs WHERE songId = '%1'").arg(songId))
+            .toString();
+    };
+    QObject watcher;
+    connect(&store.snackBar, &SnackBarHost::messagePosted, &watcher,
+            [&](const QString& message) { events << message + "|" + storedName(); });
+    connect(&store.navigator, &Navigator::resetRequested, &watcher,
+            [&] { events << "reset|" + storedName(); });
+    connect(&store.navigator, &Navigator::replaceRequested, &watcher,
+            [&] { events << "replace|" + storedName(); });
+
+    {
+        QueueHold hold(store.db);
+        QVERIFY(screen->save());
+        QVERIFY(!screen->save()); // pressed again while the first is written
+        QCoreApplication::processEvents();
+        QCOMPARE(events, QStringList());
+        QVERIFY(screen->isWriting());
+    }
+    QTRY_VERIFY(!screen->isWriting());
+
+    if (refused) {
+        QCOMPARE(events, QStringList());
+        QCOMPARE(storedName(), editing ? QStringLiteral("S") : QString());
+        QCOMPARE(screen->songName(), QStringLiteral("Typed"));
+        QCOMPARE(screen->artistName(), QStringLiteral("Band"));
+        QCOMPARE(screen->source(), QStringLiteral("[G]la"));
+        return;
+    }
+    const QStringList expected = editing ? QStringList{"replace|Typed", "更新しました|Typed"}
+                                         : QStringList{"reset|Typed", "追加しました|Typed"};
+    QCOMPARE(events, expected);
 }
 
 void TestSongScreens::viewerLayoutAndTitle_data() {
