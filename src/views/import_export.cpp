@@ -62,7 +62,7 @@ void ImportExport::requestExport(const QUrl& file) {
     }
     m_pendingExport = path;
     m_replaceQuestion =
-        QStringLiteral("「%1」はすでにあります。置き換えますか？").arg(target.fileName());
+        QStringLiteral("「%1」はすでにあります。\n置き換えますか？").arg(target.fileName());
     emit replaceQuestionChanged();
 }
 
