@@ -13,6 +13,8 @@ packages=(
     libqt6sql6-sqlite qt6-qpa-plugins qcoro-qt6-dev
     fonts-noto-cjk fonts-roboto-unhinted fonts-material-design-icons-iconfont xdg-utils
     desktop-file-utils appstream
+    # The desktop's own file dialogs (GTK) where the desktop asks for them.
+    qt6-gtk-platformtheme
 )
 for option in "$@"; do
     case "$option" in
