@@ -212,8 +212,12 @@ int CommandLine::run(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Verlume"));
     QCoreApplication::setOrganizationName(QStringLiteral("Verlume"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VERLUME_VERSION));
-    // File problems are reported once, in the user's words, on standard error below.
-    QLoggingCategory::setFilterRules(QStringLiteral("verlume.csv.warning=false"));
+    // File problems are reported once, in the user's words, on standard error below; a storage
+    // failure reaches it through the error reporter or the import's own last line, so the
+    // storage layer's technical warnings (a busy run that is then retried) stay out of it.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("verlume.csv.warning=false
+verlume.storage.warning=false"));
 
     QCommandLineParser parser;
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -261,7 +265,8 @@ int CommandLine::run(int argc, char** argv) {
     dbProvider().setCacheSize(2000);
     // Started from the event loop, so that its exit() always finds the loop running.
     QMetaObject::invokeMethod(
-        &app, [exporting, path] { runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },
+        &app, [exporting, path] {
+        runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },
         Qt::QueuedConnection);
     return app.exec();
 }

@@ -157,9 +157,10 @@ public:
         m_file.close();
         if (m_file.error() != QFileDevice::NoError)
             return fail(writeReason(errno, m_file));
+        // Replaces the target in one step (QFile::rename refuses to replace).
         std::error_code code;
-        std::filesystem::rename(QFile::encodeName(m_file.fileName()).toStdString(),
-                                QFile::encodeName(m_target).toStdString(), code);
+        std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
+                                std::filesystem::path(m_target.toStdU16String()), code);
         if (code)
             return fail(QString::fromLocal8Bit(code.message()));
         m_committed = true;

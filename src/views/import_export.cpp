@@ -47,8 +47,12 @@ QUrl ImportExport::exportFolder() {
 QString ImportExport::pathFromDialog(const QUrl& file) {
     QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     const qsizetype typed = path.lastIndexOf(QStringLiteral("//"));
-    if (typed > 0)
+    if (typed > 0) {
         path = path.sliced(typed + 1);
+        // A typed Windows path keeps its drive letter: "/D:/songs.csv" is "D:/songs.csv".
+        if (path.size() >= 3 && path.at(1).isLetter() && path.at(2) == u':')
+            path = path.sliced(1);
+    }
     return QDir::cleanPath(path);
 }
 
