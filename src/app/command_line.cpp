@@ -216,8 +216,7 @@ int CommandLine::run(int argc, char** argv) {
     // failure reaches it through the error reporter or the import's own last line, so the
     // storage layer's technical warnings (a busy run that is then retried) stay out of it.
     QLoggingCategory::setFilterRules(
-        QStringLiteral("verlume.csv.warning=false
-verlume.storage.warning=false"));
+        QStringLiteral("verlume.csv.warning=false\nverlume.storage.warning=false"));
 
     QCommandLineParser parser;
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -265,8 +264,7 @@ verlume.storage.warning=false"));
     dbProvider().setCacheSize(2000);
     // Started from the event loop, so that its exit() always finds the loop running.
     QMetaObject::invokeMethod(
-        &app, [exporting, path] {
-        runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },
+        &app, [exporting, path] { runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },
         Qt::QueuedConnection);
     return app.exec();
 }
