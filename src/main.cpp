@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
     // Decided before any window exists: the command line needs no display.
     if (CommandLine::wanted(argc, argv))
         return CommandLine::run(argc, argv);
+    if (CommandLine::refuseWithoutDisplay(argc, argv))
+        return 1;
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Verlume"));

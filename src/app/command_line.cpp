@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 
@@ -69,9 +70,19 @@ QCoro::Task<int> exportSongs(QString path) {
     SongCsvTransfer transfer(songService());
     QString failure;
     std::exception_ptr error;
+    // "-" is standard output, so that an export can be piped.
+    QFile standardOutput;
     try {
-        auto pending = transfer.exportToFile(path);
-        failure = co_await pending;
+        if (path == QStringLiteral("-")) {
+            // The descriptor itself, not stdio's buffer: a failed write (a full disk) is seen
+            // at once.
+            standardOutput.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
+            auto pending = transfer.exportToDevice(&standardOutput);
+            failure = co_await pending;
+        } else {
+            auto pending = transfer.exportToFile(path);
+            failure = co_await pending;
+        }
     } catch (...) {
         error = std::current_exception();
     }
@@ -95,13 +106,12 @@ QCoro::Task<int> importSongs(QString path) {
     SongCsvTransfer transfer(songService());
     auto pending = transfer.importRows(std::move(read.table));
     const SongCsvTransfer::ImportResult result = co_await pending;
-    // Standard output carries the report and nothing else, as the screen shows it.
+    // Standard output carries the report and nothing else, as the screen shows it; why the
+    // import stopped, naming the row, is the last line on standard error.
     print(stdout, result.message);
-    if (!result.failure.isEmpty()) {
-        printError(result.failure);
-        co_return 1;
-    }
-    co_return 0;
+    if (!result.stop.isEmpty())
+        printError(result.stop);
+    co_return result.exitStatus();
 }
 
 QCoro::Task<> runAndQuit(QCoro::Task<int> task) {
@@ -118,7 +128,61 @@ QCoro::Task<> runAndQuit(QCoro::Task<int> task) {
     QCoreApplication::exit(status);
 }
 
+QString helpText() {
+    return QStringLiteral(
+        "Usage: verlume [--export <file> | --import <file>]\n"
+        "\n"
+        "Verlume keeps guitar chord sheets.\n"
+        "Without options, it opens its window, which needs a display.\n"
+        "With --export or --import, it copies the song collection to or from a CSV file\n"
+        "without a window, exactly as the IMPORT／EXPORT screen does.\n"
+        "\n"
+        "Options:\n"
+        "  --export <file>  Writes every song to <file> as CSV (UTF-8, rows separated by\n"
+        "                   CR LF). A regular file already there is replaced; anything\n"
+        "                   else (a folder, a pipe, a device) is refused.\n"
+        "                   With - as <file>, the CSV goes to standard output.\n"
+        "  --import <file>  Updates or adds the songs of the CSV file <file>, row by row.\n"
+        "                   The file must be a regular file of at most 1 GB.\n"
+        "                   The report goes to standard output; why the import stopped\n"
+        "                   goes to standard error, as its last line.\n"
+        "  -h, --help       Shows this help.\n"
+        "  -v, --version    Shows the version.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  Every row of the file was applied, or the export was written.\n"
+        "  1  A failure stopped the run: a file that cannot be read or written, the\n"
+        "     database, a full disk, or wrong options.\n"
+        "  2  The file was read, but not every row was applied because of what it holds:\n"
+        "     a row without exactly four fields, a quote that is never closed, or no\n"
+        "     song rows at all. The message names the row.\n");
+}
+
 } // namespace
+
+bool CommandLine::refuseWithoutDisplay(int argc, char** argv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return false;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-platform" || argument == "--platform" ||
+            argument.startsWith("-platform=") || argument.startsWith("--platform="))
+            return false;
+    }
+    std::fputs("verlume: the window needs a display, and none is set (DISPLAY or "
+               "WAYLAND_DISPLAY); without one, use the command line: verlume --export FILE, "
+               "verlume --import FILE (see verlume --help).\n",
+               stderr);
+    return true;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return false;
+#endif
+}
 
 bool CommandLine::wanted(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -148,30 +212,33 @@ int CommandLine::run(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Verlume"));
     QCoreApplication::setOrganizationName(QStringLiteral("Verlume"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VERLUME_VERSION));
-    // File problems are reported once, in the user's words, on standard error below.
-    QLoggingCategory::setFilterRules(QStringLiteral("verlume.csv.warning=false"));
+    // File problems are reported once, in the user's words, on standard error below; a storage
+    // failure reaches it through the error reporter or the import's own last line, so the
+    // storage layer's technical warnings (a busy run that is then retried) stay out of it.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("verlume.csv.warning=false\nverlume.storage.warning=false"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Verlume keeps guitar chord sheets. Without options it opens its window;\n"
-                       "with --export or --import it copies the song collection to or from a\n"
-                       "CSV file, exactly as the IMPORT／EXPORT screen does, without a window."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption exportOption(
-        QStringLiteral("export"),
-        QStringLiteral("Write every song to <file> as CSV (UTF-8, CR LF), replacing the file."),
-        QStringLiteral("file"));
-    const QCommandLineOption importOption(
-        QStringLiteral("import"),
-        QStringLiteral("Update or add the songs of the CSV <file>, row by row, and print the\n"
-                       "report to standard output."),
-        QStringLiteral("file"));
-    parser.addOption(exportOption);
-    parser.addOption(importOption);
-
-    // Exits with 0 for --help and --version, with 1 and a message for unknown options.
-    parser.process(app);
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versionOption(
+        QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption exportOption(QStringLiteral("export"), QString(),
+                                          QStringLiteral("file"));
+    const QCommandLineOption importOption(QStringLiteral("import"), QString(),
+                                          QStringLiteral("file"));
+    parser.addOptions({helpOption, versionOption, exportOption, importOption});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        printError(parser.errorText() + QStringLiteral("\n(see verlume --help)"));
+        return 1;
+    }
+    if (parser.isSet(helpOption)) {
+        print(stdout, helpText());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        print(stdout, QStringLiteral("Verlume %1\n").arg(QStringLiteral(VERLUME_VERSION)));
+        return 0;
+    }
 
     const bool exporting = parser.isSet(exportOption);
     const bool importing = parser.isSet(importOption);

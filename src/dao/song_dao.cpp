@@ -129,7 +129,10 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
                 outcomes.append(known ? 0 : 1);
             }
             return outcomes;
-        });
+        },
+        // The import replays a failed run row by row and reports the row that fails: a run that
+        // then succeeds is no failure.
+        false);
 }
 
 QFuture<int> SongDao::updateSort(const QString& songId, qint64 itemSort) {

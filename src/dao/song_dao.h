@@ -46,7 +46,8 @@ public:
     // For each song in turn: a stored song with its id gets its name, artist and markup
     // (updateContent), any other is added on top (createSongOnTop), a later song with the same id
     // as an earlier one updating it. All in one transaction: every song or, when the future
-    // fails, none. Yields 0 for an update and 1 for an addition, per song.
+    // fails, none. Yields 0 for an update and 1 for an addition, per song. A failure is left to
+    // the caller to report.
     QFuture<QList<int>> updateContentOrCreateOnTop(const SongList& songs);
     // Yields 0 also when the song already has that key: nothing is rewritten then.
     QFuture<int> updateSort(const QString& songId, qint64 itemSort);

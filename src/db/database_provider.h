@@ -69,9 +69,11 @@ public:
     }
 
     // Queues `job` to run on the storage thread with the open connection. `statement`
-    // describes the job in logs.
+    // describes the job in logs. `reportFailure` false leaves a failure to the caller alone
+    // (for one that retries or reports it itself); it is still logged.
     template <typename T>
-    QFuture<T> run(Access access, QString statement, std::function<T(QSqlDatabase&)> job);
+    QFuture<T> run(Access access, QString statement, std::function<T(QSqlDatabase&)> job,
+                   bool reportFailure = true);
 
     // Statements issued between beginGroup() and endGroup() run as one transaction: all of
     // them or none. The returned future completes when the group has committed and fails when
@@ -165,7 +167,7 @@ private:
 
 template <typename T>
 QFuture<T> DatabaseProvider::run(Access access, QString statement,
-                                 std::function<T(QSqlDatabase&)> job) {
+                                 std::function<T(QSqlDatabase&)> job, bool reportFailure) {
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
     QFuture<T> future = promise->future();
@@ -173,6 +175,7 @@ QFuture<T> DatabaseProvider::run(Access access, QString statement,
     queued.access = access;
     queued.statement = std::move(statement);
     queued.group = m_group;
+    queued.reportFailure = reportFailure;
     if constexpr (std::is_void_v<T>) {
         queued.body = [job = std::move(job)](QSqlDatabase& db) { job(db); };
         queued.deliver = [promise] { promise->finish(); };

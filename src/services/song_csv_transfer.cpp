@@ -4,13 +4,26 @@
 #include "services/song_service.h"
 #include "util/uuid_util.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcCsv, "verlume.csv")
 
@@ -18,6 +31,11 @@ const QString SongCsvTransfer::columnMessage =
     QStringLiteral("ID,曲名,アーティスト名,楽譜の４列になってません。");
 
 namespace {
+
+const QString kNotRegularFile =
+    QStringLiteral("フォルダー、パイプ、デバイスなどの通常のファイルではありません");
+const QString kDiskFull = QStringLiteral("ディスクの空き容量が足りません");
+const QString kTemporarySuffix = QStringLiteral(".verlume-tmp");
 
 // One line of the import message: the row, what happened to its song, name and artist.
 void appendLine(QString& message, qsizetype rowNumber, int outcome, const Song& song) {
@@ -35,28 +53,190 @@ QString failureText(qsizetype rowNumber, const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const StorageError& storageError) {
-        reason = storageError.userMessage();
         qCWarning(lcCsv).noquote()
             << "import stopped at row" << rowNumber << ":" << storageError.detail();
+        if (!storageError.userMessage().isEmpty())
+            reason = storageError.userMessage();
+        else if (storageError.cause() == StorageError::Cause::Busy)
+            reason = QStringLiteral("データベースが他のプログラムで使用中です");
+        else if (storageError.cause() == StorageError::Cause::ReadOnly)
+            reason = QStringLiteral("データベースに書き込めません");
+        else
+            reason = QStringLiteral("データベースのエラー: ") + storageError.detail();
     } catch (const std::exception& other) {
         qCWarning(lcCsv).noquote() << "import stopped at row" << rowNumber << ":" << other.what();
+        reason = QString::fromUtf8(other.what());
     } catch (...) {
         qCWarning(lcCsv).noquote() << "import stopped at row" << rowNumber;
+        reason = QStringLiteral("原因不明のエラー");
     }
-    QString text = QStringLiteral("%1行目をデータベースに保存できなかったため、ここで中断しました。"
-                                  "%1行目から後は読み込んでいません。")
-                       .arg(rowNumber);
-    if (!reason.isEmpty())
-        text += QStringLiteral("（") + reason + QStringLiteral("）");
-    return text;
+    // The reason comes last: it is what a script's log shows as the run's last line.
+    return QStringLiteral("%1行目をデータベースに保存できなかったため、ここで中断しました。"
+                          "%1行目から後は読み込んでいません。（%2）")
+        .arg(rowNumber)
+        .arg(reason);
 }
+
+QString writeFailureText(const QString& path, const QString& reason) {
+    qCWarning(lcCsv).noquote() << "cannot write" << path << ":" << reason;
+    return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
+}
+
+// The reason of a failed write, read from errno right after the call that failed.
+QString writeReason(int code, const QIODevice& device) {
+    if (code == ENOSPC
+#ifdef EDQUOT
+        || code == EDQUOT
+#endif
+    )
+        return kDiskFull;
+    return device.errorString();
+}
+
+bool processIsGone(qint64 pid) {
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#else
+    Q_UNUSED(pid);
+    return false;
+#endif
+}
+
+// Writes a file's new content under a temporary name beside it and renames it over the file at
+// the end: a file already there is either replaced whole or left as it was. The temporary name
+// holds the writer's process id, so that the next export to the same place removes one that a
+// process which died left behind, and leaves one that is still being written.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(QString path)
+        : m_path(std::move(path)) {}
+    ~ReplacingFile() { cancel(); }
+
+    // Opens the temporary file. False (with error()) for a target that is not a regular file.
+    bool open() {
+        QFileInfo target(m_path);
+        if (target.isSymLink())
+            target = QFileInfo(target.symLinkTarget());
+        if (target.exists() && !target.isFile())
+            return fail(kNotRegularFile);
+        m_target = target.absoluteFilePath();
+        removeStaleTemporaries();
+        m_file.setFileName(
+            SongCsvTransfer::temporaryPath(m_target, QCoreApplication::applicationPid()));
+        QFile::remove(m_file.fileName());
+        // NewOnly: never follows a link planted under the temporary name.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return fail(writeReason(errno, m_file));
+        if (target.exists())
+            m_file.setPermissions(QFile::permissions(m_target));
+        return true;
+    }
+
+    bool write(QByteArrayView bytes) {
+        if (!m_error.isEmpty())
+            return false;
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            errno = 0;
+            const qint64 written = m_file.write(bytes.data() + done, bytes.size() - done);
+            if (written <= 0)
+                return fail(writeReason(errno, m_file));
+            done += written;
+        }
+        return true;
+    }
+
+    bool commit() {
+        if (!m_error.isEmpty() || !m_file.isOpen())
+            return false;
+#ifdef Q_OS_UNIX
+        // On the disk before the rename, so that a power loss leaves the old file or the new.
+        if (::fsync(m_file.handle()) != 0)
+            return fail(writeReason(errno, m_file));
+#endif
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            return fail(writeReason(errno, m_file));
+        // Replaces the target in one step (QFile::rename refuses to replace).
+        std::error_code code;
+        std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
+                                std::filesystem::path(m_target.toStdU16String()), code);
+        if (code)
+            return fail(QString::fromLocal8Bit(code.message()));
+        m_committed = true;
+        return true;
+    }
+
+    void cancel() {
+        if (m_committed || m_file.fileName().isEmpty())
+            return;
+        m_file.close();
+        QFile::remove(m_file.fileName());
+        m_committed = true;
+    }
+
+    const QString& error() const {
+        return m_error;
+    }
+
+private:
+    bool fail(const QString& reason) {
+        m_error = reason;
+        cancel();
+        return false;
+    }
+
+    void removeStaleTemporaries() {
+        const QFileInfo target(m_target);
+        const QString prefix = QStringLiteral(".") + target.fileName() + u'.';
+        const QDir dir = target.dir();
+        const QStringList names =
+            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            if (!name.startsWith(prefix) || !name.endsWith(kTemporarySuffix))
+                continue;
+            bool isNumber = false;
+            const qint64 pid =
+                QStringView(name)
+                    .sliced(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size())
+                    .toLongLong(&isNumber);
+            if (isNumber && processIsGone(pid))
+                QFile::remove(dir.filePath(name));
+        }
+    }
+
+    QString m_path;
+    QString m_target;
+    QFile m_file;
+    QString m_error;
+    bool m_committed = false;
+};
 
 } // namespace
 
 QString SongCsvTransfer::ImportResult::text() const {
-    if (failure.isEmpty())
+    if (stop.isEmpty() || stopShownInMessage)
         return message;
-    return message + failure;
+    return message + stop;
+}
+
+int SongCsvTransfer::ImportResult::exitStatus() const {
+    switch (outcome) {
+    case Outcome::Complete:
+        return 0;
+    case Outcome::Incomplete:
+        return 2;
+    case Outcome::Cancelled:
+    case Outcome::Failed:
+        break;
+    }
+    return 1;
+}
+
+QString SongCsvTransfer::temporaryPath(const QString& path, qint64 pid) {
+    const QFileInfo target(path);
+    return target.dir().filePath(QStringLiteral(".") + target.fileName() + u'.' +
+                                 QString::number(pid) + kTemporarySuffix);
 }
 
 QFuture<QByteArray> SongCsvTransfer::exportFile() {
@@ -65,58 +245,101 @@ QFuture<QByteArray> SongCsvTransfer::exportFile() {
 
 QCoro::Task<QString> SongCsvTransfer::exportToFile(QString path) {
     // Opened and committed here, written on the storage thread in between: one thread at a time.
-    auto file = std::make_shared<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
-        co_return writeFailure(path, *file);
-    auto writeFailed = std::make_shared<bool>(false);
+    auto file = std::make_shared<ReplacingFile>(path);
+    if (!file->open())
+        co_return writeFailureText(path, file->error());
     std::exception_ptr readError;
     try {
         auto pending = m_songService.writeSongsAsCsv(
-            [file, writeFailed](QByteArrayView piece) {
-                if (!*writeFailed && file->write(piece.data(), piece.size()) != piece.size())
-                    *writeFailed = true;
-            },
-            exportPieceSize);
+            [file](QByteArrayView piece) { file->write(piece); }, exportPieceSize);
         co_await pending;
     } catch (...) {
         readError = std::current_exception();
     }
     if (readError) {
-        file->cancelWriting();
+        file->cancel();
         std::rethrow_exception(readError);
     }
-    if (*writeFailed || !file->commit())
-        co_return writeFailure(path, *file);
+    if (!file->commit())
+        co_return writeFailureText(path, file->error());
+    co_return QString();
+}
+
+QCoro::Task<QString> SongCsvTransfer::exportToDevice(QIODevice* device) {
+    // Filled on the storage thread, read here once the writes are over.
+    auto failure = std::make_shared<QString>();
+    auto pending = m_songService.writeSongsAsCsv(
+        [device, failure](QByteArrayView piece) {
+            qsizetype done = 0;
+            while (failure->isEmpty() && done < piece.size()) {
+                errno = 0;
+                const qint64 written = device->write(piece.data() + done, piece.size() - done);
+                if (written <= 0)
+                    *failure = writeReason(errno, *device);
+                else
+                    done += written;
+            }
+        },
+        exportPieceSize);
+    co_await pending;
+    if (!failure->isEmpty())
+        co_return writeFailureText(QStringLiteral("-"), *failure);
     co_return QString();
 }
 
 QString SongCsvTransfer::writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return writeFailure(path, file);
+    ReplacingFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        return writeFailureText(path, file.error());
     return {};
-}
-
-QString SongCsvTransfer::writeFailure(const QString& path, QSaveFile& file) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    qCWarning(lcCsv).noquote() << "cannot write" << path << ":" << reason;
-    return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
 }
 
 SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {
     ReadResult result;
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        qCWarning(lcCsv).noquote() << "cannot read" << path << ":" << file.errorString();
+    const auto refuse = [&](const QString& reason) {
+        qCWarning(lcCsv).noquote() << "cannot read" << path << ":" << reason;
         result.error =
             QStringLiteral("ファイルを読み込めませんでした: %1（%2）。何も読み込んでいません。")
-                .arg(path, file.errorString());
+                .arg(path, reason);
         return result;
+    };
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Opened without waiting, so that a pipe with no writer cannot hold the import; what was
+    // opened is then checked, not a name that might since lead elsewhere.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refuse(kNotRegularFile);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    file.setFileName(path);
+    if (!QFileInfo(path).isFile())
+        return refuse(QFileInfo::exists(path) ? kNotRegularFile : file.errorString());
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+#endif
+    const auto tooLarge = [&] {
+        return refuse(QStringLiteral("%1 バイトあります。読み込めるのは 1 GB（%2 バイト）までです")
+                          .arg(file.size())
+                          .arg(maxImportBytes));
+    };
+    if (file.size() > maxImportBytes)
+        return tooLarge();
+    // At most one byte past the limit, in case the file grows while it is read.
+    // One byte past the size, so that a file that grows while it is read is still seen whole up
+    // to the limit.
+    QByteArray bytes = file.read(file.size() + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refuse(file.errorString());
+    if (bytes.size() > maxImportBytes)
+        return tooLarge();
     if (const auto fault = Csv::findUtf8Fault(bytes)) {
         qCWarning(lcCsv).noquote()
             << path << "is not UTF-8: byte" << fault->byteOffset + 1 << "line" << fault->line;
@@ -133,15 +356,35 @@ SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {
     return result;
 }
 
-QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Table table) {
+QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Table table,
+                                                                       Progress progress) {
+    using Outcome = ImportResult::Outcome;
     ImportResult result;
-    // The songs are the rows after the header up to the first without four fields.
+    if (table.rowCount() == 0) {
+        result.outcome = Outcome::Incomplete;
+        result.stop = QStringLiteral("ファイルが空です。何も読み込んでいません。");
+        co_return result;
+    }
+    // The songs are the rows after the header up to the first without four fields, or up to the
+    // one whose unclosed quote swallowed the rest of the file.
+    const qsizetype unclosed = table.unclosedQuoteRow();
+    const qsizetype last = unclosed >= 0 ? unclosed : table.rowCount();
     qsizetype end = 1;
-    while (end < table.rowCount() && table.fieldCount(end) == 4)
+    while (end < last && table.fieldCount(end) == 4)
         ++end;
-    const bool columnsWrong = end < table.rowCount();
 
+    const qsizetype total = end - 1;
     for (qsizetype first = 1; first < end; first += batchSize) {
+        if (progress && !progress(first - 1, total)) {
+            result.outcome = Outcome::Cancelled;
+            result.stop = first == 1
+                              ? QStringLiteral("中止しました。何も読み込んでいません。")
+                              : QStringLiteral("中止しました。%1行目までの曲は保存されています。"
+                                               "%2行目から後は読み込んでいません。")
+                                    .arg(first)
+                                    .arg(first + 1);
+            co_return result;
+        }
         // Row i of the table is row i + 1 of the file.
         SongList run;
         for (qsizetype i = first; i < std::min(first + batchSize, end); ++i) {
@@ -151,11 +394,35 @@ QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Tabl
             run.append(Song{id, row.at(1), row.at(2), row.at(3), 0});
         }
         auto pending = applyRun(run, first + 1, result);
-        if (!co_await pending)
+        if (!co_await pending) {
+            result.outcome = Outcome::Failed;
             co_return result;
+        }
     }
-    if (columnsWrong)
+    if (progress)
+        progress(total, total);
+
+    const qsizetype stopRow = end + 1; // in the file's numbering
+    if (end < last) {
+        result.outcome = Outcome::Incomplete;
         result.message += columnMessage;
+        result.stopShownInMessage = true;
+        result.stop = QStringLiteral("%1行目は%2列です。ID,曲名,アーティスト名,楽譜の４列では"
+                                     "ないため、ここで中断しました。%1行目から後は読み込んで"
+                                     "いません。")
+                          .arg(stopRow)
+                          .arg(table.fieldCount(end));
+    } else if (unclosed >= 0) {
+        result.outcome = Outcome::Incomplete;
+        result.stop = QStringLiteral("%1行目の二重引用符（\"）が閉じていないため、ファイルの"
+                                     "終わりまでが一つの欄になっています。%1行目から後は読み"
+                                     "込んでいません。")
+                          .arg(unclosed + 1);
+    } else if (total == 0) {
+        result.outcome = Outcome::Incomplete;
+        result.stop =
+            QStringLiteral("見出しの行のほかに曲の行がありません。何も読み込んでいません。");
+    }
     co_return result;
 }
 
@@ -175,7 +442,7 @@ QCoro::Task<bool> SongCsvTransfer::applyRun(SongList run, qsizetype firstRowNumb
         co_return true;
     }
     if (run.size() == 1) {
-        result.failure = failureText(firstRowNumber, error);
+        result.stop = failureText(firstRowNumber, error);
         co_return false;
     }
     // The whole run was rolled back: apply it again one row at a time, up to the failing row.

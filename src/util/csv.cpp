@@ -100,6 +100,7 @@ Csv::Table::Table(QByteArray text)
             for (;;) {
                 const qsizetype quote = bytes.indexOf('"', i);
                 if (quote < 0) {
+                    m_unclosedQuoteRow = m_rowStarts.size() - 1;
                     i = n;
                     break;
                 }

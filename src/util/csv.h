@@ -52,6 +52,9 @@ public:
     qsizetype rowCount() const { return m_rowStarts.size(); }
     qsizetype fieldCount(qsizetype row) const { return fieldEnd(row) - m_rowStarts.at(row); }
     QStringList row(qsizetype row) const;
+    // The row whose quoted field no closing quote ends, so that it ran to the end of the text
+    // and took every line after it; -1 when every quote is closed.
+    qsizetype unclosedQuoteRow() const { return m_unclosedQuoteRow; }
 
 private:
     // A field's bytes as they stand in the text, its quotes included.
@@ -67,6 +70,7 @@ private:
     QByteArray m_text;
     QList<Span> m_fields;         // every field of every row, in order
     QList<qsizetype> m_rowStarts; // each row's first field in m_fields
+    qsizetype m_unclosedQuoteRow = -1;
 };
 
 // The rows of CSV text in UTF-8, which must be valid (findUtf8Fault). The syntax is all ASCII,

@@ -66,6 +66,25 @@ ScreenPage {
                 text: "ファイル読込"
                 onClicked: openDialog.open()
             }
+            // A large import's progress; it stops before its next run of rows when asked.
+            Row {
+                objectName: "importProgressRow"
+                visible: importExportModel.importing
+                spacing: 12
+
+                ProgressBar {
+                    objectName: "importProgress"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 240
+                    indeterminate: importExportModel.importProgress < 0
+                    value: Math.max(0, importExportModel.importProgress)
+                }
+                Button {
+                    objectName: "cancelImportButton"
+                    text: "中止"
+                    onClicked: importExportModel.cancelImport()
+                }
+            }
             Label {
                 objectName: "importMessage"
                 width: parent.width
@@ -78,11 +97,37 @@ ScreenPage {
         ScrollBar.vertical: ScrollBar {}
     }
 
+    // The desktop's own dialog where the platform offers one, Qt's otherwise. Neither is left to
+    // confirm a replace: the model asks, in the same words whichever dialog was shown.
     FileDialog {
         id: saveDialog
         objectName: "saveDialog"
         fileMode: FileDialog.SaveFile
-        onAccepted: importExportModel.exportTo(selectedFile)
+        acceptLabel: "保存"
+        options: FileDialog.DontConfirmOverwrite
+        currentFolder: importExportModel.exportFolder()
+        onAccepted: importExportModel.requestExport(selectedFile)
+    }
+
+    ConfirmDialog {
+        id: replaceDialog
+        objectName: "replaceDialog"
+        heading: "上書き"
+        question: importExportModel.replaceQuestion
+        onConfirmed: {
+            importExportModel.confirmReplace()
+            close()
+        }
+        // "いいえ" closes the dialog: nothing is written.
+        onClosed: importExportModel.cancelReplace()
+    }
+
+    Connections {
+        target: importExportModel
+        function onReplaceQuestionChanged() {
+            if (importExportModel.replaceQuestion !== "")
+                replaceDialog.open()
+        }
     }
 
     FileDialog {

@@ -9,13 +9,20 @@ class SongService;
 
 // The import/export screen: every song out to a CSV file, and songs back in from one.
 //
-// The dialogs live in QML; they hand the chosen file to exportTo and importFrom. The export
-// writes the rows loaded when the screen opened (`csvRows`, held as the file's bytes), the
-// import shows its report in `importMessage`.
+// The dialogs live in QML; they hand the chosen file to requestExport and importFrom. The export
+// writes the rows loaded when the screen opened (`csvRows`, held as the file's bytes), and asks
+// before it replaces a file (`replaceQuestion`). The import reads and parses the file off the
+// interface thread, applies it a run of rows at a time with its progress shown, and shows its
+// report in `importMessage`.
 class ImportExport : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ImportExportModel)
     Q_PROPERTY(QString importMessage READ importMessage NOTIFY importMessageChanged)
+    Q_PROPERTY(bool importing READ isImporting NOTIFY importingChanged)
+    // From 0 to 1 while rows are applied; -1 while the file is read.
+    Q_PROPERTY(double importProgress READ importProgress NOTIFY importProgressChanged)
+    // The question asked before an export replaces a file; empty when none is pending.
+    Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY replaceQuestionChanged)
 
 public:
     explicit ImportExport(QObject* parent = nullptr);
@@ -24,15 +31,30 @@ public:
 
     const QByteArray& csvRows() const { return m_csvRows; }
     QString importMessage() const { return m_importMessage; }
+    double importProgress() const { return m_importProgress; }
+    QString replaceQuestion() const { return m_replaceQuestion; }
 
     // "verlume_songs_", the milliseconds since the epoch now, ".csv".
     Q_INVOKABLE static QString exportFileName();
+    // Where the save dialog starts: the user's documents folder.
+    Q_INVOKABLE static QUrl exportFolder();
+    // The path that the save dialog's answer stands for. Qt's own dialog appends a typed absolute
+    // path to the folder it shows ("/home/me//tmp/songs.csv"): the typed path is taken as it is.
+    Q_INVOKABLE static QString pathFromDialog(const QUrl& file);
+
+    // The export the save dialog asked for. A file already there is replaced only after
+    // confirmReplace(); anything there that is not a regular file is refused with a message.
+    Q_INVOKABLE void requestExport(const QUrl& file);
+    Q_INVOKABLE void confirmReplace();
+    Q_INVOKABLE void cancelReplace();
 
     // Writes `csvRows` to the chosen file; a failure is shown as a snack bar.
     Q_INVOKABLE void exportTo(const QUrl& file);
     // Reads the chosen file and applies it; the report, or why nothing was applied, becomes
     // `importMessage`. A press while an import runs is ignored.
     Q_INVOKABLE void importFrom(const QUrl& file);
+    // Stops the running import before its next run of rows; the rows applied stay.
+    Q_INVOKABLE void cancelImport();
 
     // Applies rows read from a file; yields the import message.
     QCoro::Task<QString> importData(Csv::Table rows);
@@ -43,6 +65,9 @@ public:
 
 signals:
     void importMessageChanged();
+    void importingChanged();
+    void importProgressChanged();
+    void replaceQuestionChanged();
     // An import started by importFrom has ended, whatever its outcome.
     void importFinished();
 
@@ -52,9 +77,16 @@ protected:
 private:
     QCoro::Task<> runImport(QString path);
     void setImportMessage(const QString& message);
+    void setImporting(bool importing);
+    void setImportProgress(double progress);
+    void exportToPath(const QString& path);
 
     SongService& m_songService;
     QByteArray m_csvRows;
     QString m_importMessage;
     bool m_importing = false;
+    bool m_cancelRequested = false;
+    double m_importProgress = 0;
+    QString m_replaceQuestion;
+    QString m_pendingExport;
 };

@@ -4,10 +4,14 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Verlume
 
-// The yes/no question asked before a deletion. "はい" only emits `confirmed`: leaving the
-// screen, which also removes the dialog, is the caller's job. A click outside does nothing.
+// The yes/no question asked before a deletion (or another step that cannot be undone, with its
+// own heading and question). "はい" only emits `confirmed`: leaving the screen, which also
+// removes the dialog, is the caller's job. A click outside does nothing.
 Dialog {
     id: dialog
+
+    property string heading: "削除"
+    property string question: "本当に削除しますか？"
 
     signal confirmed()
 
@@ -38,7 +42,7 @@ Dialog {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 24
             Layout.bottomMargin: 24
-            text: "削除"
+            text: dialog.heading
             font.pixelSize: 18
             font.weight: Font.Bold
             color: "black"
@@ -47,7 +51,10 @@ Dialog {
             Layout.alignment: Qt.AlignHCenter
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            text: "本当に削除しますか？"
+            Layout.maximumWidth: dialog.width - 32
+            text: dialog.question
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
             color: "black"
             font.pixelSize: 14
         }

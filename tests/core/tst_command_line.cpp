@@ -1,7 +1,10 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // Runs the real program with a data folder of its own and without a display.
 class TestCommandLine : public QObject {
@@ -13,6 +16,7 @@ private slots:
     void exitStatuses_data();
     void exitStatuses();
     void faultyImportAppliesNothing();
+    void pipes();
 
 private:
     struct Run {
@@ -20,7 +24,7 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Run verlume(const QStringList& arguments);
+    Run verlume(const QStringList& arguments, const QString& standardOutputFile = {});
     QString path(const QString& name) const { return m_home->filePath(name); }
     void writeFile(const QString& name, const QByteArray& bytes);
 
@@ -32,7 +36,8 @@ void TestCommandLine::init() {
     QVERIFY(m_home->isValid());
 }
 
-TestCommandLine::Run TestCommandLine::verlume(const QStringList& arguments) {
+TestCommandLine::Run TestCommandLine::verlume(const QStringList& arguments,
+                                              const QString& standardOutputFile) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home->path());
@@ -41,6 +46,8 @@ TestCommandLine::Run TestCommandLine::verlume(const QStringList& arguments) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(environment);
+    if (!standardOutputFile.isEmpty())
+        process.setStandardOutputFile(standardOutputFile);
     process.start(QStringLiteral(VERLUME_BINARY), arguments);
     Run run;
     if (!process.waitForFinished(60000)) {
@@ -68,7 +75,11 @@ void TestCommandLine::exportAndImportThroughTheSameDatabase() {
                              "bad,row";
     writeFile("in.csv", input);
     Run run = verlume({"--import", path("in.csv")});
-    QCOMPARE(run.status, 0);
+    // The last row has two fields: the rows before it are applied, and the exit status says
+    // that not all were.
+    QCOMPARE(run.status, 2);
+    QVERIFY2(QString::fromUtf8(run.err).startsWith(QStringLiteral("verlume: 5行目は2列です。")),
+             run.err.constData());
     QCOMPARE(QString::fromUtf8(run.out),
              QStringLiteral("2行目　新規　夜明け - 山田太郎\n3行目　新規　0042 - \n"
                             "4行目　新規　Third - Old Pine\n"
@@ -98,7 +109,7 @@ void TestCommandLine::exitStatuses_data() {
     QTest::addColumn<QString>("err");
 
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "Verlume " VERLUME_VERSION << "";
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "--import <file>"
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Exit status:\n  0  Every row"
                             << "";
     QTest::newRow("unknown option") << QStringList{"--exprot", "x.csv"} << 1 << ""
                                     << "exprot";
@@ -113,6 +124,22 @@ void TestCommandLine::exitStatuses_data() {
     QTest::newRow("export below a plain file")
         << QStringList{"--export", "@/in.csv/out.csv"} << 1 << ""
         << "@/in.csv/out.csv";
+    QTest::newRow("no display, no option") << QStringList{} << 1 << ""
+                                           << "the window needs a display";
+    QTest::newRow("import of a header only") << QStringList{"--import", "@/in.csv"} << 2 << ""
+                                             << "曲の行がありません";
+    QTest::newRow("import of an empty file") << QStringList{"--import", "@/empty.txt"} << 2 << ""
+                                             << "ファイルが空です";
+    QTest::newRow("import of a stray quote") << QStringList{"--import", "@/quote.csv"} << 2 << ""
+                                             << "1行目の二重引用符";
+    QTest::newRow("import of a folder") << QStringList{"--import", "@"} << 1 << ""
+                                        << "通常のファイルではありません";
+    QTest::newRow("import of a device") << QStringList{"--import", "/dev/zero"} << 1 << ""
+                                        << "通常のファイルではありません";
+    QTest::newRow("export to a folder") << QStringList{"--export", "@"} << 1 << ""
+                                        << "通常のファイルではありません";
+    QTest::newRow("export to a device") << QStringList{"--export", "/dev/null"} << 1 << ""
+                                        << "通常のファイルではありません";
     QTest::newRow("export of an empty collection")
         << QStringList{"--export", "@/empty.csv"} << 0 << ""
         << "";
@@ -124,6 +151,8 @@ void TestCommandLine::exitStatuses() {
     QFETCH(QString, out);
     QFETCH(QString, err);
     writeFile("in.csv", "ID");
+    writeFile("empty.txt", "");
+    writeFile("quote.csv", "\"ID,SONG NAME,ARTIST NAME,SCORE\r\n,A,x,[C]\r\n");
     for (QString& argument : arguments)
         argument.replace(QStringLiteral("@"), m_home->path());
     err.replace(QStringLiteral("@"), m_home->path());
@@ -134,7 +163,13 @@ void TestCommandLine::exitStatuses() {
     if (out.isEmpty())
         QCOMPARE(run.out, QByteArray());
     QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
-    if (arguments.first() == QStringLiteral("--export") && status == 0) {
+    // What went wrong with a file or the display is said in one line; wrong options add a
+    // pointer to the help.
+    if (!err.isEmpty() && !run.err.contains("(see verlume --help)")) {
+        QVERIFY2(run.err.startsWith("verlume: ") && run.err.endsWith('\n'), run.err.constData());
+        QCOMPARE(run.err.count('\n'), qsizetype(1));
+    }
+    if (!arguments.isEmpty() && arguments.first() == QStringLiteral("--export") && status == 0) {
         QFile file(arguments.at(1));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("ID,SONG NAME,ARTIST NAME,SCORE"));
@@ -156,6 +191,40 @@ void TestCommandLine::faultyImportAppliesNothing() {
     QFile file(path("out.csv"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("ID,SONG NAME,ARTIST NAME,SCORE\r\nk,Kept,,"));
+}
+
+// An export can be piped; named pipes are neither read from nor replaced.
+void TestCommandLine::pipes() {
+    writeFile("in.csv", "ID\r\n,夜明け,,[C]");
+    QCOMPARE(verlume({"--import", path("in.csv")}).status, 0);
+
+    Run run = verlume({"--export", "-"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith("ID,SONG NAME,ARTIST NAME,SCORE\r\n") &&
+                 run.out.endsWith(",夜明け,,[C]"),
+             run.out.constData());
+    QCOMPARE(run.err, QByteArray());
+
+    // Standard output on a full disk.
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        run = verlume({"--export", "-"}, QStringLiteral("/dev/full"));
+        QCOMPARE(run.status, 1);
+        QVERIFY2(
+            QString::fromUtf8(run.err).contains(QStringLiteral("ディスクの空き容量が足りません")),
+            run.err.constData());
+    }
+
+    // A pipe that nobody writes to: refused at once instead of waiting for ever.
+    const QString fifo = path("songs.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const char* option : {"--import", "--export"}) {
+        run = verlume({QString::fromLatin1(option), fifo});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(
+            QString::fromUtf8(run.err).contains(QStringLiteral("通常のファイルではありません")),
+            run.err.constData());
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

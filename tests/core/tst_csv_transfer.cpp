@@ -5,11 +5,16 @@
 
 #include <QCoroTask>
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+
+#include <sys/stat.h>
 
 using Rows = Csv::Rows;
 
@@ -76,38 +81,70 @@ private slots:
     void readFileFaults();
     void failedWriteKeepsTheOldFile();
     void exportToFileStreamsTheSameBytes();
+    void retriedRunIsNoFailure();
+    void specialFiles_data();
+    void specialFiles();
+    void staleTemporaryIsRemoved();
+    void fullDiskIsNamed();
 };
 
-// Messages of files that only add songs, by the rows' shapes.
+// Messages of files that only add songs, by the rows' shapes: what is applied, and why the import
+// stopped where it did.
 void TestCsvTransfer::messages_data() {
-    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<int>("status");
 
     const QStringList a{"", "A", "x", "[C]"};
     const QStringList b{"", "B", "", ""};
-    QTest::newRow("header only") << Rows{header} << QString() << 0;
-    QTest::newRow("empty file") << Rows{} << QString() << 0;
-    QTest::newRow("no header: first song skipped") << Rows{a, b} << line(2, true, "B", "") << 1;
+    const auto rows = [](const Rows& r) { return Csv::write(r); };
+    QTest::newRow("header only") << rows({header}) << QString() << 0
+                                 << QStringLiteral("見出しの行のほかに曲の行がありません") << 2;
+    QTest::newRow("empty file") << QByteArray() << QString() << 0
+                                << QStringLiteral("ファイルが空です") << 2;
+    QTest::newRow("no header: first song skipped")
+        << rows({a, b}) << line(2, true, "B", "") << 1 << QString() << 0;
     QTest::newRow("three fields at row 4")
-        << Rows{header, a, b, {"", "C", "y"}, a}
-        << line(2, true, "A", "x") + line(3, true, "B", "") + SongCsvTransfer::columnMessage << 2;
+        << rows({header, a, b, {"", "C", "y"}, a})
+        << line(2, true, "A", "x") + line(3, true, "B", "") + SongCsvTransfer::columnMessage << 2
+        << QStringLiteral("4行目は3列です") << 2;
     QTest::newRow("five fields at row 2")
-        << Rows{header, {"", "C", "y", "z", "w"}, a} << SongCsvTransfer::columnMessage << 0;
+        << rows({header, {"", "C", "y", "z", "w"}, a}) << SongCsvTransfer::columnMessage << 0
+        << QStringLiteral("2行目は5列です") << 2;
     QTest::newRow("blank line between songs")
-        << Rows{header, a, {""}, b} << line(2, true, "A", "x") + SongCsvTransfer::columnMessage
-        << 1;
+        << rows({header, a, {""}, b}) << line(2, true, "A", "x") + SongCsvTransfer::columnMessage
+        << 1 << QStringLiteral("3行目は1列です") << 2;
+    // An unclosed quote takes the rest of the file into one field.
+    QTest::newRow("stray quote at the start")
+        << QByteArray("\"ID,SONG NAME,ARTIST NAME,SCORE\r\n,A,x,[C]\r\n") << QString() << 0
+        << QStringLiteral("1行目の二重引用符") << 2;
+    QTest::newRow("unclosed quote at row 3")
+        << QByteArray("ID,SONG NAME,ARTIST NAME,SCORE\r\n,A,x,[C]\r\n,B,,\"[G]\r\n,C,,\r\n")
+        << line(2, true, "A", "x") << 1 << QStringLiteral("3行目の二重引用符") << 2;
 }
 
 void TestCsvTransfer::messages() {
-    QFETCH(Rows, rows);
+    QFETCH(QByteArray, file);
     QFETCH(QString, message);
     QFETCH(int, stored);
+    QFETCH(QString, stop);
+    QFETCH(int, status);
     Store store;
-    const auto result = settle(store.transfer.importRows(table(rows)));
+    const auto result = settle(store.transfer.importRows(Csv::Table(file)));
     QCOMPARE(result.message, message);
-    QVERIFY(result.failure.isEmpty());
     QCOMPARE(store.all().size(), qsizetype(stored));
+    QCOMPARE(result.exitStatus(), status);
+    if (stop.isEmpty()) {
+        QCOMPARE(result.stop, QString());
+        QCOMPARE(result.text(), message);
+    } else {
+        QVERIFY2(result.stop.startsWith(stop), qPrintable(result.stop));
+        QVERIFY(!result.stop.contains(u'\n'));
+        // The screen shows the column message once; any other stop follows the applied rows.
+        QCOMPARE(result.text(), result.stopShownInMessage ? message : message + result.stop);
+    }
 }
 
 void TestCsvTransfer::knownUnknownAndEmptyIds() {
@@ -211,9 +248,12 @@ void TestCsvTransfer::databaseFailureKeepsEarlierRows() {
 
     QCOMPARE(result.message.count(u'\n'), qsizetype(failing - 2));
     QVERIFY(result.message.endsWith(line(failing - 1, true, QString::number(failing - 1), "")));
-    QVERIFY2(result.failure.startsWith(QStringLiteral("%1行目").arg(failing)),
-             qPrintable(result.failure));
-    QCOMPARE(result.text(), result.message + result.failure);
+    QVERIFY2(result.stop.startsWith(QStringLiteral("%1行目").arg(failing)),
+             qPrintable(result.stop));
+    // The reason is named on the same line.
+    QVERIFY2(result.stop.contains(QStringLiteral("refused")), qPrintable(result.stop));
+    QCOMPARE(result.exitStatus(), 1);
+    QCOMPARE(result.text(), result.message + result.stop);
     const SongList all = store.all();
     QCOMPARE(all.size(), qsizetype(1 + failing - 2));
     QCOMPARE(all.first().songName, QString::number(failing - 1));
@@ -235,7 +275,8 @@ void TestCsvTransfer::readOnlyDatabaseAppliesNothing() {
     const auto result = settle(
         transfer.importRows(table({header, {"seed", "changed", "", ""}, {"", "new", "", ""}})));
     QCOMPARE(result.message, QString());
-    QVERIFY(result.failure.startsWith(QStringLiteral("2行目")));
+    QVERIFY(result.stop.startsWith(QStringLiteral("2行目")));
+    QCOMPARE(result.exitStatus(), 1);
     db.drain();
     QCOMPARE(fileBytes(path), before);
 }
@@ -260,6 +301,17 @@ void TestCsvTransfer::readFileFaults() {
         QVERIFY(read.table.rowCount() == 0);
         QVERIFY2(read.error.contains(path), qPrintable(read.error));
     }
+
+    // Past the limit (a sparse file: nothing is written to disk), the message states the limit.
+    const QString large = dir.filePath("large.csv");
+    {
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(SongCsvTransfer::maxImportBytes + 1));
+    }
+    read = SongCsvTransfer::readFile(large);
+    QVERIFY(read.table.rowCount() == 0);
+    QVERIFY2(read.error.contains(QStringLiteral("1 GB")), qPrintable(read.error));
 }
 
 void TestCsvTransfer::failedWriteKeepsTheOldFile() {
@@ -275,7 +327,7 @@ void TestCsvTransfer::failedWriteKeepsTheOldFile() {
     const QString error = SongCsvTransfer::writeFile(inside, "ID");
     QVERIFY2(error.contains(inside), qPrintable(error));
     QCOMPARE(fileBytes(blocked), QByteArray("old"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"not-a-dir"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"not-a-dir"});
 
     // A successful write replaces the old content whole.
     QCOMPARE(SongCsvTransfer::writeFile(blocked, "ID\r\n,a,,"), QString());
@@ -302,11 +354,134 @@ void TestCsvTransfer::exportToFileStreamsTheSameBytes() {
     rawQuery(store.path(), "INSERT INTO songs VALUES ('bad', X'41', '', '', 0)");
     QCOMPARE(settle(store.transfer.exportToFile(path)), QString());
     QCOMPARE(fileBytes(path), whole);
-    QCOMPARE(QDir(store.dir.path()).entryList({"*.csv*"}, QDir::Files), QStringList{"out.csv"});
+    QCOMPARE(QDir(store.dir.path()).entryList({"*.csv*"}, QDir::Files | QDir::Hidden),
+             QStringList{"out.csv"});
 
     // A path that cannot be written yields its message.
     const QString blocked = path + QStringLiteral("/below.csv");
     QVERIFY(settle(store.transfer.exportToFile(blocked)).contains(blocked));
+}
+
+// A run that fails on a busy database and then goes through row by row is no failure: nothing
+// is reported, and the import ends complete.
+void TestCsvTransfer::retriedRunIsNoFailure() {
+    Store store;
+    store.db->setBusyTimeout(1000);
+    await(store.songs.createSong(Song{"seed", "seed", "", "", 1}));
+    store.db->drain();
+    QSignalSpy reported(store.db.get(), &DatabaseProvider::failureReported);
+
+    // Another program holds the write lock until the run has failed once.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+    other.setDatabaseName(store.path());
+    QVERIFY(other.open());
+    QSqlQuery lock(other);
+    QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    static std::atomic<bool> runFailed;
+    runFailed = false;
+    static QtMessageHandler previous;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg && QByteArrayView(context.category) == "verlume.storage")
+                runFailed = true;
+            previous(type, context, text);
+        });
+    auto done = std::make_shared<bool>(false);
+    auto result = std::make_shared<SongCsvTransfer::ImportResult>();
+    collect(store.transfer.importRows(table({header, {"", "A", "", ""}, {"", "B", "", ""}})),
+            result, done);
+    QTRY_VERIFY_WITH_TIMEOUT(runFailed.load(), 10000);
+    qInstallMessageHandler(previous);
+    QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+    QTRY_VERIFY_WITH_TIMEOUT(*done, 10000);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
+
+    QCOMPARE(result->message, line(2, true, "A", "") + line(3, true, "B", ""));
+    QCOMPARE(result->stop, QString());
+    QCOMPARE(result->exitStatus(), 0);
+    QCOMPARE(reported.size(), 0);
+    QCOMPARE(store.all().size(), qsizetype(3));
+}
+
+// Only regular files are read or replaced; anything else is named and left as it was.
+void TestCsvTransfer::specialFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("device") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestCsvTransfer::specialFiles() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath("songs.csv");
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("songs.csv"));
+    else
+        path = QStringLiteral("/dev/null");
+    const auto mode = [&] {
+        struct stat status {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        return status.st_mode & S_IFMT;
+    };
+    const auto before = mode();
+
+    // A pipe with no writer would block a plain open: this returns at once.
+    const SongCsvTransfer::ReadResult read = SongCsvTransfer::readFile(path);
+    QCOMPARE(read.table.rowCount(), qsizetype(0));
+    QVERIFY2(read.error.contains(path) && read.error.contains(QStringLiteral("通常のファイル")),
+             qPrintable(read.error));
+
+    const QString error = SongCsvTransfer::writeFile(path, "ID");
+    QVERIFY2(error.contains(path) && error.contains(QStringLiteral("通常のファイル")),
+             qPrintable(error));
+    QCOMPARE(mode(), before);
+    Store store;
+    const QString exported = settle(store.transfer.exportToFile(path));
+    QVERIFY2(exported.contains(QStringLiteral("通常のファイル")), qPrintable(exported));
+    QCOMPARE(mode(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList(kind == "fifo" ? QStringList{"songs.csv"} : QStringList{}));
+}
+
+void TestCsvTransfer::staleTemporaryIsRemoved() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("songs.csv");
+    // A process that has ended, as one killed between writing and renaming.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QVERIFY(deadPid > 0);
+    const QString stale = SongCsvTransfer::temporaryPath(path, deadPid);
+    const QString live = SongCsvTransfer::temporaryPath(path, 1);
+    for (const QString& name : {stale, live}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("half an export");
+    }
+    QVERIFY(QFileInfo(stale).fileName().startsWith(QStringLiteral(".songs.csv.")));
+
+    QCOMPARE(SongCsvTransfer::writeFile(path, "ID"), QString());
+    QCOMPARE(fileBytes(path), QByteArray("ID"));
+    QVERIFY(!QFileInfo::exists(stale));
+    // One that a running process is writing stays.
+    QVERIFY(QFileInfo::exists(live));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestCsvTransfer::fullDiskIsNamed() {
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        QSKIP("no /dev/full here");
+    Store store;
+    await(store.songs.createSong(Song{"a", "A", "", "", 1}));
+    const QString error = settle(store.transfer.exportToDevice(&full));
+    QVERIFY2(error.contains(QStringLiteral("ディスクの空き容量が足りません")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestCsvTransfer)

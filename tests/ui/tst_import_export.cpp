@@ -6,10 +6,12 @@
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
 #include "services/singletons.h"
+#include "services/song_csv_transfer.h"
 #include "services/song_service.h"
 #include "views/import_export.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
@@ -22,6 +24,8 @@
 
 #include <atomic>
 #include <memory>
+
+#include <sys/stat.h>
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
@@ -52,6 +56,27 @@ void writeBytes(const QUrl& url, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// Holds the storage thread with a job that waits until released: on release(), or on every way
+// out of the test, so that a failing check fails at once instead of leaving the queue blocked.
+class HeldStorage {
+public:
+    explicit HeldStorage(DatabaseProvider& db) {
+        db.run<void>(DatabaseProvider::Access::Read, QStringLiteral("hold"),
+                     [released = m_released](QSqlDatabase&) {
+                         while (!released->load())
+                             QThread::msleep(1);
+                     });
+    }
+    ~HeldStorage() { release(); }
+    HeldStorage(const HeldStorage&) = delete;
+    HeldStorage& operator=(const HeldStorage&) = delete;
+
+    void release() { m_released->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_released = std::make_shared<std::atomic<bool>>(false);
+};
+
 } // namespace
 
 class TestImportExport : public AppWindowTest {
@@ -62,6 +87,10 @@ private slots:
     void exportWritesTheRowsLoadedOnOpening();
     void importShowsItsReportAndFaults();
     void exportFailureIsShown();
+    void saveDialogAnswers_data();
+    void saveDialogAnswers();
+    void importCanBeCancelledBetweenRuns();
+    void specialFileImportIsRefused();
     void fileName();
     void screen();
 };
@@ -109,17 +138,12 @@ void TestImportExport::importShowsItsReportAndFaults() {
 
     writeBytes(store.file("in.csv"), "ID\nk,Kept 2,Me,\n,New,,\nshort");
     // The storage thread is held, so that the import is still running at the second press.
-    auto released = std::make_shared<std::atomic<bool>>(false);
-    store.db.run<void>(DatabaseProvider::Access::Read, QStringLiteral("hold"),
-                       [released](QSqlDatabase&) {
-                           while (!released->load())
-                               QThread::msleep(1);
-                       });
+    HeldStorage held(store.db);
     screen.importFrom(store.file("in.csv"));
     // A second press while the import runs is ignored.
     screen.importFrom(store.file("missing.csv"));
     QVERIFY(screen.isImporting());
-    released->store(true);
+    held.release();
     QTRY_COMPARE(changed.size(), 1);
     QCOMPARE(screen.importMessage(),
              QStringLiteral("2行目　更新　Kept 2 - Me\n3行目　新規　New - \n"
@@ -149,6 +173,109 @@ void TestImportExport::exportFailureIsShown() {
     QVERIFY2(posted.first().at(0).toString().contains(path),
              qPrintable(posted.first().at(0).toString()));
     QCOMPARE(posted.first().at(1).toBool(), true);
+}
+
+// What the save dialog hands over: a typed absolute path is taken as it is, and an existing file
+// is replaced only after the question has been answered with yes.
+void TestImportExport::saveDialogAnswers_data() {
+    QTest::addColumn<QString>("answer"); // what the dialog yields, "@" the folder it shows
+    QTest::addColumn<QString>("target"); // the file written, "@" the same folder
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("new file") << "@/new.csv"
+                              << "@/new.csv" << false;
+    QTest::newRow("existing file") << "@/old.csv"
+                                   << "@/old.csv" << true;
+    QTest::newRow("typed absolute path") << "@/@/elsewhere/new.csv"
+                                         << "@/elsewhere/new.csv" << false;
+    QTest::newRow("typed absolute path of an existing file") << "@/@/elsewhere/old.csv"
+                                                             << "@/elsewhere/old.csv" << true;
+}
+
+void TestImportExport::saveDialogAnswers() {
+    QFETCH(QString, answer);
+    QFETCH(QString, target);
+    QFETCH(bool, asks);
+    Store store;
+    store.put(Song{"a", "A", "", "", 1});
+    QVERIFY(QDir(store.dir.path()).mkdir("elsewhere"));
+    for (const char* name : {"old.csv", "elsewhere/old.csv"})
+        writeBytes(store.file(QString::fromLatin1(name)), "old");
+    answer.replace(u'@', store.dir.path());
+    target.replace(u'@', store.dir.path());
+    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    screen.start();
+    QTRY_VERIFY(screen.isLoadFinished());
+    const QUrl written = QUrl::fromLocalFile(target);
+    QSignalSpy asked(&screen, &ImportExport::replaceQuestionChanged);
+
+    screen.requestExport(QUrl::fromLocalFile(answer));
+    if (asks) {
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(screen.replaceQuestion().contains(QStringLiteral("「old.csv」はすでにあります")),
+                 qPrintable(screen.replaceQuestion()));
+        QCOMPARE(bytesOf(written), QByteArray("old"));
+        screen.cancelReplace();
+        QCOMPARE(screen.replaceQuestion(), QString());
+        QCOMPARE(bytesOf(written), QByteArray("old"));
+
+        screen.requestExport(QUrl::fromLocalFile(answer));
+        QVERIFY(!screen.replaceQuestion().isEmpty());
+        screen.confirmReplace();
+        QCOMPARE(screen.replaceQuestion(), QString());
+    } else {
+        QCOMPARE(asked.size(), 0);
+    }
+    QCOMPARE(bytesOf(written), screen.csvRows());
+    QVERIFY(store.snackBar.lastMessage().isEmpty());
+}
+
+void TestImportExport::importCanBeCancelledBetweenRuns() {
+    Store store;
+    QByteArray file = "ID";
+    const int rows = 3 * int(SongCsvTransfer::batchSize);
+    for (int i = 0; i < rows; ++i)
+        file += "\r\n," + QByteArray::number(i) + ",,";
+    writeBytes(store.file("in.csv"), file);
+    ImportExport screen(store.songs, store.navigator, store.snackBar);
+
+    HeldStorage held(store.db);
+    screen.importFrom(store.file("in.csv"));
+    QVERIFY(screen.isImporting());
+    // Read on a worker thread, then held at its first run.
+    QTRY_COMPARE(screen.importProgress(), 0.0);
+    screen.cancelImport();
+    held.release();
+    QTRY_VERIFY(!screen.isImporting());
+
+    const qsizetype applied = SongCsvTransfer::batchSize;
+    QVERIFY2(screen.importMessage().endsWith(
+                 QStringLiteral("中止しました。%1行目までの曲は保存されています。"
+                                "%2行目から後は読み込んでいません。")
+                     .arg(applied + 1)
+                     .arg(applied + 2)),
+             qPrintable(screen.importMessage().right(200)));
+    QCOMPARE(screen.importMessage().count(QStringLiteral("新規")), applied);
+    store.db.drain();
+    auto pending = store.songDao.getSongs();
+    pending.waitForFinished();
+    QCOMPARE(pending.result().size(), applied);
+}
+
+// A pipe with no writer, a device or a folder is refused at once with a message.
+void TestImportExport::specialFileImportIsRefused() {
+    Store store;
+    const QString fifo = store.dir.filePath("in.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), store.dir.path()}) {
+        screen.importFrom(QUrl::fromLocalFile(path));
+        QTRY_VERIFY(!screen.isImporting());
+        QVERIFY2(
+            screen.importMessage().contains(path) &&
+                screen.importMessage().contains(QStringLiteral("通常のファイルではありません")),
+            qPrintable(screen.importMessage()));
+    }
 }
 
 void TestImportExport::fileName() {
@@ -207,6 +334,32 @@ void TestImportExport::screen() {
     QQuickItem* importButton = findItem(page, "importButton");
     QVERIFY(message->mapToScene({0, 0}).y() >
             importButton->mapToScene({0, importButton->height()}).y());
+
+    // The save dialog says what it does and starts in the documents folder with the name.
+    QObject* saveDialog = page->findChild<QObject*>(QStringLiteral("saveDialog"));
+    QVERIFY(saveDialog);
+    QCOMPARE(saveDialog->property("acceptLabel").toString(), QStringLiteral("保存"));
+    clickItem(m_window, findItem(page, "exportButton"));
+    QTRY_VERIFY(saveDialog->property("visible").toBool());
+    QCOMPARE(saveDialog->property("currentFolder").toUrl(), ImportExport::exportFolder());
+    QVERIFY(saveDialog->property("selectedFile").toUrl().fileName().startsWith("verlume_songs_"));
+    QMetaObject::invokeMethod(saveDialog, "reject");
+    QTRY_VERIFY(!saveDialog->property("visible").toBool());
+
+    // An existing file: the question comes up, and "いいえ" leaves the file as it was.
+    model->requestExport(QUrl::fromLocalFile(csv));
+    QObject* question = page->findChild<QObject*>(QStringLiteral("replaceDialog"));
+    QVERIFY(question);
+    QTRY_VERIFY(question->property("opened").toBool());
+    QCOMPARE(question->property("question").toString(), model->replaceQuestion());
+    clickItem(m_window, findItem(m_window, "confirmNo"));
+    QTRY_VERIFY(!question->property("visible").toBool());
+    QCOMPARE(model->replaceQuestion(), QString());
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("ID\r\n,One,,\r\n,Two,,\r\n,Three,,"));
+    }
 
     // The music note leads back to the song list, as the only page.
     clickItem(m_window, findItem(page, "homeAction"));
