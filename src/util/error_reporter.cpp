@@ -100,12 +100,14 @@ void ErrorReporter::writePendingBeforeExit() {
     m_retry.stop();
     if (m_pending.isEmpty())
         return;
-    // Every line went to standard error when it was reported; say which of them the log lacks.
+    // Every line went to standard error when it was reported; say how many the log lacks. A
+    // leading line break only ends a line that the log holds in part.
+    const qsizetype lines = m_pending.count('\n') - (m_pending.startsWith('\n') ? 1 : 0);
     const QString warning =
         QStringLiteral("the log %1 could not be written (%2): its last %3 lines are missing "
                        "from it and were shown here only")
             .arg(m_logFilePath, m_failure)
-            .arg(m_pending.count('\n'));
+            .arg(lines);
     std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
     m_pending.clear();
 }

@@ -150,7 +150,7 @@ private slots:
         const QString filler(10000, u'x');
         {
             StderrCapture captured; // every report is echoed there
-            DiskRoom disk(rlim_t(room));
+            DiskRoom disk{rlim_t(room)};
             for (int i = 0; i < lines; ++i)
                 reporter.report({}, QStringLiteral("line %1 ").arg(i) + filler);
             QVERIFY(reporter.pendingBytes() > 0);
