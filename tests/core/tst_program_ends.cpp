@@ -21,7 +21,9 @@ private slots:
 
 private:
     QProcessEnvironment environment() const;
-    QString databasePath() const { return m_home->filePath(".local/share/Verlume/Verlume/VRLM.db"); }
+    QString databasePath() const {
+        return m_home->filePath(".local/share/Verlume/Verlume/VRLM.db");
+    }
     static int countSongs(const QString& databaseFile);
 
     std::unique_ptr<QTemporaryDir> m_home;
