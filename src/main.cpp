@@ -2,6 +2,7 @@
 #include "app/ui_helpers.h"
 #include "app_info.h"
 #include "services/singletons.h"
+#include "util/quit_on_signal.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -41,12 +42,19 @@ int main(int argc, char* argv[]) {
     UiSetup::prepareApplication();
     // Writes are started without waiting; let the last ones land before the process ends.
     QObject::connect(&app, &QGuiApplication::aboutToQuit, &drainStorage);
+    QuitOnSignal::install();
 
-    QQmlApplicationEngine engine;
-    UiSetup::prepareEngine(engine);
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
-    return app.exec();
+    int status = 0;
+    {
+        QQmlApplicationEngine engine;
+        UiSetup::prepareEngine(engine);
+        QObject::connect(
+            &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+            [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
+        status = app.exec();
+    }
+    // The screens are gone, so nothing writes any more: the database file alone holds it all.
+    shutDownStorage();
+    return status;
 }

@@ -33,6 +33,20 @@ constexpr std::array zoomSteps{0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1
 
 const QString geometryKey = QStringLiteral("window/geometry");
 const QString maximizedKey = QStringLiteral("window/maximized");
+const QString frameKey = QStringLiteral("window/frame");
+
+QMargins storedFrame(const QSettings& settings) {
+    const QVariantList sides = settings.value(frameKey).toList();
+    if (sides.size() != 4)
+        return AppSettings::unmeasuredFrame;
+    QMargins frame(sides.at(0).toInt(), sides.at(1).toInt(), sides.at(2).toInt(),
+                   sides.at(3).toInt());
+    // Anything odd stored there is measured again.
+    const bool plausible = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+                           frame.bottom() >= 0 && frame.top() <= 200 && frame.left() <= 200 &&
+                           frame.right() <= 200 && frame.bottom() <= 200;
+    return plausible ? frame : AppSettings::unmeasuredFrame;
+}
 
 // Follows one window: its last geometry while neither maximised nor full-screen, so that a
 // maximised window reopens maximised over the size it had before.
@@ -46,8 +60,14 @@ public:
         // maximised geometry before the state that caused it.
         const auto track = [this] {
             const Qt::WindowStates large = Qt::WindowFullScreen | Qt::WindowMaximized;
-            if (m_window->visibility() == QWindow::Windowed && !(m_window->windowStates() & large))
+            if (m_window->visibility() == QWindow::Windowed &&
+                !(m_window->windowStates() & large)) {
                 m_normal = m_window->geometry();
+                if (m_window->isExposed()) {
+                    m_frame = m_window->frameMargins();
+                    m_frameMeasured = true;
+                }
+            }
         };
         connect(window, &QWindow::xChanged, this, track);
         connect(window, &QWindow::yChanged, this, track);
@@ -69,17 +89,26 @@ private:
         QSettings settings;
         settings.setValue(geometryKey, m_normal);
         settings.setValue(maximizedKey, m_maximized);
+        if (m_frameMeasured)
+            settings.setValue(frameKey, QVariantList{m_frame.left(), m_frame.top(), m_frame.right(),
+                                                     m_frame.bottom()});
     }
     // frameSwapped may come from the render thread; queued calls can pile up behind the first.
     void firstFrame() {
         if (std::exchange(m_shown, true))
             return;
         disconnect(m_window, &QQuickWindow::frameSwapped, this, &WindowKeeper::firstFrame);
+        if (m_window->visibility() == QWindow::Windowed) {
+            m_frame = m_window->frameMargins();
+            m_frameMeasured = true;
+        }
         qCInfo(lcWindow).noquote() << "shown:" << m_window->title();
     }
 
     QQuickWindow* m_window;
     QRect m_normal;
+    QMargins m_frame;
+    bool m_frameMeasured = false;
     bool m_maximized = false;
     bool m_shown = false;
 };
@@ -166,7 +195,8 @@ void AppSettings::showWindow(QQuickWindow* window) {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        window->setGeometry(fitWindowGeometry(saved, screen->availableGeometry(), firstRunSize));
+        window->setGeometry(fitWindowGeometry(saved, screen->availableGeometry(), firstRunSize,
+                                              storedFrame(settings)));
     // Created at its normal geometry before it is maximised, so that un-maximising returns there.
     window->create();
     new WindowKeeper(window);
@@ -181,18 +211,23 @@ AppSettings& appSettings() {
     return *instance;
 }
 
-QRect fitWindowGeometry(const QRect& saved, const QRect& available, const QSize& preferred) {
+QRect fitWindowGeometry(const QRect& saved, const QRect& available, const QSize& preferred,
+                        const QMargins& frame) {
     if (available.isEmpty())
         return saved.isValid() ? saved : QRect(QPoint(0, 0), preferred);
+    // Where the contents may go so that the title bar and the borders stay on the screen.
+    QRect room = available.marginsRemoved(frame);
+    if (room.width() < 1 || room.height() < 1)
+        room = available;
     if (!saved.isValid()) {
-        QRect rect(QPoint(0, 0), preferred.boundedTo(available.size()));
-        rect.moveCenter(available.center());
+        QRect rect(QPoint(0, 0), preferred.boundedTo(room.size()));
+        rect.moveCenter(room.center());
         return rect;
     }
-    QRect rect(saved.topLeft(), saved.size().boundedTo(available.size()));
+    QRect rect(saved.topLeft(), saved.size().boundedTo(room.size()));
     // Back onto the screen: a window whose screen was removed or shrunk must not open out of
-    // reach.
-    rect.moveLeft(std::clamp(rect.left(), available.left(), available.right() - rect.width() + 1));
-    rect.moveTop(std::clamp(rect.top(), available.top(), available.bottom() - rect.height() + 1));
+    // reach, nor with its title bar above the screen.
+    rect.moveLeft(std::clamp(rect.left(), room.left(), room.right() - rect.width() + 1));
+    rect.moveTop(std::clamp(rect.top(), room.top(), room.bottom() - rect.height() + 1));
     return rect;
 }

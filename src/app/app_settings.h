@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -34,6 +35,10 @@ public:
     // A client size that shows the song list beside a readable chord sheet and still fits a
     // 1366×768 screen with a panel and window decorations.
     static constexpr QSize firstRunSize{1100, 660};
+    // The window manager's decoration is known only once a window is shown. Until it has been
+    // measured, room is kept for a generous title bar, so that the window never opens with it
+    // above the screen.
+    static constexpr QMargins unmeasuredFrame{8, 48, 8, 8};
 
     qreal sheetZoom() const { return m_sheetZoom; }
     // Clamped to the smallest and largest step; stored at once.
@@ -52,6 +57,8 @@ private:
 
 AppSettings& appSettings();
 
-// The rectangle to open a window at: `saved` moved and shrunk as little as needed to lie within
-// `available`, or `preferred` centred in `available` when nothing was saved.
-QRect fitWindowGeometry(const QRect& saved, const QRect& available, const QSize& preferred);
+// The rectangle to open a window's contents at: `saved` moved and shrunk as little as needed for
+// the whole window, its `frame` (title bar and borders) included, to lie within `available`, or
+// `preferred` centred there when nothing was saved.
+QRect fitWindowGeometry(const QRect& saved, const QRect& available, const QSize& preferred,
+                        const QMargins& frame = {});

@@ -5,6 +5,7 @@
 #include "db/storage_error.h"
 #include "services/singletons.h"
 #include "services/song_csv_transfer.h"
+#include "util/quit_on_signal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -266,5 +267,8 @@ int CommandLine::run(int argc, char** argv) {
     QMetaObject::invokeMethod(
         &app, [exporting, path] { runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },
         Qt::QueuedConnection);
-    return app.exec();
+    QuitOnSignal::install();
+    const int status = app.exec();
+    shutDownStorage();
+    return status;
 }

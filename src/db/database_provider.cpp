@@ -1,6 +1,7 @@
 #include "db/database_provider.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSemaphore>
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <unordered_map>
 
 Q_LOGGING_CATEGORY(lcStorage, "verlume.storage")
@@ -351,9 +353,25 @@ void DatabaseProvider::prepareForWrites(QSqlDatabase& db) {
     // WAL with synchronous=NORMAL: a committed write survives the program being killed, and a
     // write costs no fsync of its own, so a burst of single-row updates stays fast. Switched only
     // now, because the switch rewrites the file header.
-    QSqlQuery& mode = exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    const QString journal = mode.next() ? mode.value(0).toString() : QString();
-    mode.finish();
+    //
+    // The switch takes the file's exclusive lock from within a read, where SQLite does not wait
+    // for a lock (waiting there could deadlock): another program creating or writing the file at
+    // that moment makes it fail at once. So it is tried again, for as long as a statement waits.
+    QString journal;
+    QElapsedTimer waited;
+    waited.start();
+    for (int pauseMs = 2;; pauseMs = std::min(pauseMs * 2, 50)) {
+        try {
+            QSqlQuery& mode = exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            journal = mode.next() ? mode.value(0).toString() : QString();
+            mode.finish();
+            break;
+        } catch (const StorageError& error) {
+            if (error.cause() != StorageError::Cause::Busy || waited.elapsed() >= m_busyTimeoutMs)
+                throw;
+        }
+        QThread::msleep(pauseMs);
+    }
     if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         qCWarning(lcStorage).noquote() << "journal mode stays" << journal;
 
@@ -501,6 +519,35 @@ void DatabaseProvider::drain() {
     marker.body = [&done](QSqlDatabase&) { done.release(); };
     marker.deliver = [] {};
     post(std::move(marker));
+    done.acquire();
+}
+
+void DatabaseProvider::close() {
+    QSemaphore done;
+    Job closing;
+    closing.statement = QStringLiteral("close");
+    closing.needsConnection = false;
+    closing.body = [this, &done](QSqlDatabase&) {
+        if (m_open && !m_readOnly) {
+            // Closing the last connection checkpoints as well, but not while another program
+            // has the file open; this one copies what it can in any case.
+            try {
+                QSqlQuery& checkpoint =
+                    exec(m_db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
+                    qCWarning(lcStorage).noquote()
+                        << "another program is reading" << filePath()
+                        << "; its newest changes stay in the write-ahead log for now";
+                checkpoint.finish();
+            } catch (const StorageError& error) {
+                qCWarning(lcStorage).noquote() << "checkpoint failed:" << error.detail();
+            }
+        }
+        closeConnection();
+        done.release();
+    };
+    closing.deliver = [] {};
+    post(std::move(closing));
     done.acquire();
 }
 

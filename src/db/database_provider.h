@@ -87,6 +87,10 @@ public:
 
     // Blocks until every job issued so far has run. For shutdown and benchmarks.
     void drain();
+    // Blocks until every job issued so far has run, then copies the write-ahead log into the
+    // database file and closes the connection on the storage thread, so that the file alone holds
+    // every committed change. For the end of the process; a later job would open it again.
+    void close();
 
     // Helpers for jobs, run on the storage thread. `exec` returns the thread's prepared
     // statement for `sql`, executed; read it before the next `exec` of the same text.

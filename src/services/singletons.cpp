@@ -10,6 +10,8 @@
 #include "services/song_service.h"
 #include "util/error_reporter.h"
 
+#include <QCoreApplication>
+
 // The objects are never destroyed: they live until the process ends, as screens may still hold
 // references while the window closes. The storage queue is drained at shutdown instead (main).
 
@@ -87,4 +89,13 @@ RelateSongToPlaylistService& relateSongToPlaylistService() {
 void drainStorage() {
     if (g_dbProvider)
         g_dbProvider->drain();
+}
+
+void shutDownStorage() {
+    if (g_dbProvider)
+        g_dbProvider->close();
+    // Failures reported from the storage thread on the way out reach the log too.
+    ErrorReporter& reporter = errorReporter();
+    QCoreApplication::sendPostedEvents(&reporter, QEvent::MetaCall);
+    reporter.writePendingBeforeExit();
 }

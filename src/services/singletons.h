@@ -23,3 +23,7 @@ RelateSongToPlaylistService& relateSongToPlaylistService();
 
 // Waits until every storage job issued so far has run; nothing when storage was never used.
 void drainStorage();
+
+// For the end of the process, after its event loop: runs what is queued, closes the database so
+// that its one file holds every committed change, and writes what the log still keeps.
+void shutDownStorage();

@@ -11,8 +11,6 @@
 namespace {
 // A message repeated within the time a snack bar is shown would only hide the one before it.
 constexpr qint64 kRepeatWindowMs = 4000;
-// What is kept while the log cannot be written; the oldest lines go first beyond it.
-constexpr qsizetype kMaxPendingBytes = 1024 * 1024;
 } // namespace
 
 ErrorReporter::ErrorReporter(QString logDirectory, QObject* parent)
@@ -58,37 +56,60 @@ void ErrorReporter::flushPending() {
         return;
     QDir().mkpath(QFileInfo(m_logFilePath).absolutePath());
     QFile file(m_logFilePath);
-    QString reason;
     // Unbuffered, so that a write that stops part-way (the disk filled up) tells how much of it
     // reached the file; the rest stays pending and nothing is written twice.
     if (file.open(QIODevice::Append | QIODevice::Unbuffered)) {
         const qint64 written = file.write(m_pending);
-        if (written > 0)
+        if (written > 0) {
+            m_midLine = m_pending.at(written - 1) != '\n';
             m_pending.remove(0, written);
+        }
         if (!m_pending.isEmpty())
-            reason = file.errorString();
+            m_failure = file.errorString();
         file.close();
     } else {
-        reason = file.errorString();
+        m_failure = file.errorString();
     }
     if (m_pending.isEmpty()) {
         m_logFailing = false;
         return;
     }
 
-    if (m_pending.size() > kMaxPendingBytes) {
-        const qsizetype cut = m_pending.indexOf('\n', m_pending.size() - kMaxPendingBytes);
-        m_pending.remove(0, cut < 0 ? m_pending.size() - kMaxPendingBytes : cut + 1);
+    if (m_pending.size() > maxPendingBytes) {
+        // Whole lines go, the oldest first. When the file holds the start of the first of them,
+        // a line break ends it there, so that the next kept line starts a line of its own.
+        const qsizetype room = maxPendingBytes - (m_midLine ? 1 : 0);
+        const qsizetype cut = m_pending.indexOf('\n', m_pending.size() - room);
+        m_pending.remove(0, cut < 0 ? m_pending.size() - room : cut + 1);
+        if (m_midLine)
+            m_pending.prepend('\n');
     }
     if (!m_logFailing) {
         m_logFailing = true;
         const QString warning =
             QStringLiteral(
                 "cannot write the log %1 (%2); keeping its lines until it can be written")
-                .arg(m_logFilePath, reason);
+                .arg(m_logFilePath, m_failure);
         std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
     }
     m_retry.start();
+}
+
+void ErrorReporter::writePendingBeforeExit() {
+    flushPending();
+    m_retry.stop();
+    if (m_pending.isEmpty())
+        return;
+    // Every line went to standard error when it was reported; say how many the log lacks. A
+    // leading line break only ends a line that the log holds in part.
+    const qsizetype lines = m_pending.count('\n') - (m_pending.startsWith('\n') ? 1 : 0);
+    const QString warning =
+        QStringLiteral("the log %1 could not be written (%2): its last %3 lines are missing "
+                       "from it and were shown here only")
+            .arg(m_logFilePath, m_failure)
+            .arg(lines);
+    std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
+    m_pending.clear();
 }
 
 ErrorReporter& errorReporter() {

@@ -11,7 +11,8 @@
 // is offered to the window (`messageRaised`), which shows it at the bottom.
 //
 // When the log cannot be written (a full disk), the lines are kept in memory and written, in
-// order, once it can be written again; standard error says so once per outage.
+// order, once it can be written again; standard error says so once per outage. Only whole lines
+// are dropped when too much is kept, and a line the file holds in part is ended before the next.
 class ErrorReporter : public QObject {
     Q_OBJECT
 
@@ -24,6 +25,12 @@ public:
     qsizetype pendingBytes() const { return m_pending.size(); }
     // How often kept lines are tried again while nothing new is reported.
     void setRetryInterval(int milliseconds) { m_retry.setInterval(milliseconds); }
+    // What is kept while the log cannot be written; the oldest lines go first beyond it.
+    static constexpr qsizetype maxPendingBytes = 1024 * 1024;
+
+    // For the end of the process: writes the kept lines if there is room again, and otherwise
+    // says once on standard error that they are not in the log.
+    void writePendingBeforeExit();
 
     // Thread-safe: a report from another thread is handed to this object's thread.
     void report(const QString& userMessage, const QString& detail);
@@ -39,7 +46,10 @@ private:
     QString m_lastMessage;
     QElapsedTimer m_sinceLastMessage;
     QByteArray m_pending;
+    QString m_failure; // why the log could not be written last time
     bool m_logFailing = false;
+    // The file ends part-way through a line: the kept bytes start with the rest of it.
+    bool m_midLine = false;
     QTimer m_retry;
 };
 

@@ -28,8 +28,7 @@ QCoro::Task<> EditSong::_loadData() {
         co_return;
     m_song = *song;
     emit songChanged();
-    setSongName(song->songName);
-    setArtistName(song->artistName);
+    loadNames(song->songName, song->artistName);
     setSource(song->source);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 int FormText::characterCount(const QString& text) {
     if (text.isEmpty())
         return 0;
@@ -26,12 +28,20 @@ NameInput::NameInput(bool required, QObject* parent)
     , m_required(required) {}
 
 void NameInput::setText(const QString& text) {
-    const QString limited = FormText::truncated(text, FormText::nameLimit);
+    // The field hands back what it shows: a held text longer than the limit stays whole.
+    if (text == m_text)
+        return;
+    const int limit = std::max(FormText::nameLimit, FormText::characterCount(m_text));
     // Announced also when only the field held the excess, so that the field takes the cut
     // text back.
-    if (limited == m_text && limited == text)
+    m_text = FormText::truncated(text, limit);
+    emit textChanged();
+}
+
+void NameInput::setStoredText(const QString& text) {
+    if (text == m_text)
         return;
-    m_text = limited;
+    m_text = text;
     emit textChanged();
 }
 

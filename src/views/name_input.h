@@ -17,6 +17,9 @@ QString truncated(const QString& text, int limit);
 // user sees them, a counter, and for a required name the one message, set only by validate()
 // when the user saves. Longer input is cut here, because the text field's own limit neither
 // counts that way nor applies to a finished input-method composition.
+//
+// A stored name may be longer (an imported one): it is shown and kept whole, the counter over
+// the limit. Nothing shortens it but the user; typing cannot make it longer than it is.
 class NameInput : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +35,11 @@ public:
     explicit NameInput(bool required, QObject* parent = nullptr);
 
     QString text() const { return m_text; }
+    // What the user typed or pasted: cut to the limit, or to the held text's length when that is
+    // longer.
     void setText(const QString& text);
+    // A stored name, as it is.
+    void setStoredText(const QString& text);
     QString error() const { return m_error; }
     int limit() const { return FormText::nameLimit; }
     bool isRequired() const { return m_required; }

@@ -24,6 +24,11 @@ public:
     void setSongName(const QString& songName) { m_songName.setText(songName); }
     QString artistName() const { return m_artistName.text(); }
     void setArtistName(const QString& artistName) { m_artistName.setText(artistName); }
+    // The stored song's names, kept whole even beyond the limit.
+    void loadNames(const QString& songName, const QString& artistName) {
+        m_songName.setStoredText(songName);
+        m_artistName.setStoredText(artistName);
+    }
     QString source() const { return m_source; }
     void setSource(const QString& source);
     QString nameError() const { return m_songName.error(); }

@@ -49,9 +49,11 @@ ColumnLayout {
             opacity: text.length > 0 ? 1 : 0
         }
         Label {
+            readonly property int count: nameField.input.characterCount(textField.displayText)
             objectName: textField.objectName + "Counter"
-            text: nameField.input.characterCount(textField.displayText) + "/" + nameField.input.limit
-            color: "#8A000000"
+            text: count + "/" + nameField.input.limit
+            // Over the limit only with a stored name that is longer: the user may shorten it.
+            color: count > nameField.input.limit ? nameField.errorColor : "#8A000000"
             font.pixelSize: 12
         }
     }

@@ -117,6 +117,14 @@ void TestCsv::utf8_data() {
     QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << qsizetype(0) << 1;
     QTest::newRow("surrogate") << QByteArray("a\nb\n\xED\xA0\x80") << qsizetype(4) << 3;
     QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << qsizetype(0) << 1;
+    QTest::newRow("overlong 3-byte slash") << QByteArray("\xE0\x80\xAF") << qsizetype(0) << 1;
+    QTest::newRow("overlong 4-byte slash") << QByteArray("\xF0\x80\x80\xAF") << qsizetype(0) << 1;
+    QTest::newRow("lead byte followed by ASCII") << QByteArray("\xE3\x41\x42") << qsizetype(0) << 1;
+    // The last byte of an eight-byte block, with a whole block after it: the block-wise skip
+    // must hand the block to the byte-wise check rather than step over it.
+    QTest::newRow("bad byte ending a block") << QByteArray("abcdefg\xFF"
+                                                           "abcdefgh")
+                                             << qsizetype(7) << 1;
 }
 
 void TestCsv::utf8() {

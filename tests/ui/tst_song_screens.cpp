@@ -148,6 +148,7 @@ private slots:
     void markupFieldHeight_data();
     void markupFieldHeight();
     void editKeepsTypingAndSaves();
+    void editKeepsLongStoredNames();
     void deleteFlow();
     void dragAcrossScroll();
     void viewerPageTurns();
@@ -576,6 +577,45 @@ void TestSongScreens::editKeepsTypingAndSaves() {
                  QStringLiteral("Old name!! - Band"));
     QTRY_COMPARE(fetch(songDao(), id).songName, QStringLiteral("Old name!!"));
     QCOMPARE(fetch(songDao(), id).itemSort, before.itemSort);
+}
+
+// An imported song may have names longer than a field takes: opened and saved unchanged, they
+// stay whole; typing cannot lengthen them, and only what the user deletes goes.
+void TestSongScreens::editKeepsLongStoredNames() {
+    const QString longName = QStringLiteral("歌").repeated(150) + QString(150, u'n');
+    const QString longArtist = QString(120, u'a');
+    const QString id = seedSong(longName, longArtist, "[C]");
+
+    navigator().push("/edit", id);
+    STEP(waitForScreen("editSongScreen"));
+    QQuickItem* screen = currentScreen();
+    QQuickItem* name = find(screen, "songNameField");
+    QTRY_COMPARE(text(name), longName);
+    QCOMPARE(text(find(screen, "songNameFieldCounter")), QStringLiteral("300/100"));
+    QCOMPARE(text(find(screen, "artistNameField")), longArtist);
+
+    STEP(click(find(screen, "saveButton")));
+    STEP(waitForScreen("viewSongScreen"));
+    QTRY_COMPARE(currentScreen()->property("title").toString(), longName + " - " + longArtist);
+    QCOMPARE(fetch(songDao(), id).songName, longName);
+    QCOMPARE(fetch(songDao(), id).artistName, longArtist);
+
+    navigator().push("/edit", id);
+    STEP(waitForScreen("editSongScreen"));
+    screen = currentScreen();
+    name = find(screen, "songNameField");
+    QTRY_COMPARE(text(name), longName);
+    STEP(click(name));
+    QTRY_VERIFY(name->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_End);
+    QTest::keyClick(m_window, 'x'); // at the end of a text that is already over the limit
+    QCOMPARE(text(name), longName);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QCOMPARE(text(name), longName.chopped(1));
+    QCOMPARE(text(find(screen, "songNameFieldCounter")), QStringLiteral("299/100"));
+    STEP(click(find(screen, "saveButton")));
+    STEP(waitForScreen("viewSongScreen"));
+    QTRY_COMPARE(fetch(songDao(), id).songName, longName.chopped(1));
 }
 
 void TestSongScreens::deleteFlow() {

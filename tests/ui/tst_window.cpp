@@ -59,9 +59,14 @@ private slots:
             QQmlApplicationEngine engine;
             QQuickWindow* window = load(engine);
             QVERIFY(window);
-            // First run: the preferred size, as much of it as the screen allows.
-            QCOMPARE(window->size(), AppSettings::firstRunSize.boundedTo(
-                                         window->screen()->availableGeometry().size()));
+            // First run: the preferred size, as much of it as the screen allows with room for
+            // a title bar and borders.
+            const QRect available = window->screen()->availableGeometry();
+            QCOMPARE(window->size(),
+                     AppSettings::firstRunSize.boundedTo(
+                         available.marginsRemoved(AppSettings::unmeasuredFrame).size()));
+            QVERIFY(
+                available.contains(window->geometry().marginsAdded(AppSettings::unmeasuredFrame)));
             // geometry() answers at once; the window hears of its new size a little later.
             QSignalSpy resized(window, &QWindow::widthChanged);
             window->setGeometry(placed);
@@ -173,27 +178,43 @@ private slots:
     void windowOpensWithinTheScreen_data() {
         QTest::addColumn<QRect>("saved");
         QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
         QTest::addColumn<QRect>("expected");
         const QRect laptop(0, 32, 1366, 736); // 1366×768 under a 32-pixel top panel
-        QTest::newRow("first run, centred") << QRect() << laptop << QRect(133, 70, 1100, 660);
+        QTest::newRow("first run, centred")
+            << QRect() << laptop << QMargins() << QRect(133, 70, 1100, 660);
         QTest::newRow("first run, small screen")
-            << QRect() << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600);
+            << QRect() << QRect(0, 0, 1024, 600) << QMargins() << QRect(0, 0, 1024, 600);
         QTest::newRow("saved and on screen")
-            << QRect(50, 60, 900, 500) << laptop << QRect(50, 60, 900, 500);
+            << QRect(50, 60, 900, 500) << laptop << QMargins() << QRect(50, 60, 900, 500);
         QTest::newRow("saved on a second screen to the right, now gone")
-            << QRect(1500, 100, 800, 600) << laptop << QRect(566, 100, 800, 600);
+            << QRect(1500, 100, 800, 600) << laptop << QMargins() << QRect(566, 100, 800, 600);
         QTest::newRow("saved above the panel")
-            << QRect(-40, 0, 800, 600) << laptop << QRect(0, 32, 800, 600);
+            << QRect(-40, 0, 800, 600) << laptop << QMargins() << QRect(0, 32, 800, 600);
         QTest::newRow("saved larger than the screen")
-            << QRect(0, 0, 1920, 1080) << laptop << QRect(0, 32, 1366, 736);
+            << QRect(0, 0, 1920, 1080) << laptop << QMargins() << QRect(0, 32, 1366, 736);
         QTest::newRow("screen with an offset")
-            << QRect(100, 100, 800, 600) << QRect(1920, 0, 1366, 768) << QRect(1920, 100, 800, 600);
+            << QRect(100, 100, 800, 600) << QRect(1920, 0, 1366, 768) << QMargins()
+            << QRect(1920, 100, 800, 600);
+        // A title bar of 37 pixels and borders of 1: the whole window stays on the screen.
+        const QMargins frame(1, 37, 1, 1);
+        QTest::newRow("first run on 800×600, framed")
+            << QRect() << QRect(0, 0, 800, 600) << frame << QRect(1, 37, 798, 562);
+        QTest::newRow("saved with the title bar above the screen")
+            << QRect(100, 10, 600, 400) << laptop << frame << QRect(100, 69, 600, 400);
+        QTest::newRow("saved filling the screen, framed")
+            << QRect(0, 0, 1366, 768) << laptop << frame << QRect(1, 69, 1364, 698);
+        QTest::newRow("saved past the right and bottom edges, framed")
+            << QRect(1000, 500, 400, 300) << laptop << frame << QRect(965, 467, 400, 300);
+        QTest::newRow("frame larger than the screen")
+            << QRect() << QRect(0, 0, 100, 60) << QMargins(0, 80, 0, 0) << QRect(0, 0, 100, 60);
     }
     void windowOpensWithinTheScreen() {
         QFETCH(QRect, saved);
         QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
         QFETCH(QRect, expected);
-        QCOMPARE(fitWindowGeometry(saved, available, AppSettings::firstRunSize), expected);
+        QCOMPARE(fitWindowGeometry(saved, available, AppSettings::firstRunSize, frame), expected);
     }
 
 private:
