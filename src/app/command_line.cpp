@@ -5,6 +5,7 @@
 #include "db/storage_error.h"
 #include "services/singletons.h"
 #include "services/song_csv_transfer.h"
+#include "services/song_file_transfer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -104,6 +105,28 @@ QCoro::Task<int> importSongs(QString path) {
     co_return 0;
 }
 
+// Several files, folders, ChordPro or chords-over-words text: every song a new one on top.
+QCoro::Task<int> importSongFiles(QStringList paths) {
+    SongFileTransfer transfer(songService());
+    auto pending = transfer.importFiles(paths);
+    const SongFileTransfer::ImportResult result = co_await pending;
+    print(stdout, result.report);
+    for (const QString& failure : result.failures)
+        printError(failure);
+    co_return result.failures.isEmpty() ? 0 : 1;
+}
+
+QCoro::Task<int> exportChordPro(QString folder) {
+    SongFileTransfer transfer(songService());
+    auto pending = transfer.exportChordPro(folder);
+    const SongFileTransfer::ExportResult result = co_await pending;
+    if (!result.failure.isEmpty()) {
+        printError(result.failure);
+        co_return 1;
+    }
+    co_return 0;
+}
+
 QCoro::Task<> runAndQuit(QCoro::Task<int> task) {
     int status = 1;
     try {
@@ -167,16 +190,38 @@ int CommandLine::run(int argc, char** argv) {
         QStringLiteral("Update or add the songs of the CSV <file>, row by row, and print the\n"
                        "report to standard output."),
         QStringLiteral("file"));
+    const QCommandLineOption exportChordProOption(
+        QStringLiteral("export-chordpro"),
+        QStringLiteral("Write every song to <folder> as one ChordPro file a song (.cho),\n"
+                       "replacing files of the same name."),
+        QStringLiteral("folder"));
     parser.addOption(exportOption);
     parser.addOption(importOption);
+    parser.addOption(exportChordProOption);
+    parser.addPositionalArgument(
+        QStringLiteral("files"),
+        QStringLiteral("With --import: more files or folders. CSV files are applied as above;\n"
+                       "ChordPro (.cho, .chordpro, .chopro, .crd, .pro) and plain text with\n"
+                       "chords over the words each add their songs as new songs."),
+        QStringLiteral("[files...]"));
 
     // Exits with 0 for --help and --version, with 1 and a message for unknown options.
     parser.process(app);
 
     const bool exporting = parser.isSet(exportOption);
     const bool importing = parser.isSet(importOption);
+    // Song files beyond one CSV: every path after --import, or a file that is no CSV.
+    QStringList songFiles = parser.values(importOption) + parser.positionalArguments();
+    const bool importingSongFiles =
+        importing && !exporting && !parser.isSet(exportChordProOption) &&
+        (songFiles.size() > 1 || !songFiles.first().endsWith(u".csv", Qt::CaseInsensitive));
+    const bool exportingChordPro = parser.isSet(exportChordProOption) && !exporting && !importing &&
+                                   parser.positionalArguments().isEmpty() &&
+                                   parser.values(exportChordProOption).size() == 1;
     QString problem;
-    if (!parser.positionalArguments().isEmpty())
+    if (importingSongFiles || exportingChordPro) {
+        // The paths are looked at one by one as they are read or written.
+    } else if (!parser.positionalArguments().isEmpty())
         problem = QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
     else if (exporting == importing)
         problem = exporting ? QStringLiteral("give either --export or --import, not both")
@@ -195,6 +240,17 @@ int CommandLine::run(int argc, char** argv) {
     const QString path = parser.value(exporting ? exportOption : importOption);
     // One pass over the collection: SQLite's default page cache serves it as well as a large one.
     dbProvider().setCacheSize(2000);
+    if (importingSongFiles || exportingChordPro) {
+        const QString folder = parser.value(exportChordProOption);
+        QMetaObject::invokeMethod(
+            &app,
+            [importingSongFiles, songFiles, folder] {
+                runAndQuit(importingSongFiles ? importSongFiles(songFiles)
+                                              : exportChordPro(folder));
+            },
+            Qt::QueuedConnection);
+        return app.exec();
+    }
     // Started from the event loop, so that its exit() always finds the loop running.
     QMetaObject::invokeMethod(
         &app, [exporting, path] { runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },
