@@ -192,7 +192,7 @@ int CommandLine::run(int argc, char** argv) {
         QStringLiteral("file"));
     const QCommandLineOption exportChordProOption(
         QStringLiteral("export-chordpro"),
-        QStringLiteral("Write every song to <folder> as one ChordPro file a song (.cho),\n"
+        QStringLiteral("Write every song to <folder> as one ChordPro file a song (.cho), "
                        "replacing files of the same name."),
         QStringLiteral("folder"));
     parser.addOption(exportOption);
@@ -200,8 +200,8 @@ int CommandLine::run(int argc, char** argv) {
     parser.addOption(exportChordProOption);
     parser.addPositionalArgument(
         QStringLiteral("files"),
-        QStringLiteral("With --import: more files or folders. CSV files are applied as above;\n"
-                       "ChordPro (.cho, .chordpro, .chopro, .crd, .pro) and plain text with\n"
+        QStringLiteral("With --import: more files or folders. CSV files are applied as above; "
+                       "ChordPro (.cho, .chordpro, .chopro, .crd, .pro) and plain text with "
                        "chords over the words each add their songs as new songs."),
         QStringLiteral("[files...]"));
 

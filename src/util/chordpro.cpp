@@ -37,7 +37,7 @@ std::optional<Directive> parseDirective(QStringView line) {
     const QStringView trimmed = line.trimmed();
     if (trimmed.size() < 3 || trimmed.front() != u'{' || trimmed.back() != u'}')
         return std::nullopt;
-    const QStringView inner = trimmed.sliced(1, trimmed.size() - 2);
+    const QStringView inner = trimmed.sliced(1, trimmed.size() - 2).trimmed();
     qsizetype i = 0;
     while (i < inner.size() && (inner[i].isLetterOrNumber() || inner[i] == u'_'))
         ++i;

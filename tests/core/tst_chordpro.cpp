@@ -56,7 +56,8 @@ void TestChordPro::read_data() {
     // Song name and artist.
     QTest::newRow("title, first one wins")
         << "{title: Yesterday}\n{t: Other}\nla" << QStringList{"Yesterday", "", "la"} << "";
-    QTest::newRow("short title") << "{t:さくら}" << QStringList{"さくら", "", ""} << "";
+    QTest::newRow("short title, spaces inside the braces")
+        << "{ t:さくら }" << QStringList{"さくら", "", ""} << "";
     QTest::newRow("no title: the base name") << "la la" << QStringList{"base", "", "la la"} << "";
     QTest::newRow("artists joined")
         << "{title: A}\n{artist: X}\n{artist: Y}" << QStringList{"A", "X, Y", ""} << "";
