@@ -41,6 +41,71 @@ QString reasonOf(const std::exception_ptr& error) {
     return QStringLiteral("データベースに保存できませんでした。");
 }
 
+// A file read and not yet applied: its songs, or why it could not be read.
+struct ReadFile {
+    QString path;
+    SongList songs;
+    QString dropped;
+    QString error;
+};
+
+void reportFile(const ReadFile& file, SongFileTransfer::ImportResult& result) {
+    result.report += file.path + u'\n';
+    if (!file.error.isEmpty()) {
+        result.report += file.error + u'\n';
+        result.failures.append(file.path + QStringLiteral(": ") + file.error);
+        return;
+    }
+    for (const Song& song : file.songs)
+        result.report += QStringLiteral("追加　") + song.songName + QStringLiteral(" - ") +
+                         song.artistName + u'\n';
+    if (file.songs.isEmpty())
+        result.report += QStringLiteral("曲がありません。\n");
+    if (!file.dropped.isEmpty())
+        result.report += QStringLiteral("読み込まなかったもの: ") + file.dropped + u'\n';
+}
+
+// Adds the songs of the files with one transaction for all of them, or after a failure one a
+// file, so that a file is added whole or not at all; then reports them in order.
+QCoro::Task<> applyFiles(SongService& service, QList<ReadFile>& files,
+                         SongFileTransfer::ImportResult& result) {
+    SongList all;
+    int withSongs = 0;
+    for (const ReadFile& file : std::as_const(files)) {
+        if (file.error.isEmpty() && !file.songs.isEmpty()) {
+            all += file.songs;
+            ++withSongs;
+        }
+    }
+    std::exception_ptr error;
+    if (!all.isEmpty()) {
+        try {
+            auto pending = service.updateSongsFromCsv(all);
+            co_await pending;
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    for (ReadFile& file : files) {
+        if (error && file.error.isEmpty() && !file.songs.isEmpty()) {
+            std::exception_ptr fileError = withSongs == 1 ? error : nullptr;
+            if (withSongs > 1) {
+                try {
+                    auto pending = service.updateSongsFromCsv(file.songs);
+                    co_await pending;
+                } catch (...) {
+                    fileError = std::current_exception();
+                }
+            }
+            if (fileError)
+                file.error =
+                    reasonOf(fileError) + QStringLiteral("このファイルの曲は追加していません。");
+        }
+        reportFile(file, result);
+    }
+    files.clear();
+}
+
 } // namespace
 
 SongFileTransfer::Format SongFileTransfer::formatOf(const QString& path, const QString& text) {
@@ -78,11 +143,12 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
     ImportResult result;
     const QStringList files = expand(paths, result.failures);
     SongCsvTransfer csv(m_songService);
+    // Files read and waiting to be added together: a folder of one-song files is a few
+    // transactions, not one a file.
+    QList<ReadFile> batch;
+    qsizetype batchSongs = 0;
     for (const QString& path : files) {
-        auto fail = [&](const QString& reason) {
-            result.report += path + u'\n' + reason + u'\n';
-            result.failures.append(path + QStringLiteral(": ") + reason);
-        };
+        ReadFile read{path, {}, {}, {}};
         const bool csvName = QFileInfo(path).suffix().toLower() == u"csv";
         TextDecoding::Result decoded;
         if (!csvName) {
@@ -90,27 +156,30 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
             QByteArray bytes;
             if (file.open(QIODevice::ReadOnly))
                 bytes = file.readAll();
-            if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-                fail(
+            if (!file.isOpen() || file.error() != QFileDevice::NoError)
+                read.error =
                     QStringLiteral("ファイルを読み込めませんでした（%1）。何も読み込んでいません。")
-                        .arg(file.errorString()));
-                continue;
-            }
-            decoded = TextDecoding::decode(bytes);
-            if (!decoded.error.isEmpty()) {
-                fail(decoded.error);
-                continue;
-            }
+                        .arg(file.errorString());
+            else
+                decoded = TextDecoding::decode(bytes);
+            if (read.error.isEmpty())
+                read.error = decoded.error;
         }
-        const Format format = csvName ? Format::Csv : formatOf(path, decoded.text);
+        const Format format = csvName                ? Format::Csv
+                              : read.error.isEmpty() ? formatOf(path, decoded.text)
+                                                     : Format::ChordPro;
         if (format == Format::Csv) {
-            // Our own CSV, exactly as the CSV import reads it.
-            SongCsvTransfer::ReadResult read = SongCsvTransfer::readFile(path);
-            if (!read.error.isEmpty()) {
-                fail(read.error);
+            // Our own CSV, exactly as the CSV import reads it, after the files before it.
+            auto pendingBatch = applyFiles(m_songService, batch, result);
+            co_await pendingBatch;
+            batchSongs = 0;
+            SongCsvTransfer::ReadResult table = SongCsvTransfer::readFile(path);
+            if (!table.error.isEmpty()) {
+                read.error = table.error;
+                reportFile(read, result);
                 continue;
             }
-            auto pending = csv.importRows(std::move(read.table));
+            auto pending = csv.importRows(std::move(table.table));
             const SongCsvTransfer::ImportResult applied = co_await pending;
             result.report += path + u'\n' + applied.message;
             if (!applied.message.isEmpty() && !applied.message.endsWith(u'\n'))
@@ -122,43 +191,32 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
             continue;
         }
 
-        const QString baseName = QFileInfo(path).completeBaseName();
-        ChordPro::ReadResult read;
-        if (format == Format::ChordPro) {
-            read = ChordPro::read(decoded.text, baseName);
-        } else {
-            const QString markup = ChordsOverWords::toMarkup(decoded.text);
-            if (!markup.trimmed().isEmpty())
-                read.songs.append({baseName, QString(), markup});
+        if (read.error.isEmpty()) {
+            const QString baseName = QFileInfo(path).completeBaseName();
+            ChordPro::ReadResult songs;
+            if (format == Format::ChordPro) {
+                songs = ChordPro::read(decoded.text, baseName);
+            } else {
+                const QString markup = ChordsOverWords::toMarkup(decoded.text);
+                if (!markup.trimmed().isEmpty())
+                    songs.songs.append({baseName, QString(), markup});
+            }
+            read.songs.reserve(songs.songs.size());
+            for (const ChordPro::Song& song : std::as_const(songs.songs))
+                read.songs.append(
+                    Song{UuidUtil::createUuid(), song.songName, song.artistName, song.source, 0});
+            read.dropped = ChordPro::droppedSummary(songs);
         }
-        SongList songs;
-        songs.reserve(read.songs.size());
-        for (const ChordPro::Song& song : std::as_const(read.songs))
-            songs.append(
-                Song{UuidUtil::createUuid(), song.songName, song.artistName, song.source, 0});
-
-        std::exception_ptr error;
-        try {
-            // One transaction a file: a file is added whole or not at all.
-            auto pending = m_songService.updateSongsFromCsv(songs);
+        batchSongs += read.songs.size();
+        batch.append(std::move(read));
+        if (batchSongs >= SongCsvTransfer::batchSize) {
+            auto pending = applyFiles(m_songService, batch, result);
             co_await pending;
-        } catch (...) {
-            error = std::current_exception();
+            batchSongs = 0;
         }
-        if (error) {
-            fail(reasonOf(error) + QStringLiteral("このファイルの曲は追加していません。"));
-            continue;
-        }
-        result.report += path + u'\n';
-        for (const Song& song : std::as_const(songs))
-            result.report += QStringLiteral("追加　") + song.songName + QStringLiteral(" - ") +
-                             song.artistName + u'\n';
-        if (songs.isEmpty())
-            result.report += QStringLiteral("曲がありません。\n");
-        const QString dropped = ChordPro::droppedSummary(read);
-        if (!dropped.isEmpty())
-            result.report += QStringLiteral("読み込まなかったもの: ") + dropped + u'\n';
     }
+    auto pending = applyFiles(m_songService, batch, result);
+    co_await pending;
     co_return result;
 }
 

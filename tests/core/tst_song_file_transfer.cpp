@@ -56,6 +56,7 @@ class TestSongFileTransfer : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void folderWithOneUnreadableFile();
+    void databaseRefusesOneFile();
     void formatByNameAndContent_data();
     void formatByNameAndContent();
     void exportOneFileASong();
@@ -103,6 +104,32 @@ void TestSongFileTransfer::folderWithOneUnreadableFile() {
     QCOMPARE(names, (QStringList{"春", "Fourth", "b", "Second", "First"}));
     QCOMPARE(sources, (QStringList{"[C]\nさくら", "[Am]", "{comment:Verse 1}\n[G][D]\nHello there",
                                    "lu", "{comment:Chorus}\n[G][C]\nla la"}));
+}
+
+void TestSongFileTransfer::databaseRefusesOneFile() {
+    Store store;
+    store.all();
+    rawQuery(store.path(), "CREATE TRIGGER refuse BEFORE INSERT ON songs WHEN "
+                           "NEW.songName = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QTemporaryDir folder;
+    writeFile(folder.filePath("1.cho"), "{title: one}");
+    writeFile(folder.filePath("2.cho"), "{title: two}\n{ns}\n{title: boom}");
+    writeFile(folder.filePath("3.cho"), "{title: three}");
+
+    const SongFileTransfer::ImportResult result =
+        settle(store.transfer.importFiles({folder.path()}));
+
+    // The three files went to the database together; the refused file alone is left out, whole.
+    QCOMPARE(result.failures.size(), 1);
+    QVERIFY2(result.failures.first().startsWith(folder.filePath("2.cho") + ": "),
+             qPrintable(result.failures.first()));
+    QVERIFY(result.report.startsWith(folder.filePath("1.cho") + "\n追加　one - \n" +
+                                     folder.filePath("2.cho") + "\n"));
+    QVERIFY(result.report.endsWith(folder.filePath("3.cho") + "\n追加　three - \n"));
+    QStringList names;
+    for (const Song& song : store.all())
+        names.append(song.songName);
+    QCOMPARE(names, (QStringList{"three", "one"}));
 }
 
 void TestSongFileTransfer::formatByNameAndContent_data() {
