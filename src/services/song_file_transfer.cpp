@@ -106,6 +106,32 @@ QCoro::Task<> applyFiles(SongService& service, QList<ReadFile>& files,
     files.clear();
 }
 
+// Writes a file so that it never stands half-written under its name: a file already there is
+// replaced through QSaveFile (flushed to disk, then renamed over it); a new one is written beside
+// its name and renamed into place. The new ones skip the flush to disk, which costs a few
+// milliseconds a file here and would make a folder of 2,000 songs take seconds.
+QString writeWhole(const QString& path, const QByteArray& bytes) {
+    if (QFileInfo::exists(path)) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            return {};
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
+    }
+    const QString partPath = path + QStringLiteral(".part");
+    QFile part(partPath);
+    if (part.open(QIODevice::WriteOnly) && part.write(bytes) == bytes.size() && part.flush()) {
+        part.close();
+        if (QFile::rename(partPath, path))
+            return {};
+    }
+    const QString reason = part.errorString();
+    part.close();
+    QFile::remove(partPath);
+    return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
+}
+
 } // namespace
 
 SongFileTransfer::Format SongFileTransfer::formatOf(const QString& path, const QString& text) {
@@ -272,12 +298,9 @@ QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportChordPro(QSt
         const QString path = dir.filePath(name + QStringLiteral(".cho"));
         const QByteArray bytes =
             ChordPro::write(song.songName, song.artistName, song.source).toUtf8();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit()) {
-            result.failure =
-                QStringLiteral("書き出せませんでした: %1（%2）").arg(path, file.errorString());
-            file.cancelWriting();
+        const QString failure = writeWhole(path, bytes);
+        if (!failure.isEmpty()) {
+            result.failure = failure;
             co_return result;
         }
         ++result.written;

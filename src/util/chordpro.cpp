@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -89,6 +90,8 @@ bool isPropertyList(QStringView argument) {
 // A section's label: label="..." or, in the older form, the whole argument. A grid's older form
 // starts with its shape ("4x4", "1+4x2+4"), which is not shown.
 QString sectionLabel(QStringView argument, bool grid) {
+    if (argument.isEmpty())
+        return {};
     QString label;
     if (isPropertyList(argument)) {
         label = property(argument, u"label").value_or(QString());
@@ -185,15 +188,13 @@ GridLine parseGridLine(QStringView line) {
     QStringList marginWords;
     auto addBar = [&](qsizetype begin, qsizetype end, bool outside) {
         QStringList tokens;
-        bool chords = true;
-        for (qsizetype i = begin; i < end; ++i) {
+        for (qsizetype i = begin; i < end; ++i)
             tokens.append(*items.at(i));
-            chords = chords && isGridChordToken(tokens.last());
-        }
         if (tokens.isEmpty())
             return;
         // Words before the first bar or after the last are notes in the margin.
-        if (outside && !chords) {
+        if (outside && !std::all_of(tokens.cbegin(), tokens.cend(),
+                                    [](const QString& token) { return isGridChordToken(token); })) {
             marginWords += tokens;
             return;
         }
