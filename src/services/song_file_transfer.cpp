@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <exception>
 
@@ -286,6 +287,13 @@ QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportChordPro(QSt
         co_return result;
     }
     const QDir dir(folder);
+    struct Job {
+        Song song;
+        QString path;
+        QString failure;
+    };
+    QList<Job> jobs;
+    jobs.reserve(songs.size());
     // Names differing only in case are one file on macOS and Windows.
     QSet<QString> used;
     for (const Song& song : songs) {
@@ -294,14 +302,20 @@ QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportChordPro(QSt
         for (int n = 2; used.contains(name.toLower()); ++n)
             name = QStringLiteral("%1 (%2)").arg(base).arg(n);
         used.insert(name.toLower());
-
-        const QString path = dir.filePath(name + QStringLiteral(".cho"));
-        const QByteArray bytes =
-            ChordPro::write(song.songName, song.artistName, song.source).toUtf8();
-        const QString failure = writeWhole(path, bytes);
-        if (!failure.isEmpty()) {
-            result.failure = failure;
-            co_return result;
+        jobs.append({song, dir.filePath(name + QStringLiteral(".cho")), {}});
+    }
+    // Each file is its own work: written on the pool's threads, off the user-interface thread.
+    auto pendingWrites = QtConcurrent::map(jobs, [](Job& job) {
+        job.failure = writeWhole(
+            job.path,
+            ChordPro::write(job.song.songName, job.song.artistName, job.song.source).toUtf8());
+    });
+    co_await pendingWrites;
+    for (const Job& job : std::as_const(jobs)) {
+        if (!job.failure.isEmpty()) {
+            if (result.failure.isEmpty())
+                result.failure = job.failure;
+            continue;
         }
         ++result.written;
     }

@@ -22,7 +22,7 @@ public:
 
     struct ExportResult {
         int written = 0;
-        QString failure; // empty when every song was written
+        QString failure; // the first file that could not be written; empty when all were
     };
 
     explicit SongFileTransfer(SongService& songService)
@@ -40,7 +40,8 @@ public:
     QCoro::Task<ImportResult> importFiles(QStringList paths);
 
     // One ChordPro file a song (UTF-8, LF line ends) into `folder`, made if missing, each
-    // written whole or not at all. The names come from the song names, made safe and unique.
+    // written whole or not at all; a file that cannot be written stops none of the others. The
+    // names come from the song names, made safe and unique.
     QCoro::Task<ExportResult> exportChordPro(QString folder);
 
     // A file name (without extension) for a song name: no path separators, no "..", no control
