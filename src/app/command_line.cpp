@@ -5,6 +5,7 @@
 #include "db/storage_error.h"
 #include "services/singletons.h"
 #include "services/song_csv_transfer.h"
+#include "services/song_file_transfer.h"
 #include "util/quit_on_signal.h"
 
 #include <QCommandLineParser>
@@ -115,6 +116,28 @@ QCoro::Task<int> importSongs(QString path) {
     co_return result.exitStatus();
 }
 
+// Several files, folders, ChordPro or chords-over-words text: every song a new one on top.
+QCoro::Task<int> importSongFiles(QStringList paths) {
+    SongFileTransfer transfer(songService());
+    auto pending = transfer.importFiles(paths);
+    const SongFileTransfer::ImportResult result = co_await pending;
+    print(stdout, result.report);
+    for (const QString& failure : result.failures)
+        printError(failure);
+    co_return result.failures.isEmpty() ? 0 : 1;
+}
+
+QCoro::Task<int> exportChordPro(QString folder) {
+    SongFileTransfer transfer(songService());
+    auto pending = transfer.exportChordPro(folder);
+    const SongFileTransfer::ExportResult result = co_await pending;
+    if (!result.failure.isEmpty()) {
+        printError(result.failure);
+        co_return 1;
+    }
+    co_return 0;
+}
+
 QCoro::Task<> runAndQuit(QCoro::Task<int> task) {
     int status = 1;
     try {
@@ -131,7 +154,8 @@ QCoro::Task<> runAndQuit(QCoro::Task<int> task) {
 
 QString helpText() {
     return QStringLiteral(
-        "Usage: verlume [--export <file> | --import <file>]\n"
+        "Usage: verlume [--export <file> | --import <file> [<file>...] |\n"
+        "                --export-chordpro <folder>]\n"
         "\n"
         "Verlume keeps guitar chord sheets.\n"
         "Without options, it opens its window, which needs a display.\n"
@@ -147,6 +171,13 @@ QString helpText() {
         "                   The file must be a regular file of at most 1 GB.\n"
         "                   The report goes to standard output; why the import stopped\n"
         "                   goes to standard error, as its last line.\n"
+        "                   More files and folders may follow <file>: ChordPro files\n"
+        "                   (.cho, .chordpro, .chopro, .crd, .pro) and plain text with\n"
+        "                   chords over the words each add their songs as new songs on\n"
+        "                   top, file by file; a file that fails does not stop the others.\n"
+        "  --export-chordpro <folder>\n"
+        "                   Writes every song to <folder> as one ChordPro file a song\n"
+        "                   (.cho), replacing files of the same name.\n"
         "  -h, --help       Shows this help.\n"
         "  -v, --version    Shows the version.\n"
         "\n"
@@ -227,7 +258,10 @@ int CommandLine::run(int argc, char** argv) {
                                           QStringLiteral("file"));
     const QCommandLineOption importOption(QStringLiteral("import"), QString(),
                                           QStringLiteral("file"));
-    parser.addOptions({helpOption, versionOption, exportOption, importOption});
+    const QCommandLineOption exportChordProOption(QStringLiteral("export-chordpro"), QString(),
+                                                  QStringLiteral("folder"));
+    parser.addOptions(
+        {helpOption, versionOption, exportOption, importOption, exportChordProOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText() + QStringLiteral("\n(see verlume --help)"));
         return 1;
@@ -243,8 +277,18 @@ int CommandLine::run(int argc, char** argv) {
 
     const bool exporting = parser.isSet(exportOption);
     const bool importing = parser.isSet(importOption);
+    // Song files beyond one CSV: every path after --import, or a file that is no CSV.
+    QStringList songFiles = parser.values(importOption) + parser.positionalArguments();
+    const bool importingSongFiles =
+        importing && !exporting && !parser.isSet(exportChordProOption) &&
+        (songFiles.size() > 1 || !songFiles.first().endsWith(u".csv", Qt::CaseInsensitive));
+    const bool exportingChordPro = parser.isSet(exportChordProOption) && !exporting && !importing &&
+                                   parser.positionalArguments().isEmpty() &&
+                                   parser.values(exportChordProOption).size() == 1;
     QString problem;
-    if (!parser.positionalArguments().isEmpty())
+    if (importingSongFiles || exportingChordPro) {
+        // The paths are looked at one by one as they are read or written.
+    } else if (!parser.positionalArguments().isEmpty())
         problem = QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
     else if (exporting == importing)
         problem = exporting ? QStringLiteral("give either --export or --import, not both")
@@ -264,9 +308,21 @@ int CommandLine::run(int argc, char** argv) {
     // One pass over the collection: SQLite's default page cache serves it as well as a large one.
     dbProvider().setCacheSize(2000);
     // Started from the event loop, so that its exit() always finds the loop running.
-    QMetaObject::invokeMethod(
-        &app, [exporting, path] { runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },
-        Qt::QueuedConnection);
+    if (importingSongFiles || exportingChordPro) {
+        const QString folder = parser.value(exportChordProOption);
+        QMetaObject::invokeMethod(
+            &app,
+            [importingSongFiles, songFiles, folder] {
+                runAndQuit(importingSongFiles ? importSongFiles(songFiles)
+                                              : exportChordPro(folder));
+            },
+            Qt::QueuedConnection);
+    } else {
+        QMetaObject::invokeMethod(
+            &app,
+            [exporting, path] { runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },
+            Qt::QueuedConnection);
+    }
     QuitOnSignal::install();
     const int status = app.exec();
     shutDownStorage();

@@ -1,0 +1,323 @@
+#include "services/song_file_transfer.h"
+
+#include "db/storage_error.h"
+#include "services/song_csv_transfer.h"
+#include "services/song_service.h"
+#include "util/chordpro.h"
+#include "util/chords_over_words.h"
+#include "util/text_decoding.h"
+#include "util/uuid_util.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcSongFiles, "verlume.songfiles")
+
+namespace {
+
+const QStringList songFileSuffixes = {QStringLiteral("csv"),    QStringLiteral("txt"),
+                                      QStringLiteral("cho"),    QStringLiteral("chordpro"),
+                                      QStringLiteral("chopro"), QStringLiteral("crd"),
+                                      QStringLiteral("pro")};
+
+QString reasonOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const StorageError& storageError) {
+        qCWarning(lcSongFiles).noquote() << storageError.detail();
+        if (!storageError.userMessage().isEmpty())
+            return storageError.userMessage();
+    } catch (const std::exception& other) {
+        qCWarning(lcSongFiles).noquote() << other.what();
+    } catch (...) {
+    }
+    return QStringLiteral("データベースに保存できませんでした。");
+}
+
+// A file read and not yet applied: its songs, or why it could not be read.
+struct ReadFile {
+    QString path;
+    SongList songs;
+    QString dropped;
+    QString error;
+};
+
+void reportFile(const ReadFile& file, SongFileTransfer::ImportResult& result) {
+    result.report += file.path + u'\n';
+    if (!file.error.isEmpty()) {
+        result.report += file.error + u'\n';
+        result.failures.append(file.path + QStringLiteral(": ") + file.error);
+        return;
+    }
+    for (const Song& song : file.songs)
+        result.report += QStringLiteral("追加　") + song.songName + QStringLiteral(" - ") +
+                         song.artistName + u'\n';
+    if (file.songs.isEmpty())
+        result.report += QStringLiteral("曲がありません。\n");
+    if (!file.dropped.isEmpty())
+        result.report += QStringLiteral("読み込まなかったもの: ") + file.dropped + u'\n';
+}
+
+// Adds the songs of the files with one transaction for all of them, or after a failure one a
+// file, so that a file is added whole or not at all; then reports them in order.
+QCoro::Task<> applyFiles(SongService& service, QList<ReadFile>& files,
+                         SongFileTransfer::ImportResult& result) {
+    SongList all;
+    int withSongs = 0;
+    for (const ReadFile& file : std::as_const(files)) {
+        if (file.error.isEmpty() && !file.songs.isEmpty()) {
+            all += file.songs;
+            ++withSongs;
+        }
+    }
+    std::exception_ptr error;
+    if (!all.isEmpty()) {
+        try {
+            auto pending = service.updateSongsFromCsv(all);
+            co_await pending;
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    for (ReadFile& file : files) {
+        if (error && file.error.isEmpty() && !file.songs.isEmpty()) {
+            std::exception_ptr fileError = withSongs == 1 ? error : nullptr;
+            if (withSongs > 1) {
+                try {
+                    auto pending = service.updateSongsFromCsv(file.songs);
+                    co_await pending;
+                } catch (...) {
+                    fileError = std::current_exception();
+                }
+            }
+            if (fileError)
+                file.error =
+                    reasonOf(fileError) + QStringLiteral("このファイルの曲は追加していません。");
+        }
+        reportFile(file, result);
+    }
+    files.clear();
+}
+
+// Writes a file so that it never stands half-written under its name: a file already there is
+// replaced through QSaveFile (flushed to disk, then renamed over it); a new one is written beside
+// its name and renamed into place. The new ones skip the flush to disk, which costs a few
+// milliseconds a file here and would make a folder of 2,000 songs take seconds.
+QString writeWhole(const QString& path, const QByteArray& bytes) {
+    if (QFileInfo::exists(path)) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            return {};
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
+    }
+    const QString partPath = path + QStringLiteral(".part");
+    QFile part(partPath);
+    if (part.open(QIODevice::WriteOnly) && part.write(bytes) == bytes.size() && part.flush()) {
+        part.close();
+        if (QFile::rename(partPath, path))
+            return {};
+    }
+    const QString reason = part.errorString();
+    part.close();
+    QFile::remove(partPath);
+    return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
+}
+
+} // namespace
+
+SongFileTransfer::Format SongFileTransfer::formatOf(const QString& path, const QString& text) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"csv")
+        return Format::Csv;
+    if (ChordPro::isChordProSuffix(suffix))
+        return Format::ChordPro;
+    if (text.startsWith(QStringLiteral("ID,SONG NAME,")))
+        return Format::Csv;
+    return ChordPro::looksLikeChordPro(text) ? Format::ChordPro : Format::ChordsOverWords;
+}
+
+QStringList SongFileTransfer::expand(const QStringList& paths, QStringList& failures) {
+    QStringList files;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            const QFileInfoList entries =
+                QDir(path).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+            for (const QFileInfo& entry : entries) {
+                if (songFileSuffixes.contains(entry.suffix().toLower()))
+                    files.append(entry.filePath());
+            }
+        } else if (info.exists()) {
+            files.append(path);
+        } else {
+            failures.append(path + QStringLiteral(": ファイルが見つかりません。"));
+        }
+    }
+    return files;
+}
+
+QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStringList paths) {
+    ImportResult result;
+    const QStringList files = expand(paths, result.failures);
+    SongCsvTransfer csv(m_songService);
+    // Files read and waiting to be added together: a folder of one-song files is a few
+    // transactions, not one a file.
+    QList<ReadFile> batch;
+    qsizetype batchSongs = 0;
+    for (const QString& path : files) {
+        ReadFile read{path, {}, {}, {}};
+        const bool csvName = QFileInfo(path).suffix().toLower() == u"csv";
+        TextDecoding::Result decoded;
+        if (!csvName) {
+            QFile file(path);
+            QByteArray bytes;
+            if (file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+            if (!file.isOpen() || file.error() != QFileDevice::NoError)
+                read.error =
+                    QStringLiteral("ファイルを読み込めませんでした（%1）。何も読み込んでいません。")
+                        .arg(file.errorString());
+            else
+                decoded = TextDecoding::decode(bytes);
+            if (read.error.isEmpty())
+                read.error = decoded.error;
+        }
+        const Format format = csvName                ? Format::Csv
+                              : read.error.isEmpty() ? formatOf(path, decoded.text)
+                                                     : Format::ChordPro;
+        if (format == Format::Csv) {
+            // Our own CSV, exactly as the CSV import reads it, after the files before it.
+            auto pendingBatch = applyFiles(m_songService, batch, result);
+            co_await pendingBatch;
+            batchSongs = 0;
+            SongCsvTransfer::ReadResult table = SongCsvTransfer::readFile(path);
+            if (!table.error.isEmpty()) {
+                read.error = table.error;
+                reportFile(read, result);
+                continue;
+            }
+            auto pending = csv.importRows(std::move(table.table));
+            const SongCsvTransfer::ImportResult applied = co_await pending;
+            result.report += path + u'\n' + applied.message;
+            if (!applied.message.isEmpty() && !applied.message.endsWith(u'\n'))
+                result.report += u'\n';
+            if (!applied.failure.isEmpty()) {
+                result.report += applied.failure + u'\n';
+                result.failures.append(path + QStringLiteral(": ") + applied.failure);
+            }
+            continue;
+        }
+
+        if (read.error.isEmpty()) {
+            const QString baseName = QFileInfo(path).completeBaseName();
+            ChordPro::ReadResult songs;
+            if (format == Format::ChordPro) {
+                songs = ChordPro::read(decoded.text, baseName);
+            } else {
+                const QString markup = ChordsOverWords::toMarkup(decoded.text);
+                if (!markup.trimmed().isEmpty())
+                    songs.songs.append({baseName, QString(), markup});
+            }
+            read.songs.reserve(songs.songs.size());
+            for (const ChordPro::Song& song : std::as_const(songs.songs))
+                read.songs.append(
+                    Song{UuidUtil::createUuid(), song.songName, song.artistName, song.source, 0});
+            read.dropped = ChordPro::droppedSummary(songs);
+        }
+        batchSongs += read.songs.size();
+        batch.append(std::move(read));
+        if (batchSongs >= SongCsvTransfer::batchSize) {
+            auto pending = applyFiles(m_songService, batch, result);
+            co_await pending;
+            batchSongs = 0;
+        }
+    }
+    auto pending = applyFiles(m_songService, batch, result);
+    co_await pending;
+    co_return result;
+}
+
+QString SongFileTransfer::safeFileName(const QString& songName) {
+    QString name;
+    name.reserve(songName.size());
+    for (const QChar c : songName) {
+        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F ||
+                             c.category() == QChar::Other_Control ||
+                             c.category() == QChar::Other_Format;
+        static const QString reserved = QStringLiteral("/\\:*?\"<>|");
+        name += control || reserved.contains(c) ? u'_' : c;
+    }
+    while (name.contains(QStringLiteral("..")))
+        name.replace(QStringLiteral(".."), QStringLiteral("."));
+    // Windows drops spaces and dots at the end of a name, and a leading dot hides a file.
+    while (!name.isEmpty() && (name.back() == u'.' || name.back().isSpace()))
+        name.chop(1);
+    while (!name.isEmpty() && (name.front() == u'.' || name.front().isSpace()))
+        name.remove(0, 1);
+    if (name.size() > 100)
+        name.truncate(100);
+    static const QSet<QString> windowsDevices = {
+        QStringLiteral("con"),  QStringLiteral("prn"),  QStringLiteral("aux"),
+        QStringLiteral("nul"),  QStringLiteral("com1"), QStringLiteral("com2"),
+        QStringLiteral("com3"), QStringLiteral("com4"), QStringLiteral("lpt1"),
+        QStringLiteral("lpt2"), QStringLiteral("lpt3")};
+    if (windowsDevices.contains(name.toLower()))
+        name += u'_';
+    if (name.isEmpty())
+        name = QStringLiteral("song");
+    return name;
+}
+
+QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportChordPro(QString folder) {
+    ExportResult result;
+    auto pending = m_songService.getSongs();
+    const SongList songs = co_await pending;
+    if (!QDir().mkpath(folder)) {
+        result.failure = QStringLiteral("フォルダを作れませんでした: %1").arg(folder);
+        co_return result;
+    }
+    const QDir dir(folder);
+    struct Job {
+        Song song;
+        QString path;
+        QString failure;
+    };
+    QList<Job> jobs;
+    jobs.reserve(songs.size());
+    // Names differing only in case are one file on macOS and Windows.
+    QSet<QString> used;
+    for (const Song& song : songs) {
+        const QString base = safeFileName(song.songName);
+        QString name = base;
+        for (int n = 2; used.contains(name.toLower()); ++n)
+            name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+        used.insert(name.toLower());
+        jobs.append({song, dir.filePath(name + QStringLiteral(".cho")), {}});
+    }
+    // Each file is its own work: written on the pool's threads, off the user-interface thread.
+    auto pendingWrites = QtConcurrent::map(jobs, [](Job& job) {
+        job.failure = writeWhole(
+            job.path,
+            ChordPro::write(job.song.songName, job.song.artistName, job.song.source).toUtf8());
+    });
+    co_await pendingWrites;
+    for (const Job& job : std::as_const(jobs)) {
+        if (!job.failure.isEmpty()) {
+            if (result.failure.isEmpty())
+                result.failure = job.failure;
+            continue;
+        }
+        ++result.written;
+    }
+    co_return result;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+class SongService;
+
+// Brings songs in from files of any kind we read (our CSV, ChordPro, chords over words; several
+// files and whole folders at once) and writes the collection out as one ChordPro file a song.
+// The command line and the import/export screen both go through here.
+class SongFileTransfer {
+public:
+    enum class Format { Csv, ChordPro, ChordsOverWords };
+
+    struct ImportResult {
+        // Per file: its path on a line, then what happened to it.
+        QString report;
+        // Files that could not be read or applied, each with its reason; they stopped nothing.
+        QStringList failures;
+    };
+
+    struct ExportResult {
+        int written = 0;
+        QString failure; // the first file that could not be written; empty when all were
+    };
+
+    explicit SongFileTransfer(SongService& songService)
+        : m_songService(songService) {}
+
+    // The kind of a file, from its name and, when the name does not say, its text.
+    static Format formatOf(const QString& path, const QString& text);
+
+    // The files a list of paths stands for: files as given, the song files of a folder by name.
+    // A path that is neither adds a failure.
+    static QStringList expand(const QStringList& paths, QStringList& failures);
+
+    // Adds every song of the files, each file's songs in order and each song a new one on top;
+    // a CSV file is applied as the CSV import applies it.
+    QCoro::Task<ImportResult> importFiles(QStringList paths);
+
+    // One ChordPro file a song (UTF-8, LF line ends) into `folder`, made if missing, each
+    // written whole or not at all; a file that cannot be written stops none of the others. The
+    // names come from the song names, made safe and unique.
+    QCoro::Task<ExportResult> exportChordPro(QString folder);
+
+    // A file name (without extension) for a song name: no path separators, no "..", no control
+    // or reserved characters, never empty.
+    static QString safeFileName(const QString& songName);
+
+private:
+    SongService& m_songService;
+};

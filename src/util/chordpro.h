@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringView>
+
+// ChordPro files in and out of our chord sheet markup. Our chord line is a row of cells, each a
+// bar of up to four slots, and words are lines of their own, so:
+//   - inline chords "[C]Twinkle, [F]little" become the chord line "[C][F]" and the text line
+//     "Twinkle, little"; annotations "[*Riff]" become a comment line before the chord line;
+//   - a grid line becomes one chord line, one cell per bar;
+//   - title and artist become the song's name and artist; key, capo, tempo and the like one
+//     comment line at the top; comments and section labels comment lines; tabs text lines;
+//     new_page "[nextpage]"; new_song the next song; anything else is dropped and counted.
+// The writer goes the other way, so that a song written and read back lays out the same.
+namespace ChordPro {
+
+struct Song {
+    QString songName;
+    QString artistName;
+    QString source; // our markup
+
+    friend bool operator==(const Song&, const Song&) = default;
+};
+
+struct ReadResult {
+    QList<Song> songs;
+    // Directives that have no place in our markup, by name in lower case, and how often each
+    // stood in the text.
+    QMap<QString, int> droppedDirectives;
+    // Lines starting with "#", which the format keeps for the file's own notes.
+    int droppedCommentLines = 0;
+};
+
+// The songs of ChordPro text, in order; a song without a title takes `baseName`. Text without
+// anything but blank lines gives no song.
+ReadResult read(const QString& text, const QString& baseName);
+
+// One song as ChordPro text, every chord shifted by `keyShift` semitones. LF line ends.
+QString write(const QString& songName, const QString& artistName, const QString& source,
+              int keyShift = 0);
+
+struct SetEntry {
+    QString songName;
+    QString artistName;
+    QString source;
+    int keyShift = 0;
+};
+
+// A set in one file: the set's name as a leading comment, then the songs, each in its own key,
+// separated by {new_song}.
+QString writeSet(const QString& setName, const QList<SetEntry>& songs);
+
+// Whether text looks like ChordPro rather than chords over words: a known directive on a line of
+// its own, or a chord in brackets inside words.
+bool looksLikeChordPro(QStringView text);
+
+// "define ×2, textsize ×1" and the "#" lines, for an import report; empty when nothing was
+// dropped.
+QString droppedSummary(const ReadResult& result);
+
+// A line of words as a text line of our markup: brackets and braces that would make the line a
+// chord line or a comment line become their full-width forms, so that every word stays shown.
+QString asTextLine(const QString& line);
+
+// The file name extensions (lower case, without the dot) that are read as ChordPro.
+bool isChordProSuffix(const QString& suffix);
+
+} // namespace ChordPro

@@ -1,0 +1,419 @@
+#include "generated_collection.h"
+#include "util/chord_source_util.h"
+#include "util/chordpro.h"
+#include "util/chords_over_words.h"
+#include "util/text_decoding.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTest>
+
+namespace {
+
+QList<ChordSheetPage> layout(const QString& source, int keyShift = 0) {
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(source, pages, 800, keyShift, 20);
+    return pages;
+}
+
+// Songs flattened as name, artist, markup, name, artist, markup, ... for table columns.
+QStringList flatten(const QList<ChordPro::Song>& songs) {
+    QStringList flat;
+    for (const ChordPro::Song& song : songs)
+        flat << song.songName << song.artistName << song.source;
+    return flat;
+}
+
+} // namespace
+
+class TestChordPro : public QObject {
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void write_data();
+    void write();
+    void setCarriesEachSongsKey();
+    void roundTripOverCollection();
+    void roundTripExceptions_data();
+    void roundTripExceptions();
+    void decode_data();
+    void decode();
+    void chordLine_data();
+    void chordLine();
+    void chordsOverWords_data();
+    void chordsOverWords();
+    void recognisesChordPro_data();
+    void recognisesChordPro();
+};
+
+void TestChordPro::read_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("songs");
+    QTest::addColumn<QString>("dropped");
+
+    // Song name and artist.
+    QTest::newRow("title, first one wins")
+        << "{title: Yesterday}\n{t: Other}\nla" << QStringList{"Yesterday", "", "la"} << "";
+    QTest::newRow("short title, spaces inside the braces")
+        << "{ t:さくら }" << QStringList{"さくら", "", ""} << "";
+    QTest::newRow("no title: the base name") << "la la" << QStringList{"base", "", "la la"} << "";
+    QTest::newRow("artists joined")
+        << "{title: A}\n{artist: X}\n{artist: Y}" << QStringList{"A", "X, Y", ""} << "";
+    QTest::newRow("subtitle when no artist")
+        << "{title: A}\n{st: Sub}\n{subtitle: Other}" << QStringList{"A", "Sub", ""} << "";
+    QTest::newRow("artist before subtitle")
+        << "{title: A}\n{subtitle: Sub}\n{artist: X}" << QStringList{"A", "X", ""} << "";
+
+    // Metadata: one comment line at the top, wherever the directives stand.
+    QTest::newRow("metadata")
+        << "{title: A}\nla\n{key: G}\n{capo: 2}\n{tempo: 120}\n{time: 3/4}\n{album: Blue}\n"
+           "{year: 1999}\n{composer: C}\n{lyricist: L}\n{meta: key D}"
+        << QStringList{"A", "",
+                       "{comment:Key G, D · Capo 2 · 120 BPM · Time 3/4 · Album Blue · Year 1999 · "
+                       "Composer C · Lyricist L}\nla"}
+        << "";
+
+    // Comments in every spelling.
+    QTest::newRow("comments")
+        << "{comment: a}\n{c:b}\n{ci: c}\n{cb: d}\n{highlight: e}\n{comment_italic: f}\n"
+           "{comment_box: g}\n{comment: x} y {z}"
+        << QStringList{"base", "",
+                       "{comment:a}\n{comment:b}\n{comment:c}\n{comment:d}\n{comment:e}\n"
+                       "{comment:f}\n{comment:g}\n{comment:x} y {z}"}
+        << "";
+
+    // Sections: labels as comments, defaults for chorus and bridge, nothing for an end.
+    QTest::newRow("sections")
+        << "{soc}\nA\n{eoc}\n{start_of_chorus: Chorus 2}\n{end_of_chorus}\n{sov}\n{eov}\n"
+           "{start_of_verse: Verse 1}\n{start_of_verse: label=\"Verse 2\"}\n{sob}\n{eob}\n"
+           "{start_of_bridge: 橋}\n{chorus}\n{chorus: Final}\n{start_of_prechorus: Pre}\n"
+           "{end_of_prechorus}"
+        << QStringList{"base", "",
+                       "{comment:Chorus}\nA\n{comment:Chorus 2}\n{comment:Verse 1}\n"
+                       "{comment:Verse 2}\n{comment:Bridge}\n{comment:橋}\n{comment:Chorus}\n"
+                       "{comment:Final}\n{comment:Pre}"}
+        << "";
+
+    // Inline chords and annotations.
+    QTest::newRow("inline chords")
+        << "[C]Twinkle, [F]little [C]star"
+        << QStringList{"base", "", "[C][F][C]\nTwinkle, little star"} << "";
+    QTest::newRow("chords and spaces only: the chord line alone")
+        << "[C]  [G/B] [Am]" << QStringList{"base", "", "[C][G/B][Am]"} << "";
+    QTest::newRow("annotation") << "[*Riff][E]la [*fast]"
+                                << QStringList{"base", "",
+                                               "{comment:Riff}\n{comment:fast}\n[E]\nla "}
+                                << "";
+    QTest::newRow("brackets in words stay words")
+        << "say [ hi\nsay {comment: hi}" << QStringList{"base", "", "say [ hi\nsay ｛comment: hi｝"}
+        << "";
+
+    // Grids: one cell per bar.
+    QTest::newRow("grid") << "{start_of_grid}\n| Am . . . | C G | F |\n{end_of_grid}\n| Am |"
+                          << QStringList{"base", "", "[Am][C|G][F]\n| Am |"} << "";
+    QTest::newRow("grid: empty bar, empty slots, repeat and bar signs")
+        << "{sog: 4x4 Intro}\n|| . | C . G . |: D . :| . Em || A % |.\n{eog}"
+        << QStringList{"base", "", "{comment:Intro}\n[][C||G|][D][|Em][A|%]"} << "";
+    QTest::newRow("grid: margin words become a comment")
+        << "{start_of_grid shape=\"4\" label=\"Solo\"}\nCoda || G . | C . || x2\n{end_of_grid}"
+        << QStringList{"base", "", "{comment:Solo}\n{comment:Coda x2}\n[G][C]"} << "";
+
+    // Tabs as typed.
+    QTest::newRow("tab")
+        << "{sot}\n# not a note\ne|--3--\\\n{title: no}\nB|-[3]-\n{eot}\n{start_of_tab: "
+           "Solo}\n{end_of_tab}"
+        << QStringList{"base", "",
+                       "# not a note\ne|--3--\\\n{title: no}\nB|-［3］-\n{comment:Solo}"}
+        << "";
+
+    // Pages and songs.
+    QTest::newRow("page breaks") << "a\n{new_page}\nb\n{np}\n{new_physical_page}\n{npp}\nc"
+                                 << QStringList{"base", "",
+                                                "a\n[nextpage]\nb\n[nextpage]\n[nextpage]\n"
+                                                "[nextpage]\nc"}
+                                 << "";
+    QTest::newRow("new_song splits the file")
+        << "{ns}\n{title: A}\n[C]a\n{new_song}\n{t: B}\nb\n{ns}\nc\n{ns}\n\n"
+        << QStringList{"A", "", "[C]\na", "B", "", "b", "base", "", "c"} << "";
+
+    // Line handling.
+    QTest::newRow("continuation") << "[C]Twinkle \\\n   twinkle \\\n  star\nnext"
+                                  << QStringList{"base", "", "[C]\nTwinkle twinkle star\nnext"}
+                                  << "";
+    QTest::newRow("CR LF ends") << "{title: A}\r\n[G]la\r\nlu\r\n"
+                                << QStringList{"A", "", "[G]\nla\nlu"} << "";
+    QTest::newRow("a chord line ending like a page break is no break")
+        << "{sog}\n| nextpage |\n{eog}\nx" << QStringList{"base", "", "[nextpage] \nx"} << "";
+
+    // Dropped and counted.
+    QTest::newRow("dropped directives and # lines")
+        << "{title: A}\n# a note\n{define: G base-fret 1 frets 3 2 0 0 0 3}\n{textsize: 12}\n"
+           "{define: C base-fret 1 frets x 3 2 0 1 0}\n#\nla\n{meta: sorttitle X}"
+        << QStringList{"A", "", "la"} << "{define} ×2、{meta} ×1、{textsize} ×1、# の行 ×2";
+}
+
+void TestChordPro::read() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, songs);
+    QFETCH(QString, dropped);
+
+    const ChordPro::ReadResult result = ChordPro::read(text, QStringLiteral("base"));
+    QCOMPARE(flatten(result.songs), songs);
+    QCOMPARE(ChordPro::droppedSummary(result), dropped);
+}
+
+void TestChordPro::write_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("title, artist, comment, grid, words")
+        << "さくら"
+        << "山田太郎"
+        << "{comment:Aメロ}\n[C][G/B|Am]\nさくら さくら"
+        << "{title: さくら}\n{artist: 山田太郎}\n{comment: Aメロ}\n{start_of_grid}\n"
+           "| C | G/B Am |\n{end_of_grid}\nさくら さくら\n";
+    QTest::newRow("no artist line when empty; one grid per run of chord lines")
+        << "A"
+        << ""
+        << "[C][]\n[C||G][|D|E|]\nla"
+        << "{title: A}\n{start_of_grid}\n| C | . |\n| C . G | . D E . |\n{end_of_grid}\nla\n";
+    QTest::newRow("page breaks, blank lines") << "A"
+                                              << ""
+                                              << "a\n\n[nextpage]\n[nextpage]\nb\n"
+                                              << "{title: A}\na\n\n{new_page}\n{new_page}\nb\n\n";
+    QTest::newRow("words the reader would not take as words go in a tab")
+        << "A"
+        << ""
+        << "# 2番\n{静かに}\nrepeat \\\nplain"
+        << "{title: A}\n{start_of_tab}\n# 2番\n{静かに}\nrepeat \\\n{end_of_tab}\nplain\n";
+    QTest::newRow("more than four slots") << "A"
+                                          << ""
+                                          << "[C|D|E|F|G]"
+                                          << "{title: A}\n{start_of_grid}\n| C D E F G |\n"
+                                             "{end_of_grid}\n";
+}
+
+void TestChordPro::write() {
+    QFETCH(QString, name);
+    QFETCH(QString, artist);
+    QFETCH(QString, source);
+    QFETCH(QString, text);
+
+    QCOMPARE(ChordPro::write(name, artist, source), text);
+    // And back.
+    const ChordPro::ReadResult back = ChordPro::read(text, QStringLiteral("base"));
+    QCOMPARE(flatten(back.songs), (QStringList{name, artist, source}));
+    QVERIFY(back.droppedDirectives.isEmpty());
+}
+
+void TestChordPro::setCarriesEachSongsKey() {
+    const QString text = ChordPro::writeSet(
+        QStringLiteral("Live 12/24"),
+        {{QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("[C|G/B][Bb]\nla"), 2},
+         {QStringLiteral("B"), QString(), QStringLiteral("{comment:[C]}\n[Am7][N.C.]"), -3}});
+    QCOMPARE(text, QStringLiteral("{title: A}\n{artist: X}\n{comment: Live 12/24}\n"
+                                  "{start_of_grid}\n| D A/C# | C |\n{end_of_grid}\nla\n"
+                                  "{new_song}\n{title: B}\n{comment: [C]}\n"
+                                  "{start_of_grid}\n| F#m7 | N.C. |\n{end_of_grid}\n"));
+    const ChordPro::ReadResult back = ChordPro::read(text, QStringLiteral("set"));
+    QCOMPARE(flatten(back.songs), (QStringList{"A", "X", "{comment:Live 12/24}\n[D|A/C#][C]\nla",
+                                               "B", "", "{comment:[C]}\n[F#m7][N.C.]"}));
+    // Read back in the original key, the set's song lays out as the song in the set's key.
+    QCOMPARE(layout(QStringLiteral("[D|A/C#][C]\nla")),
+             layout(QStringLiteral("[C|G/B][Bb]\nla"), 2));
+}
+
+void TestChordPro::roundTripOverCollection() {
+    const QList<GeneratedCollection::Song> songs = GeneratedCollection::make(2000, 20261216);
+    int pageCount = 0;
+    for (const GeneratedCollection::Song& song : songs) {
+        const QString text = ChordPro::write(song.songName, song.artistName, song.source);
+        const ChordPro::ReadResult back = ChordPro::read(text, QStringLiteral("file"));
+        QCOMPARE(back.songs.size(), 1);
+        QVERIFY(back.droppedDirectives.isEmpty());
+        QCOMPARE(back.droppedCommentLines, 0);
+        const ChordPro::Song& read = back.songs.first();
+        QCOMPARE(read.songName, song.songName);
+        QCOMPARE(read.artistName, song.artistName);
+        const QList<ChordSheetPage> pages = layout(song.source);
+        QCOMPARE(layout(read.source), pages);
+        QCOMPARE(read.source, song.source);
+        pageCount += int(pages.size());
+    }
+    // The collection is what it claims to be: several pages a song on average.
+    QVERIFY2(pageCount > 4000, qPrintable(QString::number(pageCount)));
+}
+
+void TestChordPro::roundTripExceptions_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<bool>("sameLayout");
+
+    // Markup that holds what is not shown comes back without it, laid out the same.
+    QTest::newRow("words beside chord groups") << "Intro: [C][G] la"
+                                               << "[C][G]" << true;
+    QTest::newRow("words beside a comment tag") << "x {comment:A} y"
+                                                << "{comment:A}" << true;
+    QTest::newRow("empty slots after the only chord") << "[C|][D|||]"
+                                                      << "[C][D]" << true;
+    QTest::newRow("a break ending the markup stays a chord") << "a\n[nextpage]"
+                                                             << "a\n[nextpage]" << true;
+
+    // What ChordPro cannot carry.
+    QTest::newRow("spaces around a chord") << "[ C ]"
+                                           << "[C]" << false;
+    QTest::newRow("a space inside a chord") << "[C G]"
+                                            << "[C|G]" << false;
+    QTest::newRow("a chord named \".\"") << "[.]"
+                                         << "[]" << false;
+    QTest::newRow("spaces around a comment") << "{comment: A }"
+                                             << "{comment:A}" << false;
+    QTest::newRow("a carriage return in a line") << "a\r\nb"
+                                                 << "a\nb" << false;
+    QTest::newRow("a break glued to a line") << "[C][nextpage]\nb"
+                                             << "[C]\n[nextpage]\nb" << false;
+    QTest::newRow("empty slots after a chord in a cell of five") << "[C||||]"
+                                                                 << "[C]" << false;
+    QTest::newRow("a line that ends a tab") << "{eot}\nb"
+                                            << "b" << false;
+}
+
+void TestChordPro::roundTripExceptions() {
+    QFETCH(QString, source);
+    QFETCH(QString, back);
+    QFETCH(bool, sameLayout);
+
+    const ChordPro::ReadResult result =
+        ChordPro::read(ChordPro::write(QStringLiteral("A"), QString(), source), QString());
+    QCOMPARE(result.songs.size(), 1);
+    QCOMPARE(result.songs.first().source, back);
+    QCOMPARE(layout(back) == layout(source), sameLayout);
+}
+
+void TestChordPro::decode_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error"); // a part of the message; empty when read
+
+    const QString song = QStringLiteral("{title: さくら}\n[C]春");
+    QStringEncoder toLe(QStringConverter::Utf16LE);
+    QStringEncoder toBe(QStringConverter::Utf16BE);
+    const QByteArray le = toLe.encode(song);
+    const QByteArray be = toBe.encode(song);
+
+    QTest::newRow("UTF-8") << song.toUtf8() << song << "";
+    QTest::newRow("UTF-8 with a BOM") << "\xEF\xBB\xBF" + song.toUtf8() << song << "";
+    QTest::newRow("UTF-16 LE with a BOM") << "\xFF\xFE" + le << song << "";
+    QTest::newRow("UTF-16 BE with a BOM") << "\xFE\xFF" + be << song << "";
+    QTest::newRow("empty") << QByteArray() << ""
+                           << "";
+    QTest::newRow("Shift_JIS") << QByteArray("{title: x}\n\x82\xb3\x82\xad\x82\xe7") << ""
+                               << "2行目、先頭から 12 バイト目";
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9") << ""
+                             << "1行目、先頭から 4 バイト目";
+    QTest::newRow("UTF-16 without a BOM") << le << ""
+                                          << "UTF-8 ではありません";
+    QTest::newRow("UTF-16 cut in half a unit") << "\xFF\xFE" + le.chopped(1) << ""
+                                               << "UTF-8 ではありません";
+    QTest::newRow("UTF-16 with a lone surrogate") << QByteArray("\xFF\xFE"
+                                                                "a\x00\x00\xD8"
+                                                                "b\x00",
+                                                                8)
+                                                  << ""
+                                                  << "先頭から 5 バイト目";
+    QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\x00\x00"
+                                          "a\x00\x00\x00",
+                                          8)
+                            << ""
+                            << "UTF-8 ではありません";
+}
+
+void TestChordPro::decode() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+
+    const TextDecoding::Result result = TextDecoding::decode(bytes);
+    QCOMPARE(result.text, text);
+    if (error.isEmpty()) {
+        QCOMPARE(result.error, QString());
+    } else {
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        QVERIFY(result.error.contains(u"何も読み込んでいません"));
+    }
+}
+
+void TestChordPro::chordLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("chords");
+
+    QTest::newRow("chords") << "Am   F  C  G" << true;
+    QTest::newRow("slash chords, extensions") << "G/B  D/F#  Em7  Cadd9 Bbmaj7 F#m7b5" << true;
+    QTest::newRow("bars and repeat") << "| Am | F | x2" << true;
+    QTest::newRow("N.C. and dashes") << "N.C.  -  E7sus4 (G)" << true;
+    QTest::newRow("one chord") << "  D" << true;
+    QTest::newRow("A day in the life") << "A day in the life" << false;
+    QTest::newRow("Am I blue") << "Am I blue" << false;
+    QTest::newRow("Be") << "Be my baby" << false;
+    QTest::newRow("A and words") << "A Bb C Dm and more" << false;
+    QTest::newRow("signs only") << "| - | x2" << false;
+    QTest::newRow("Japanese") << "さくら さくら" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestChordPro::chordLine() {
+    QFETCH(QString, line);
+    QFETCH(bool, chords);
+    QCOMPARE(ChordsOverWords::isChordLine(line), chords);
+}
+
+void TestChordPro::chordsOverWords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("markup");
+
+    QTest::newRow("pair") << "C        G\nHello my friend"
+                          << "[C][G]\nHello my friend";
+    QTest::newRow("words that look like chords stay words")
+        << "Am     G\nAm I blue\nA day in the life"
+        << "[Am][G]\nAm I blue\nA day in the life";
+    QTest::newRow("sections") << "[Verse 1]\nChorus:\n(Intro)\nサビ：\nAnd he said:\n[Am]"
+                              << "{comment:Verse 1}\n{comment:Chorus}\n{comment:Intro}\n"
+                                 "{comment:サビ}\nAnd he said:\n[Am]";
+    QTest::newRow("chord line alone before a blank line, a heading or chords")
+        << "C G\n\nla\nD\n[Chorus]\nE\nF\nlu"
+        << "[C][G]\n\nla\n[D]\n{comment:Chorus}\n[E]\n[F]\nlu";
+    QTest::newRow("bars dropped, repeat and N.C. kept") << "| C | G/B | x2\nN.C.  D\nwords"
+                                                        << "[C][G/B][x2]\n[N.C.][D]\nwords";
+    QTest::newRow("brackets in words stay words") << "I said [softly] hi\r\n"
+                                                  << "I said ［softly］ hi";
+}
+
+void TestChordPro::chordsOverWords() {
+    QFETCH(QString, text);
+    QFETCH(QString, markup);
+    QCOMPARE(ChordsOverWords::toMarkup(text), markup);
+}
+
+void TestChordPro::recognisesChordPro_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("chordPro");
+
+    QTest::newRow("title") << "{t: A}\nla" << true;
+    QTest::newRow("inline chord in words") << "[C]Twinkle twinkle" << true;
+    QTest::newRow("start of chorus") << "{soc}\nla\n{eoc}" << true;
+    QTest::newRow("chords over words") << "C G\nHello\n" << false;
+    QTest::newRow("a heading in brackets") << "[Verse 1]\nC G\nla" << false;
+}
+
+void TestChordPro::recognisesChordPro() {
+    QFETCH(QString, text);
+    QFETCH(bool, chordPro);
+    QCOMPARE(ChordPro::looksLikeChordPro(text), chordPro);
+}
+
+QTEST_APPLESS_MAIN(TestChordPro)
+#include "tst_chordpro.moc"

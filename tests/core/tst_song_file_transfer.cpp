@@ -1,0 +1,229 @@
+#include "storage_fixture.h"
+
+#include "services/song_file_transfer.h"
+#include "services/song_service.h"
+#include "util/chordpro.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Store : StorageFixture {
+    SongService service{*db, songs, relations};
+    SongFileTransfer transfer{service};
+
+    SongList all() {
+        db->drain();
+        return await(songs.getSongs());
+    }
+};
+
+// Awaits a task inside a coroutine that catches, so that a failure cannot hang the test.
+template <typename T>
+QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<T> out, std::shared_ptr<bool> done) {
+    try {
+        *out = co_await task;
+    } catch (...) {
+    }
+    *done = true;
+}
+
+template <typename T> T settle(QCoro::Task<T> task) {
+    auto out = std::make_shared<T>();
+    auto done = std::make_shared<bool>(false);
+    collect(std::move(task), out, done);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(*done, 20000); }();
+    return *out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestSongFileTransfer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void folderWithOneUnreadableFile();
+    void databaseRefusesOneFile();
+    void formatByNameAndContent_data();
+    void formatByNameAndContent();
+    void exportOneFileASong();
+    void safeFileName_data();
+    void safeFileName();
+};
+
+void TestSongFileTransfer::folderWithOneUnreadableFile() {
+    Store store;
+    QTemporaryDir folder;
+    // Written by hand in the styles people use: a BOM, CR LF, short names, two songs in a file.
+    writeFile(folder.filePath("a.cho"),
+              "\xEF\xBB\xBF{t: First}\r\n{st: Band}\r\n{soc}\r\n[G]la [C]la\r\n{eoc}\r\n"
+              "{define: G 1 3 2 0 0 0 3}\r\n{ns}\r\n{title: Second}\r\nlu\r\n");
+    writeFile(folder.filePath("b.txt"), "[Verse 1]\nG      D\nHello there\n");
+    writeFile(folder.filePath("c.cho"), "{title: \x83\x65\x83\x58\x83\x67}\n"); // Shift_JIS
+    writeFile(folder.filePath("d.csv"), "ID,SONG NAME,ARTIST NAME,SCORE\r\n,Fourth,,[Am]");
+    writeFile(folder.filePath("e.png"), "\x89PNG");
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    writeFile(folder.filePath("f.pro"),
+              "\xFF\xFE" + QByteArray(utf16.encode(QStringLiteral("{title: 春}\n[C]さくら"))));
+
+    const SongFileTransfer::ImportResult result =
+        settle(store.transfer.importFiles({folder.path()}));
+
+    QCOMPARE(result.failures.size(), 1);
+    QVERIFY(result.failures.first().startsWith(folder.filePath("c.cho") + ": "));
+    QVERIFY(result.failures.first().contains(u"何も読み込んでいません"));
+    QCOMPARE(result.report,
+             folder.filePath("a.cho") + "\n追加　First - Band\n追加　Second - \n" +
+                 "読み込まなかったもの: {define} ×1\n" + folder.filePath("b.txt") +
+                 "\n追加　b - \n" + folder.filePath("c.cho") + "\n" +
+                 result.failures.first().sliced(folder.filePath("c.cho").size() + 2) + "\n" +
+                 folder.filePath("d.csv") + "\n2行目　新規　Fourth - \n" +
+                 folder.filePath("f.pro") + "\n追加　春 - \n");
+
+    // New songs on top, in file order: the last one read is the first in the list.
+    const SongList songs = store.all();
+    QStringList names;
+    QStringList sources;
+    for (const Song& song : songs) {
+        names.append(song.songName);
+        sources.append(song.source);
+    }
+    QCOMPARE(names, (QStringList{"春", "Fourth", "b", "Second", "First"}));
+    QCOMPARE(sources, (QStringList{"[C]\nさくら", "[Am]", "{comment:Verse 1}\n[G][D]\nHello there",
+                                   "lu", "{comment:Chorus}\n[G][C]\nla la"}));
+}
+
+void TestSongFileTransfer::databaseRefusesOneFile() {
+    Store store;
+    store.all();
+    rawQuery(store.path(), "CREATE TRIGGER refuse BEFORE INSERT ON songs WHEN "
+                           "NEW.songName = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QTemporaryDir folder;
+    writeFile(folder.filePath("1.cho"), "{title: one}");
+    writeFile(folder.filePath("2.cho"), "{title: two}\n{ns}\n{title: boom}");
+    writeFile(folder.filePath("3.cho"), "{title: three}");
+
+    const SongFileTransfer::ImportResult result =
+        settle(store.transfer.importFiles({folder.path()}));
+
+    // The three files went to the database together; the refused file alone is left out, whole.
+    QCOMPARE(result.failures.size(), 1);
+    QVERIFY2(result.failures.first().startsWith(folder.filePath("2.cho") + ": "),
+             qPrintable(result.failures.first()));
+    QVERIFY(result.report.startsWith(folder.filePath("1.cho") + "\n追加　one - \n" +
+                                     folder.filePath("2.cho") + "\n"));
+    QVERIFY(result.report.endsWith(folder.filePath("3.cho") + "\n追加　three - \n"));
+    QStringList names;
+    for (const Song& song : store.all())
+        names.append(song.songName);
+    QCOMPARE(names, (QStringList{"three", "one"}));
+}
+
+void TestSongFileTransfer::formatByNameAndContent_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format");
+
+    using F = SongFileTransfer::Format;
+    QTest::newRow("csv by name") << "x.CSV"
+                                 << "" << int(F::Csv);
+    QTest::newRow("chordpro by name") << "x.chopro"
+                                      << "C G\nla" << int(F::ChordPro);
+    QTest::newRow("crd") << "x.crd"
+                         << "" << int(F::ChordPro);
+    QTest::newRow("csv by content") << "x.txt"
+                                    << "ID,SONG NAME,ARTIST NAME,SCORE\r\n"
+                                    << int(F::Csv);
+    QTest::newRow("chordpro by content") << "x.txt"
+                                         << "{title: A}\n[C]la" << int(F::ChordPro);
+    QTest::newRow("chords over words") << "x.txt"
+                                       << "C G\nla" << int(F::ChordsOverWords);
+    QTest::newRow("no extension") << "README"
+                                  << "Am I blue" << int(F::ChordsOverWords);
+}
+
+void TestSongFileTransfer::formatByNameAndContent() {
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    QCOMPARE(int(SongFileTransfer::formatOf(path, text)), format);
+}
+
+void TestSongFileTransfer::exportOneFileASong() {
+    Store store;
+    const QStringList names = {"a/b", "..", "Same", "same", "Same", "夜明け"};
+    for (const QString& name : names) {
+        settle(store.service.createSong(QUuid::createUuid().toString(QUuid::WithoutBraces), name,
+                                        QStringLiteral("X"),
+                                        QStringLiteral("{comment:A}\n[C|G]\nla")));
+    }
+    QTemporaryDir parent;
+    const QString folder = parent.filePath("out/songs");
+    // A file already there under a song's name is replaced whole.
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + "/夜明け.cho", "old");
+
+    const SongFileTransfer::ExportResult result = settle(store.transfer.exportChordPro(folder));
+    QCOMPARE(result.failure, QString());
+    QCOMPARE(result.written, names.size());
+
+    // Names that differ only in case are one name on macOS and Windows.
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files, (QStringList{"Same (3).cho", "Same.cho", "a_b.cho", "same (2).cho", "song.cho",
+                                 "夜明け.cho"}));
+    // The newest song is first in the list, so it takes the plain name.
+    QCOMPARE(ChordPro::read(QString::fromUtf8(fileBytes(folder + "/Same.cho")), {})
+                 .songs.first()
+                 .songName,
+             QStringLiteral("Same"));
+    const QByteArray bytes = fileBytes(folder + "/夜明け.cho");
+    QCOMPARE(bytes, QByteArray("{title: 夜明け}\n{artist: X}\n{comment: A}\n{start_of_grid}\n"
+                               "| C G |\n{end_of_grid}\nla\n"));
+}
+
+void TestSongFileTransfer::safeFileName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("plain") << "Paper Moon"
+                           << "Paper Moon";
+    QTest::newRow("separators") << "AC/DC\\x"
+                                << "AC_DC_x";
+    QTest::newRow("parent") << "../../etc/passwd"
+                            << "_._etc_passwd";
+    QTest::newRow("dots only") << "..."
+                               << "song";
+    QTest::newRow("control characters") << "a\tb\nc\x7f"
+                                        << "a_b_c_";
+    QTest::newRow("reserved on Windows") << "what? <no> \"x\" a:b *|"
+                                         << "what_ _no_ _x_ a_b __";
+    QTest::newRow("device name") << "CON"
+                                 << "CON_";
+    QTest::newRow("trailing dot and space") << " name. "
+                                            << "name";
+    QTest::newRow("empty") << ""
+                           << "song";
+}
+
+void TestSongFileTransfer::safeFileName() {
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(SongFileTransfer::safeFileName(name), file);
+}
+
+QTEST_GUILESS_MAIN(TestSongFileTransfer)
+#include "tst_song_file_transfer.moc"
