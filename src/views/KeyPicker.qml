@@ -34,15 +34,16 @@ Flickable {
     flickableDirection: Flickable.VerticalFlick
     Component.onCompleted: contentY = offsetOf(value)
 
+    // Any movement by the user (drag, flick, mouse wheel, touchpad) picks; the settling does not.
     onContentYChanged: {
-        if (!dragging && !flicking)
+        if (!moving)
             return
         const scrolled = Math.max(from, Math.min(to, from + Math.round(contentY / rowHeight)))
         if (scrolled !== value)
             picker.moved(scrolled)
     }
     onMovementEnded: settle()
-    onValueChanged: if (!dragging && !flicking) settle()
+    onValueChanged: if (!moving) settle()
 
     NumberAnimation {
         id: settleAnimation
