@@ -915,12 +915,19 @@ void TestPlaylistScreens::keyPickerRowsAndWheel() {
     QCOMPARE(rows, expected);
 
     const QPointF centre = picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2));
-    // One turn of the wheel by `pixels`, as a touchpad sends it.
-    const auto wheel = [&](int pixels) {
-        QWheelEvent event(centre, m_window->mapToGlobal(centre), QPoint(0, pixels),
-                          QPoint(0, pixels), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
-        QCoreApplication::sendEvent(m_window, &event);
+    // Notches of a mouse wheel, each one let come to rest: up is positive.
+    quint64 wheelTime = 1000;
+    const auto wheel = [&](int notches) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent event(centre, m_window->mapToGlobal(centre), QPoint(),
+                              QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            // Flickable measures the wheel's speed by the events' times.
+            wheelTime += 200;
+            event.setTimestamp(wheelTime);
+            QCoreApplication::sendEvent(m_window, &event);
+            QTRY_VERIFY(!picker->property("moving").toBool());
+        }
     };
     const auto settledAt = [&](int value) {
         QTRY_COMPARE(viewer->keyShift(), value);
@@ -929,18 +936,12 @@ void TestPlaylistScreens::keyPickerRowsAndWheel() {
         QCOMPARE(findItem(m_window->contentItem(), "keyLabel")->property("text").toString(),
                  QStringLiteral("キー変更: ") + QString::number(value));
     };
-    wheel(-120); // a few rows down, settled on one
-    QTRY_VERIFY(viewer->keyShift() > 0);
-    QTRY_VERIFY(!picker->property("moving").toBool());
-    STEP(settledAt(viewer->keyShift()));
-    wheel(-3000); // far past +7
+    STEP(wheel(-2)); // a row a notch
+    STEP(settledAt(2));
+    STEP(wheel(-16)); // past +7
     STEP(settledAt(7));
-    wheel(-400);
-    STEP(settledAt(7));
-    wheel(3000); // far past -7
+    STEP(wheel(32)); // past -7
     STEP(settledAt(-7));
-    wheel(200);
-    QTRY_VERIFY(viewer->keyShift() > -7);
     STEP(click(findItem(m_window->contentItem(), "keyCancel")));
     QTRY_COMPARE(viewer->keyShift(), 0);
 }
