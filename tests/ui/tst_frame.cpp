@@ -104,8 +104,9 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("unknown route name")));
         navigator().push(name, QStringLiteral("argument"));
-        QTRY_COMPARE(depth(), 2);
-        QTRY_VERIFY(!busy());
+        // Read at once: a screen whose record does not exist goes back to its list after its
+        // load.
+        QCOMPARE(depth(), 2);
         QQuickItem* page = currentPage();
         QVERIFY(page);
         QCOMPARE(page->property("routeName").toString(), resolved);
