@@ -24,10 +24,36 @@ ApplicationWindow {
         Component.onCompleted: push(Navigator.pageUrl(Routes.home), Navigator.pageProperties(Routes.home))
     }
 
+    // A page below the current one that shows the same route with the same argument, or null.
+    // With `includeCurrent`, the current page too: pushing the page that is shown does nothing,
+    // while replacing it with itself makes a new one (a viewer reopened in a new key).
+    function pageOnStack(properties, includeCurrent) {
+        for (let i = stack.depth - (includeCurrent ? 1 : 2); i >= 0; --i) {
+            const page = stack.get(i, StackView.DontLoad)
+            if (page && page.routeName === properties.routeName
+                    && Navigator.sameArgument(page.argument, properties.argument))
+                return page
+        }
+        return null
+    }
+    // Going to a screen that is on the stack already returns to it: a second copy would hold
+    // its own pages and textures, and going back and forth would pile them up.
+    function goTo(url, properties, replacing) {
+        const existing = pageOnStack(properties, !replacing)
+        if (existing === stack.currentItem)
+            return
+        if (existing)
+            stack.pop(existing)
+        else if (replacing)
+            stack.replace(url, properties)
+        else
+            stack.push(url, properties)
+    }
+
     Connections {
         target: Navigator
-        function onPushRequested(url, properties) { stack.push(url, properties) }
-        function onReplaceRequested(url, properties) { stack.replace(url, properties) }
+        function onPushRequested(url, properties) { window.goTo(url, properties, false) }
+        function onReplaceRequested(url, properties) { window.goTo(url, properties, true) }
         function onResetRequested(url, properties) { stack.replace(null, url, properties) }
         function onCloseRequested() { if (stack.depth > 1) stack.pop() }
         function onCloseToBottomRequested() { stack.pop(null) }
@@ -43,6 +69,44 @@ ApplicationWindow {
         value: window.visible && window.visibility !== Window.Minimized && stack.currentItem !== null
                && (stack.currentItem.routeName === Routes.viewSong
                    || stack.currentItem.routeName === Routes.viewPlaylistSong)
+    }
+
+    // The keys of a viewer never die: whenever its screen is the current one and the window is
+    // active, its page area holds the keyboard focus unless a popup (drawer, dialog) does. A
+    // popup does not give the focus back when it closes, and neither does a window switch; so
+    // every change of the focus, of the window's activation and of the current screen ends here.
+    // A popup item keeps the focus after it has closed, so only a shown one counts.
+    function focusInPopup() {
+        const overlay = Overlay.overlay
+        for (let item = window.activeFocusItem; item; item = item.parent) {
+            if (item.parent === overlay)
+                return item.visible
+        }
+        return false
+    }
+    // Popups shown; a change (above all a popup gone) looks at the focus again.
+    readonly property int shownPopups: {
+        const overlay = Overlay.overlay
+        let shown = 0
+        for (let i = 0; overlay && i < overlay.children.length; ++i) {
+            if (overlay.children[i].visible)
+                ++shown
+        }
+        return shown
+    }
+    onShownPopupsChanged: Qt.callLater(giveKeysBack)
+    function giveKeysBack() {
+        const screen = stack.currentItem
+        if (!screen || !screen.keyTarget || !window.active || stack.busy || focusInPopup())
+            return
+        if (!screen.keyTarget.activeFocus)
+            screen.keyTarget.takeFocus()
+    }
+    onActiveChanged: Qt.callLater(giveKeysBack)
+    onActiveFocusItemChanged: Qt.callLater(giveKeysBack)
+    Connections {
+        target: stack
+        function onBusyChanged() { Qt.callLater(window.giveKeysBack) }
     }
 
     // Full screen for the stage, on every screen; it returns to a maximised window if it was one.

@@ -2,6 +2,8 @@
 
 #include "app/route_table.h"
 
+#include <QJSValue>
+
 namespace {
 QVariantMap propertiesOf(const Route& route, const QVariant& argument) {
     return {{QStringLiteral("routeName"), route.name},
@@ -21,6 +23,35 @@ Navigator* Navigator::create(QQmlEngine*, QJSEngine*) {
 
 QVariantMap Navigator::pageProperties(const QString& routeName, const QVariant& argument) {
     return propertiesOf(RouteTable::resolve(routeName), argument);
+}
+
+namespace {
+// Arguments come back from QML as JavaScript values; compare what they hold.
+QVariant plain(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant();
+    return value;
+}
+} // namespace
+
+bool Navigator::sameArgument(const QVariant& a, const QVariant& b) {
+    const QVariant left = plain(a);
+    const QVariant right = plain(b);
+    if (!left.isValid() || left.isNull() || !right.isValid() || right.isNull())
+        return (!left.isValid() || left.isNull()) == (!right.isValid() || right.isNull());
+    if (left.canConvert<QVariantMap>() && left.typeId() != QMetaType::QString &&
+        right.canConvert<QVariantMap>() && right.typeId() != QMetaType::QString) {
+        const QVariantMap leftMap = left.toMap();
+        const QVariantMap rightMap = right.toMap();
+        if (leftMap.keys() != rightMap.keys())
+            return false;
+        for (auto it = leftMap.cbegin(); it != leftMap.cend(); ++it) {
+            if (it.value().toString() != rightMap.value(it.key()).toString())
+                return false;
+        }
+        return true;
+    }
+    return left.toString() == right.toString();
 }
 
 QUrl Navigator::pageUrl(const QString& routeName) {

@@ -33,6 +33,10 @@ public:
     Q_INVOKABLE static QVariantMap pageProperties(const QString& routeName,
                                                   const QVariant& argument = {});
     Q_INVOKABLE static QUrl pageUrl(const QString& routeName);
+    // Whether two route arguments name the same thing: the same text, or maps with the same
+    // entries. The window returns to a page whose route and argument match instead of stacking
+    // a copy.
+    Q_INVOKABLE static bool sameArgument(const QVariant& a, const QVariant& b);
 
 signals:
     void pushRequested(const QUrl& url, const QVariantMap& properties);

@@ -24,6 +24,15 @@ QFuture<RelateSongToPlaylist> RelateSongToPlaylistDao::getRelation(const QString
         });
 }
 
+QFuture<QList<RelateSongToPlaylist>>
+RelateSongToPlaylistDao::getRelationsByPlaylistId(const QString& playlistId) {
+    return DaoSupport::selectAll<RelateSongToPlaylist>(
+        m_db,
+        QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE playlistId = ? "
+                       "ORDER BY itemSort DESC"),
+        {playlistId});
+}
+
 QFuture<int> RelateSongToPlaylistDao::updateSongKey(const QString& playlistId,
                                                     const QString& songId, qint64 songKey) {
     return DaoSupport::change(m_db,

@@ -18,6 +18,8 @@ public:
     QFuture<qint64> createRelation(const RelateSongToPlaylist& relation);
     // Fails when the pair is not stored: there is no empty membership to fall back on.
     QFuture<RelateSongToPlaylist> getRelation(const QString& playlistId, const QString& songId);
+    // Every membership of the playlist, in the playlist's order.
+    QFuture<QList<RelateSongToPlaylist>> getRelationsByPlaylistId(const QString& playlistId);
     QFuture<int> updateSongKey(const QString& playlistId, const QString& songId, qint64 songKey);
     QFuture<int> updateSort(const QString& playlistId, const QString& songId, qint64 itemSort);
     // updateSort for each (songId, itemSort) pair of the playlist, in one job. Yields the number

@@ -19,6 +19,10 @@ QFuture<Playlist> PlaylistService::getPlaylistById(const QString& playlistId) {
     return m_playlistDao.getPlaylistById(playlistId);
 }
 
+QFuture<QList<RelateSongToPlaylist>> PlaylistService::getMembers(const QString& playlistId) {
+    return m_relateSongToPlaylistDao.getRelationsByPlaylistId(playlistId);
+}
+
 QCoro::Task<> PlaylistService::createPlaylist(QString playlistId, QString name, SongList songs) {
     // The group holds the write lock from its start, so the maximum key read by the insert
     // cannot be taken by another program before the playlist and its memberships are stored.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/playlist.h"
+#include "models/relate_song_to_playlist.h"
 #include "models/song.h"
 
 #include <QCoroTask>
@@ -26,6 +27,8 @@ public:
 
     QFuture<PlaylistList> getPlayList();
     QFuture<Playlist> getPlaylistById(const QString& playlistId);
+    // The playlist's memberships with their key shifts, in the playlist's order.
+    QFuture<QList<RelateSongToPlaylist>> getMembers(const QString& playlistId);
     QCoro::Task<> createPlaylist(QString playlistId, QString name, SongList songs);
     // Rewrites the playlist and its memberships in the given order, all or nothing. Songs that
     // stay keep their key shift, new songs get 0, songs left out lose their membership.

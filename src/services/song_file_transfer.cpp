@@ -211,9 +211,10 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
             result.report += path + u'\n' + applied.message;
             if (!applied.message.isEmpty() && !applied.message.endsWith(u'\n'))
                 result.report += u'\n';
-            if (!applied.failure.isEmpty()) {
-                result.report += applied.failure + u'\n';
-                result.failures.append(path + QStringLiteral(": ") + applied.failure);
+            if (!applied.stop.isEmpty()) {
+                if (!applied.stopShownInMessage)
+                    result.report += applied.stop + u'\n';
+                result.failures.append(path + QStringLiteral(": ") + applied.stop);
             }
             continue;
         }

@@ -5,8 +5,9 @@ import Verlume
 
 // A vertical number picker for the key shift: three rows of 50 × 100, the value in the middle
 // row. An empty row above the lowest and below the highest value lets either end stand in the
-// middle. Scrolling reports every new middle value through `moved`; when the scrolling comes
-// to rest, or `value` changes from outside, the picker settles the value into the middle row.
+// middle. Scrolling and the wheel report every new middle value through `moved`; when the
+// scrolling comes to rest, or `value` changes from outside, the picker settles the value into
+// the middle row.
 Flickable {
     id: picker
 
@@ -34,15 +35,36 @@ Flickable {
     flickableDirection: Flickable.VerticalFlick
     Component.onCompleted: contentY = offsetOf(value)
 
+    // Any movement by the user (drag, flick, mouse wheel, touchpad) picks; the settling does not.
     onContentYChanged: {
-        if (!dragging && !flicking)
+        if (!moving)
             return
         const scrolled = Math.max(from, Math.min(to, from + Math.round(contentY / rowHeight)))
         if (scrolled !== value)
             picker.moved(scrolled)
     }
     onMovementEnded: settle()
-    onValueChanged: if (!dragging && !flicking) settle()
+    onValueChanged: if (!moving) settle()
+
+    // A wheel steps one row per notch (or per row height of a touchpad's travel): left to the
+    // Flickable, a notch moves less than half a row and the picker settles back where it was.
+    WheelHandler {
+        id: wheelSteps
+        property real travel: 0
+        target: null
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+        onWheel: (event) => {
+            travel += event.pixelDelta.y !== 0 ? -event.pixelDelta.y / picker.rowHeight
+                                               : -event.angleDelta.y / 120
+            const steps = travel > 0 ? Math.floor(travel) : Math.ceil(travel)
+            if (steps === 0)
+                return
+            travel -= steps
+            const stepped = Math.max(picker.from, Math.min(picker.to, picker.value + steps))
+            if (stepped !== picker.value)
+                picker.moved(stepped)
+        }
+    }
 
     NumberAnimation {
         id: settleAnimation

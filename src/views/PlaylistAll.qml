@@ -21,6 +21,8 @@ ScreenPage {
         id: playlistAllModel
         objectName: "viewModel"
     }
+    // What the screens above changed (a new, renamed or deleted playlist) shows at once.
+    onReturnedTo: playlistAllModel.reload()
 
     ReorderableList {
         objectName: "playlistList"

@@ -48,5 +48,34 @@ ScreenPage {
         refreshing: playlistSongsModel.refreshing
         onRowClicked: (index) => playlistSongsModel.openSong(index)
         onRefreshRequested: playlistSongsModel.refresh()
+        // The song's key shift in this set, when it has one.
+        trailing: Component {
+            Label {
+                property int rowIndex: -1
+                objectName: "rowKeyShift"
+                text: {
+                    playlistSongsModel.keyShiftsRevision
+                    return playlistSongsModel.keyShiftText(rowIndex)
+                }
+                visible: text.length > 0
+                rightPadding: 4
+                font.pixelSize: 16
+                font.bold: true
+                color: Theme.primary
+            }
+        }
+    }
+
+    Label {
+        objectName: "emptySetHint"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        visible: playlistSongsModel.loadFinished && playlistSongsModel.songs.count === 0
+                 && playlistSongsModel.title.length > 0
+        text: "曲がありません。右上の鉛筆から曲を追加できます。"
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font.pixelSize: 16
+        color: "#8A000000"
     }
 }

@@ -6,7 +6,7 @@ import Verlume
 
 // The key dialog of the playlist song viewer. It edits the viewer's key shift directly
 // (`viewer.keyShift`); "保存" stores it and reopens the viewer in it, "キャンセル" puts back the
-// stored value. A click outside does nothing.
+// stored value, as Escape does. A click outside does nothing.
 Dialog {
     id: dialog
 
@@ -78,6 +78,14 @@ Dialog {
             textColor: "black"
             onClicked: dialog.viewer.cancelKey()
         }
+    }
+
+    // Escape is キャンセル. In full screen the window's Escape (leaving full screen) comes first.
+    Shortcut {
+        objectName: "keyDialogEscape"
+        sequence: "Escape"
+        enabled: dialog.visible && dialog.parent && dialog.parent.Window.visibility !== Window.FullScreen
+        onActivated: dialog.viewer.cancelKey()
     }
 
     Connections {

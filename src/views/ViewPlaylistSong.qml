@@ -8,6 +8,7 @@ import Verlume
 ScreenPage {
     id: page
     objectName: "viewPlaylistSongScreen"
+    keyTarget: pager
 
     Binding {
         target: page

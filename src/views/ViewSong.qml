@@ -6,6 +6,9 @@ import Verlume
 ScreenPage {
     id: page
     objectName: "viewSongScreen"
+    keyTarget: pager
+    // Back from the editor: the song as saved.
+    onReturnedTo: viewSongModel.reload()
 
     // Not a plain `title:` binding: the navigator hands every page an initial title, which
     // would replace it.

@@ -28,6 +28,12 @@ QCoro::Task<> EditPlaylist::_loadData() {
     const std::optional<Playlist> playlist = co_await pendingPlaylist;
     if (!playlist)
         co_return;
+    if (playlist->isEmpty()) {
+        // Deleted meanwhile: nothing to edit, so back to the list.
+        m_snackBar.show(QStringLiteral("プレイリストが見つかりません"));
+        m_navigator.replace(RouteName::playlists);
+        co_return;
+    }
     auto pendingChoices = whileAlive(m_songService.getSongs());
     const std::optional<SongList> choices = co_await pendingChoices;
     if (!choices)

@@ -44,12 +44,34 @@ QCoro::Task<> PlaylistSongs::_loadData() {
     auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
     // Names only: the rows never show the markup.
     auto pendingSongs = whileAlive(m_songService.getSongTitlesByPlaylistId(m_playlistId));
+    auto pendingMembers = whileAlive(m_playlistService.getMembers(m_playlistId));
     const std::optional<Playlist> playlist = co_await pendingPlaylist;
     if (!playlist)
         co_return;
     const std::optional<SongList> songs = co_await pendingSongs;
     if (!songs)
         co_return;
+    const std::optional<QList<RelateSongToPlaylist>> members = co_await pendingMembers;
+    if (!members)
+        co_return;
+    if (playlist->isEmpty()) {
+        // Deleted meanwhile. Only the shown screen leaves, once; a covered one leaves when it
+        // is shown again.
+        if (isActive() && !m_left) {
+            m_left = true;
+            m_snackBar.show(QStringLiteral("プレイリストが見つかりません"));
+            m_navigator.replace(RouteName::playlists);
+        }
+        co_return;
+    }
+    QHash<QString, qint64> keys;
+    for (const RelateSongToPlaylist& member : *members)
+        keys.insert(member.songId, member.songKey);
+    if (keys != m_keys) {
+        m_keys = keys;
+        ++m_keyShiftsRevision;
+        emit keyShiftsChanged();
+    }
     if (*playlist != m_playlist) {
         m_playlist = *playlist;
         emit playlistChanged();
@@ -57,6 +79,15 @@ QCoro::Task<> PlaylistSongs::_loadData() {
     // Rows a drop made stale are read again at the next load, which the drop's writes let through.
     m_songs.setSongs(*songs, dropsBeforeRead);
     m_loadedStamp = *stamp;
+}
+
+QString PlaylistSongs::keyShiftText(int row) const {
+    if (row < 0 || row >= m_songs.rowCount())
+        return {};
+    const qint64 shift = m_keys.value(m_songs.songs().at(row).songId);
+    if (shift == 0)
+        return {};
+    return shift > 0 ? QStringLiteral("+%1").arg(shift) : QString::number(shift);
 }
 
 void PlaylistSongs::openSong(int row) {

@@ -5,6 +5,8 @@
 #include "views/screen_model.h"
 #include "views/song_list_model.h"
 
+#include <QHash>
+
 class SongService;
 class PlaylistService;
 
@@ -17,6 +19,8 @@ class PlaylistSongs : public ScreenModel {
     QML_NAMED_ELEMENT(PlaylistSongsModel)
     Q_PROPERTY(QString title READ title NOTIFY playlistChanged)
     Q_PROPERTY(SongListModel* songs READ songs CONSTANT)
+    // Changes whenever a load brings other key shifts; rows read them through keyShiftText.
+    Q_PROPERTY(int keyShiftsRevision READ keyShiftsRevision NOTIFY keyShiftsChanged)
 
 public:
     explicit PlaylistSongs(QObject* parent = nullptr);
@@ -28,12 +32,17 @@ public:
     QString title() const { return m_playlist.name; }
     SongListModel* songs() { return &m_songs; }
 
+    int keyShiftsRevision() const { return m_keyShiftsRevision; }
+    // The row's key shift in this playlist, "+3" or "-2"; empty for 0.
+    Q_INVOKABLE QString keyShiftText(int row) const;
+
     Q_INVOKABLE void openSong(int row);
     Q_INVOKABLE void editPlaylist();
     Q_INVOKABLE void openPlaylists();
 
 signals:
     void playlistChanged();
+    void keyShiftsChanged();
 
 protected:
     void takeArgument(const QVariant& argument) override;
@@ -47,4 +56,7 @@ private:
     SongListModel m_songs;
     // The store as of the last rows read; a load that finds it unchanged reads nothing.
     ChangeStamp m_loadedStamp;
+    QHash<QString, qint64> m_keys; // songId -> key shift
+    int m_keyShiftsRevision = 0;
+    bool m_left = false; // the playlist went and the screen went back to the list
 };

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcScreens, "verlume.views")
 
@@ -65,6 +66,16 @@ void ScreenModel::refresh() {
         runLoads();
 }
 
+void ScreenModel::reload() {
+    if (!m_started || m_policy.kind == LoadPolicy::Kind::Repeating)
+        return;
+    if (m_loading) {
+        m_reloadWanted = true;
+        return;
+    }
+    runLoads();
+}
+
 void ScreenModel::endRefresh() {
     if (!m_refreshing)
         return;
@@ -113,8 +124,9 @@ QCoro::Task<> ScreenModel::runLoads() {
         // A refresh still waiting for its load keeps the cycle going even when covered or
         // after a failure.
         const bool refreshWaits = m_refreshing && m_refreshWaitsFor > number;
-        const bool again = m_policy.kind == LoadPolicy::Kind::Repeating &&
-                           ((succeeded && m_active) || refreshWaits);
+        const bool again = (m_policy.kind == LoadPolicy::Kind::Repeating &&
+                            ((succeeded && m_active) || refreshWaits)) ||
+                           std::exchange(m_reloadWanted, false);
         m_loading = again;
         m_reading = false;
         loadDone(number, succeeded);

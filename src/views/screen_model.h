@@ -92,6 +92,10 @@ public:
     // which has normally ended long before. A repeating screen reads again: the refresh ends
     // with the first load whose reads are issued after the pull.
     Q_INVOKABLE void refresh();
+    // Reads once more, e.g. when the screen is shown again after the screens above it went.
+    // A screen that loads over and over does so anyway; a load under way is followed by one
+    // more.
+    Q_INVOKABLE void reload();
 
 signals:
     void argumentChanged();
@@ -192,6 +196,7 @@ private:
     bool m_loading = false; // a load is under way
     bool m_reading = false; // ... and past its pause
     bool m_writing = false; // a save or deletion is being written
+    bool m_reloadWanted = false;
     int m_loadsStarted = 0;
     int m_loadsEnded = 0;
     int m_refreshWaitsFor = 0; // the number of the load that ends the refresh

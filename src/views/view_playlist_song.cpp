@@ -30,23 +30,35 @@ void ViewPlaylistSong::takeArgument(const QVariant& argument) {
 }
 
 QString ViewPlaylistSong::title() const {
-    const QString separator = QStringLiteral(" - ");
-    return m_song.songName + separator + m_song.artistName + separator + m_playlist.name;
+    QStringList parts{m_song.songName, m_song.artistName, m_playlist.name};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" - "));
 }
 
 QCoro::Task<> ViewPlaylistSong::_loadData() {
-    // The reads go out together, the neighbours' once the song's position is known: two waits
-    // for the storage thread instead of five. A failed read ends the load with the screen empty;
-    // the relation's fails when the song is no longer in the playlist.
+    // The reads go out together, the membership's once both records are known to exist and the
+    // neighbours' once the song's position is known: three waits for the storage thread instead
+    // of five. A failed read ends the load with the screen empty; the relation's fails when the
+    // song is no longer in the playlist.
     auto pendingSong = whileAlive(m_songService.getSongById(m_songId));
     auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
-    auto pendingRelation = whileAlive(m_relationService.getRelation(m_playlistId, m_songId));
     const std::optional<Song> song = co_await pendingSong;
     if (!song)
         co_return;
     const std::optional<Playlist> playlist = co_await pendingPlaylist;
     if (!playlist)
         co_return;
+    // Deleted meanwhile: back to the set, or to the list when the set went too.
+    if (song->isEmpty() || playlist->isEmpty()) {
+        m_snackBar.show(playlist->isEmpty() ? QStringLiteral("プレイリストが見つかりません")
+                                            : QStringLiteral("曲が見つかりません"));
+        if (playlist->isEmpty())
+            m_navigator.replace(RouteName::playlists);
+        else
+            m_navigator.replace(RouteName::playlistSongs, m_playlistId);
+        co_return;
+    }
+    auto pendingRelation = whileAlive(m_relationService.getRelation(m_playlistId, m_songId));
     const std::optional<RelateSongToPlaylist> relation = co_await pendingRelation;
     if (!relation)
         co_return;

@@ -22,7 +22,9 @@ void ViewSong::takeArgument(const QVariant& argument) {
 }
 
 QString ViewSong::title() const {
-    return m_song.songName + QStringLiteral(" - ") + m_song.artistName;
+    QStringList parts{m_song.songName, m_song.artistName};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" - "));
 }
 
 QCoro::Task<> ViewSong::_loadData() {
@@ -30,6 +32,12 @@ QCoro::Task<> ViewSong::_loadData() {
     const std::optional<Song> song = co_await pending;
     if (!song)
         co_return;
+    if (song->isEmpty()) {
+        // Deleted meanwhile: back to the list rather than an empty sheet.
+        m_snackBar.show(QStringLiteral("曲が見つかりません"));
+        m_navigator.resetToHome();
+        co_return;
+    }
     m_song = *song;
     emit songChanged();
     getChords();

@@ -15,6 +15,19 @@ Page {
     // False while another page covers this one: bind a repeating view-model's `active` to it,
     // so that a covered screen stops reloading and starts again when it is shown.
     readonly property bool shown: StackView.visible
+    // The part of a screen that reads keys of its own, with a takeFocus() function: a viewer's
+    // pages. The window gives it the keyboard focus back whenever nothing else should have it.
+    property Item keyTarget: null
+
+    // The page became the current one again, after the pages above it went.
+    signal returnedTo()
+
+    property bool wasActivated: false
+    StackView.onActivated: {
+        if (wasActivated)
+            returnedTo()
+        wasActivated = true
+    }
 
     header: AppBar {
         id: appBar

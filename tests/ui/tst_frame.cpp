@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickStyle>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -103,8 +104,9 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("unknown route name")));
         navigator().push(name, QStringLiteral("argument"));
-        QTRY_COMPARE(depth(), 2);
-        QTRY_VERIFY(!busy());
+        // Read at once: a screen whose record does not exist goes back to its list after its
+        // load.
+        QCOMPARE(depth(), 2);
         QQuickItem* page = currentPage();
         QVERIFY(page);
         QCOMPARE(page->property("routeName").toString(), resolved);
@@ -246,6 +248,27 @@ private slots:
         QCOMPARE(restarted.sheetZoom(), 1.5);
         restarted.resetZoom();
         QCOMPARE(AppSettings(nullptr).sheetZoom(), 1.0);
+    }
+
+    // A zoom stored by hand, or by an older build, is brought into 50–300 % when the program
+    // starts.
+    void storedZoomClampedAtStart_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("above 300 %") << QVariant(5.0) << 3.0;
+        QTest::newRow("below 50 %") << QVariant(0.1) << 0.5;
+        QTest::newRow("negative") << QVariant(-2.0) << 0.5;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("big")) << 1.0;
+        QTest::newRow("infinite") << QVariant(qInf()) << 1.0;
+        QTest::newRow("within") << QVariant(2.0) << 2.0;
+    }
+    void storedZoomClampedAtStart() {
+        QFETCH(QVariant, stored);
+        QFETCH(qreal, zoom);
+        QSettings().setValue(QStringLiteral("viewer/zoom"), stored);
+        AppSettings started(nullptr);
+        QCOMPARE(started.sheetZoom(), zoom);
+        started.resetZoom();
     }
 
 private:

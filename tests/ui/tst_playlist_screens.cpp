@@ -15,16 +15,31 @@
 #include "services/song_service.h"
 #include "views/edit_playlist.h"
 #include "views/new_playlist.h"
+#include "views/playlist_all.h"
 #include "views/playlist_songs.h"
 #include "views/view_playlist_song.h"
 
+#include <QDesktopServices>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
+
+// Records the addresses handed to the browser instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 namespace {
 
@@ -111,25 +126,49 @@ private slots:
     void editedPlaylistShownWithinOneCycle();
     void deleteReturnsToTheBottom();
     void rightArrowPlaysTheSet();
+    void keysComeBackAfterEachOverlay_data();
+    void keysComeBackAfterEachOverlay();
+    void routeStackHoldsOneCopy();
+    void goneSetOrSongGoesBack_data();
+    void goneSetOrSongGoesBack();
+    void keyDialogInTheWindow_data();
+    void keyDialogInTheWindow();
+    void keyPickerRowsAndWheel();
+    void chooserAddsTheSongShownAfterASearch();
+    void rowsShowTheirKeyShift();
 
 private:
     bool screenIs(const QString& name) const {
         return currentScreen() && currentScreen()->objectName() == name &&
                !m_stack->property("busy").toBool();
     }
-    // A set "Set" of songs with the given names, in that order, all with a one-page sheet.
-    QString seedSet(const QStringList& names) {
+    // A set "Set" of songs with the given names, in that order, all with `source`.
+    QString seedSet(const QStringList& names, const QString& source = QStringLiteral("[C]"),
+                    const QList<qint64>& keys = {}) {
         const QString playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Set"), 1});
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            songDao().createSong(
-                Song{songId, names[i], QStringLiteral("artist"), QStringLiteral("[C]"), i + 1});
+            songDao().createSong(Song{songId, names[i], QStringLiteral("artist"), source, i + 1});
             relateSongToPlaylistDao().createRelation(
-                RelateSongToPlaylist{songId, playlistId, 0, names.size() - i});
+                RelateSongToPlaylist{songId, playlistId, keys.value(i), names.size() - i});
         }
         dbProvider().drain();
         return playlistId;
+    }
+    // The songs screen of a new set, then the viewer of its first song, its keys ready.
+    QString openSetViewer(const QString& source, const QList<qint64>& keys = {});
+    // Page Down turns the shown viewer's page from `from` to `from + 1`.
+    void pageDownTurns(int from);
+    QStringList routesOnStack() const {
+        QStringList routes;
+        for (int i = 0; i < m_stack->property("depth").toInt(); ++i) {
+            QQuickItem* page = nullptr;
+            QMetaObject::invokeMethod(m_stack, "get", Q_RETURN_ARG(QQuickItem*, page),
+                                      Q_ARG(int, i));
+            routes << (page ? page->property("routeName").toString() : QString());
+        }
+        return routes;
     }
     QStringList shownRows(const QString& rowName) {
         QStringList names;
@@ -366,18 +405,27 @@ void TestPlaylistScreens::saveShowsSuccessOnlyOnceStored() {
 void TestPlaylistScreens::viewerLoadsAndTitle() {
     Store store;
     store.songDao.createSong(Song{"y", "Yesterday", "Anna", "[D]", 1});
+    store.songDao.createSong(Song{"n", "Nameless", "", "[D]", 2});
     store.db.drain();
-    store.putPlaylist("p", {"y"}, {1}, {-2});
+    store.putPlaylist("p", {"y", "n"}, {2, 1}, {-2, 0});
     ViewPlaylistSong viewer(store.songs, store.playlists, store.relations, store.navigator,
                             store.snackBar);
     viewer.setArgument(viewerArgument("y", "p"));
     viewer.start();
-    QCOMPARE(viewer.title(), QStringLiteral(" -  - "));
+    QCOMPARE(viewer.title(), QString()); // no bare separators before the load
     QTRY_VERIFY(viewer.isLoadFinished());
     QCOMPARE(viewer.title(), QStringLiteral("Yesterday - Anna - P"));
     QCOMPARE(viewer.keyShift(), -2);
     QVERIFY(viewer.previousSong().isEmpty());
-    QVERIFY(viewer.nextSong().isEmpty());
+    QCOMPARE(viewer.nextSong().songId, QStringLiteral("n"));
+
+    // A song without an artist leaves the empty part out.
+    ViewPlaylistSong second(store.songs, store.playlists, store.relations, store.navigator,
+                            store.snackBar);
+    second.setArgument(viewerArgument("n", "p"));
+    second.start();
+    QTRY_VERIFY(second.isLoadFinished());
+    QCOMPARE(second.title(), QStringLiteral("Nameless - P"));
 }
 
 void TestPlaylistScreens::keyDialog_data() {
@@ -595,6 +643,451 @@ void TestPlaylistScreens::rightArrowPlaysTheSet() {
     QTest::keyClick(m_window, Qt::Key_Left);
     QTRY_COMPARE(currentScreen()->property("title").toString(),
                  QStringLiteral("Second - artist - Set"));
+}
+
+namespace {
+// Three short pages: every Page Down within the song turns a page.
+const QString threePages = QStringLiteral("[C]\n[nextpage]\n[G]\n[nextpage]\n[Am]");
+
+enum class Overlay {
+    DrawerClosedOutside,
+    DrawerEscape,
+    DrawerHelpThenOutside,
+    KeyDialogCancel,
+    KeyDialogEscape,
+    SnackBar,
+    WindowSwitch,
+    EditorConfirmThenBack,
+    SearchFieldThenSong,
+};
+} // namespace
+Q_DECLARE_METATYPE(Overlay)
+
+QString TestPlaylistScreens::openSetViewer(const QString& source, const QList<qint64>& keys) {
+    const QString playlistId = seedSet({"First", "Second"}, source, keys);
+    navigator().resetToHome();
+    navigator().push("/playlist-songs", playlistId);
+    [&] { QTRY_VERIFY(screenIs("playlistSongsScreen")); }();
+    [&] { QTRY_COMPARE(shownRows("playlistSongRow").size(), 2); }();
+    if (QTest::currentTestFailed())
+        return {};
+    clickItem(m_window, findAll(currentScreen(), "playlistSongRow").first());
+    [&] { QTRY_VERIFY(screenIs("viewPlaylistSongScreen")); }();
+    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    [&] { QTRY_VERIFY(viewer && viewer->pageCount() > 0); }();
+    return playlistId;
+}
+
+void TestPlaylistScreens::pageDownTurns(int from) {
+    auto* viewer = currentScreen()->findChild<ChordSheetViewer*>();
+    QVERIFY(viewer);
+    QTRY_VERIFY(!m_stack->property("busy").toBool());
+    const auto focusPath = [this] {
+        QStringList path;
+        for (QQuickItem* item = m_window->activeFocusItem(); item; item = item->parentItem())
+            path << QStringLiteral("%1%2").arg(item->metaObject()->className(),
+                                               item->isVisible() ? "" : "(hidden)");
+        return path.join(QStringLiteral(" < "));
+    };
+    QTRY_VERIFY2(findItem(currentScreen(), "pageArea")->hasActiveFocus(), qPrintable(focusPath()));
+    QCOMPARE(viewer->currentPage(), from);
+    QTest::keyClick(m_window, Qt::Key_PageDown);
+    QTRY_COMPARE(viewer->currentPage(), from + 1);
+}
+
+// Whatever opened over a viewer and went again, the pedal's next Page Down turns the page.
+void TestPlaylistScreens::keysComeBackAfterEachOverlay_data() {
+    QTest::addColumn<Overlay>("overlay");
+    QTest::newRow("drawer closed by a click outside") << Overlay::DrawerClosedOutside;
+    QTest::newRow("drawer closed by Escape") << Overlay::DrawerEscape;
+    QTest::newRow("drawer entry that stays, then outside") << Overlay::DrawerHelpThenOutside;
+    QTest::newRow("key dialog, キャンセル") << Overlay::KeyDialogCancel;
+    QTest::newRow("key dialog, Escape") << Overlay::KeyDialogEscape;
+    QTest::newRow("snack bar") << Overlay::SnackBar;
+    QTest::newRow("window switch and back") << Overlay::WindowSwitch;
+    QTest::newRow("confirmation dialog in the editor, back") << Overlay::EditorConfirmThenBack;
+    QTest::newRow("search field, then a song") << Overlay::SearchFieldThenSong;
+}
+
+void TestPlaylistScreens::keysComeBackAfterEachOverlay() {
+    QFETCH(Overlay, overlay);
+
+    if (overlay == Overlay::EditorConfirmThenBack || overlay == Overlay::SearchFieldThenSong) {
+        // The song viewer, reached through the song list's search.
+        DaoSupport::change(dbProvider(), "DELETE FROM songs WHERE songName = 'Zebra pedal'", {});
+        const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        songDao().createSong(Song{songId, "Zebra pedal", "artist", threePages, 10000});
+        dbProvider().drain();
+        navigator().resetToHome();
+        QTRY_VERIFY(screenIs("homeScreen"));
+        STEP(click(findItem(currentScreen(), "searchAction")));
+        QTRY_VERIFY(findItem(currentScreen(), "searchField")->hasActiveFocus());
+        for (const char c : {'z', 'e', 'b', 'r', 'a'})
+            QTest::keyClick(m_window, c);
+        QTRY_COMPARE(shownRows("songRow").size(), 1);
+        STEP(click(findAll(currentScreen(), "songRow").first()));
+        QTRY_VERIFY(screenIs("viewSongScreen"));
+        QTRY_VERIFY(currentScreen()->findChild<ChordSheetViewer*>()->pageCount() == 3);
+        if (overlay == Overlay::EditorConfirmThenBack) {
+            QQuickItem* viewerScreen = currentScreen();
+            STEP(click(findItem(currentScreen(), "editAction")));
+            QTRY_VERIFY(screenIs("editSongScreen"));
+            STEP(click(findItem(currentScreen(), "deleteAction")));
+            STEP(click(findItem(m_window->contentItem(), "confirmNo")));
+            QTRY_VERIFY(!findItem(m_window->contentItem(), "confirmNo"));
+            STEP(click(findItem(currentScreen(), "viewAction")));
+            QTRY_VERIFY(screenIs("viewSongScreen"));
+            QCOMPARE(currentScreen(), viewerScreen); // returned to, not stacked again
+            QTRY_VERIFY(currentScreen()->findChild<ChordSheetViewer*>()->pageCount() == 3);
+        }
+        STEP(pageDownTurns(0));
+        return;
+    }
+
+    STEP(openSetViewer(threePages));
+    QQuickItem* screen = currentScreen();
+    QObject* drawer = screen->property("drawer").value<QObject*>();
+    const auto openDrawer = [&] {
+        STEP(click(findItem(screen, "drawerButton")));
+        // Off the button, whose tooltip would otherwise take the Escape.
+        QTest::mouseMove(m_window, QPoint(100, m_window->height() - 40));
+        QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QVERIFY(!findItem(screen, "pageArea")->hasActiveFocus());
+    };
+    const QPoint outside(m_window->width() - 20, m_window->height() / 2);
+    switch (overlay) {
+    case Overlay::DrawerClosedOutside:
+        STEP(openDrawer());
+        // A tap, as a hand gives it; an instant one reads as the start of a drag.
+        QTest::mousePress(m_window, Qt::LeftButton, {}, outside);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, outside, 80);
+        break;
+    case Overlay::DrawerEscape:
+        STEP(openDrawer());
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        break;
+    case Overlay::DrawerHelpThenOutside: {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
+        QDesktopServices::setUrlHandler("https", &recorder, "open");
+        STEP(openDrawer());
+        STEP(click(findItem(m_window->contentItem(), "drawerHelp")));
+        QTRY_COMPARE(recorder.opened.size(), 1);
+        QDesktopServices::unsetUrlHandler("file");
+        QDesktopServices::unsetUrlHandler("https");
+        QVERIFY(drawer->property("opened").toBool());
+        QTest::mousePress(m_window, Qt::LeftButton, {}, outside);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, outside, 80);
+        break;
+    }
+    case Overlay::KeyDialogCancel:
+    case Overlay::KeyDialogEscape:
+        STEP(click(findItem(screen, "keyAction")));
+        QTRY_VERIFY(findItem(m_window->contentItem(), "keyCancel"));
+        if (overlay == Overlay::KeyDialogCancel)
+            STEP(click(findItem(m_window->contentItem(), "keyCancel")));
+        else
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        break;
+    case Overlay::SnackBar:
+        snackBarHost().show(QStringLiteral("更新しました"));
+        QTRY_VERIFY(findItem(m_window->contentItem(), "snackBar"));
+        break;
+    case Overlay::WindowSwitch: {
+        QWindow other;
+        other.resize(100, 100);
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(!m_window->isActive());
+        // Meanwhile the focus went elsewhere, as a popup or another window may leave it.
+        m_window->contentItem()->forceActiveFocus();
+        other.hide();
+        m_window->requestActivate();
+        QTRY_VERIFY(m_window->isActive());
+        break;
+    }
+    default:
+        break;
+    }
+    QTRY_VERIFY(!drawer->property("visible").toBool());
+    QCOMPARE(currentScreen(), screen);
+    STEP(pageDownTurns(0));
+    STEP(pageDownTurns(1));
+}
+
+// Going back and forth never piles up copies of a screen.
+void TestPlaylistScreens::routeStackHoldsOneCopy() {
+    const QString playlistId = seedSet({"One", "Two"});
+    navigator().resetToHome();
+    QTRY_VERIFY(screenIs("homeScreen"));
+    STEP(click(findItem(currentScreen(), "playlistsAction")));
+    QTRY_VERIFY(screenIs("playlistAllScreen"));
+    QQuickItem* list = currentScreen();
+    QTRY_VERIFY(shownRows("playlistRow").contains("Set"));
+    navigator().push("/playlist-songs", playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QQuickItem* songs = currentScreen();
+    for (int round = 0; round < 4; ++round) {
+        QTRY_COMPARE(shownRows("playlistSongRow").size(), 2);
+        STEP(click(findAll(currentScreen(), "playlistSongRow").at(round % 2)));
+        QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+        QTRY_VERIFY(!currentScreen()->property("title").toString().isEmpty());
+        QCOMPARE(routesOnStack(),
+                 QStringList({"/", "/playlist", "/playlist-songs", "/playlist-view"}));
+        STEP(click(findItem(currentScreen(), "playlistSongsAction")));
+        QTRY_VERIFY(screenIs("playlistSongsScreen"));
+        QCOMPARE(currentScreen(), songs);
+        QCOMPARE(routesOnStack(), QStringList({"/", "/playlist", "/playlist-songs"}));
+    }
+    // The same set pushed again, and the editor's way back to it.
+    navigator().push("/playlist-songs", playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QCOMPARE(currentScreen(), songs);
+    navigator().push("/playlist-edit", playlistId);
+    QTRY_VERIFY(screenIs("editPlaylistScreen"));
+    navigator().replace("/playlist-songs", playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QCOMPARE(currentScreen(), songs);
+    // Another set is another screen.
+    const QString otherId = seedSet({"Three"});
+    navigator().push("/playlist-songs", otherId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QVERIFY(currentScreen() != songs);
+    QCOMPARE(routesOnStack(),
+             QStringList({"/", "/playlist", "/playlist-songs", "/playlist-songs"}));
+    // The folder action and the drawer go back to the list, which reads again.
+    auto* listModel = list->findChild<ScreenModel*>();
+    const int loads = listModel->loadsEnded();
+    STEP(click(findItem(currentScreen(), "playlistsAction")));
+    QTRY_VERIFY(screenIs("playlistAllScreen"));
+    QCOMPARE(currentScreen(), list);
+    QCOMPARE(routesOnStack(), QStringList({"/", "/playlist"}));
+    QTRY_COMPARE(listModel->loadsEnded(), loads + 1);
+}
+
+void TestPlaylistScreens::goneSetOrSongGoesBack_data() {
+    QTest::addColumn<QString>("screen"); // the screen left open when the record goes
+    QTest::addColumn<bool>("songGoes");  // else the set goes
+    QTest::addColumn<QString>("landsOn");
+    QTest::addColumn<QString>("message");
+
+    const QString noSet = QStringLiteral("プレイリストが見つかりません");
+    const QString noSong = QStringLiteral("曲が見つかりません");
+    QTest::newRow("songs screen, set deleted") << "songs" << false << "playlistAllScreen" << noSet;
+    QTest::newRow("set editor, set deleted") << "edit" << false << "playlistAllScreen" << noSet;
+    QTest::newRow("set viewer, song deleted")
+        << "setViewer" << true << "playlistSongsScreen" << noSong;
+    QTest::newRow("set viewer, set deleted")
+        << "setViewer" << false << "playlistAllScreen" << noSet;
+    QTest::newRow("song viewer, song deleted") << "songViewer" << true << "homeScreen" << noSong;
+}
+
+void TestPlaylistScreens::goneSetOrSongGoesBack() {
+    QFETCH(QString, screen);
+    QFETCH(bool, songGoes);
+    QFETCH(QString, landsOn);
+    QFETCH(QString, message);
+
+    const QString playlistId = seedSet({"Doomed", "Other"});
+    auto members = playlistService().getMembers(playlistId);
+    members.waitForFinished();
+    const QString songId = members.result().first().songId;
+    navigator().resetToHome();
+    navigator().push("/playlist");
+    QTRY_VERIFY(screenIs("playlistAllScreen"));
+    // Gone before the screen reads: it never shows an empty record.
+    if (songGoes)
+        songService().deleteSong(songId);
+    else
+        playlistService().deletePlaylist(playlistId);
+    if (screen == "songs")
+        navigator().push("/playlist-songs", playlistId);
+    else if (screen == "edit")
+        navigator().push("/playlist-edit", playlistId);
+    else if (screen == "setViewer")
+        navigator().push("/playlist-view", viewerArgument(songId, playlistId));
+    else
+        navigator().push("/view", songId);
+
+    QTRY_VERIFY(screenIs(landsOn));
+    QCOMPARE(snackBarHost().lastMessage(), message);
+    QTRY_VERIFY(findItem(m_window->contentItem(), "snackBar"));
+    if (landsOn == "playlistAllScreen") {
+        // Back on the one list, which no longer shows the set.
+        QCOMPARE(routesOnStack(), QStringList({"/", "/playlist"}));
+        auto* list = currentScreen()->findChild<PlaylistAll*>();
+        QVERIFY(list);
+        const auto listed = [list] {
+            QStringList out;
+            for (const Playlist& playlist : list->playlists()->playlists())
+                out << playlist.playlistId;
+            return out;
+        };
+        QTRY_VERIFY(list->loadsEnded() >= 2); // its first load, and one on the return
+        QVERIFY(!listed().contains(playlistId));
+    }
+    if (landsOn == "playlistSongsScreen")
+        QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"Other"}));
+    // It stays there.
+    QTRY_VERIFY(!m_stack->property("busy").toBool());
+    QVERIFY(screenIs(landsOn));
+}
+
+// The real dialog in the real window: キャンセル and Escape store nothing, open no new viewer and
+// leave the dialog closed; 保存 stores and opens one.
+void TestPlaylistScreens::keyDialogInTheWindow_data() {
+    QTest::addColumn<QString>("close"); // "cancel", "escape" or "save"
+    QTest::newRow("キャンセル") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("保存") << "save";
+}
+
+void TestPlaylistScreens::keyDialogInTheWindow() {
+    QFETCH(QString, close);
+
+    const QString playlistId = openSetViewer(threePages, {2, 0});
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem* screen = currentScreen();
+    auto* viewer = screen->findChild<ViewPlaylistSong*>();
+    QTRY_COMPARE(viewer->keyShift(), 2);
+    const QString songId = viewer->songId();
+
+    STEP(click(findItem(screen, "keyAction")));
+    QQuickItem* label = nullptr;
+    QTRY_VERIFY((label = findItem(m_window->contentItem(), "keyLabel")));
+    QCOMPARE(label->property("text").toString(), QStringLiteral("キー変更: 2"));
+    STEP(click(findItem(m_window->contentItem(), "keyPlus")));
+    STEP(click(findItem(m_window->contentItem(), "keyPlus")));
+    QTRY_COMPARE(label->property("text").toString(), QStringLiteral("キー変更: 4"));
+    QObject* dialog = findItem(m_window->contentItem(), "keyCancel");
+    QVERIFY(dialog);
+
+    if (close == "cancel")
+        STEP(click(findItem(m_window->contentItem(), "keyCancel")));
+    else if (close == "escape")
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    else
+        STEP(click(findItem(m_window->contentItem(), "keySave")));
+
+    QTRY_VERIFY(!findItem(m_window->contentItem(), "keyLabel"));
+    QTRY_VERIFY(!m_stack->property("busy").toBool());
+    dbProvider().drain();
+    auto stored = relateSongToPlaylistService().getRelation(playlistId, songId);
+    stored.waitForFinished();
+    if (close == "save") {
+        QCOMPARE(stored.result().songKey, qint64(4));
+        QTRY_VERIFY(currentScreen() != screen);
+        auto* reopened = currentScreen()->findChild<ViewPlaylistSong*>();
+        QTRY_COMPARE(reopened->keyShift(), 4);
+        return;
+    }
+    QCOMPARE(stored.result().songKey, qint64(2));
+    QCOMPARE(viewer->keyShift(), 2);
+    QCOMPARE(currentScreen(), screen); // no new viewer
+    QCOMPARE(m_stack->property("depth").toInt(), 3);
+    // Nothing opens again: the next key turns the page.
+    STEP(pageDownTurns(0));
+    QVERIFY(!findItem(m_window->contentItem(), "keyLabel"));
+}
+
+// The picker holds exactly -7 … +7, and a wheel past either end stays at that end.
+void TestPlaylistScreens::keyPickerRowsAndWheel() {
+    STEP(openSetViewer(threePages));
+    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    STEP(click(findItem(currentScreen(), "keyAction")));
+    QQuickItem* picker = nullptr;
+    QTRY_VERIFY((picker = findItem(m_window->contentItem(), "keyPicker")));
+    QStringList rows;
+    for (QQuickItem* row : findAll(picker, "keyPickerRow"))
+        rows << row->property("text").toString();
+    QStringList expected;
+    for (int value = -7; value <= 7; ++value)
+        expected << QString::number(value);
+    QCOMPARE(rows, expected);
+
+    const QPointF centre = picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2));
+    // Notches of a mouse wheel, each one let come to rest: up is positive.
+    quint64 wheelTime = 1000;
+    const auto wheel = [&](int notches) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent event(centre, m_window->mapToGlobal(centre), QPoint(),
+                              QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            // Flickable measures the wheel's speed by the events' times.
+            wheelTime += 200;
+            event.setTimestamp(wheelTime);
+            QCoreApplication::sendEvent(m_window, &event);
+            QTRY_VERIFY(!picker->property("moving").toBool());
+        }
+    };
+    const auto settledAt = [&](int value) {
+        QTRY_COMPARE(viewer->keyShift(), value);
+        QTRY_VERIFY(!picker->property("moving").toBool());
+        QTRY_COMPARE(picker->property("contentY").toReal(), (value + 7) * 50.0);
+        QCOMPARE(findItem(m_window->contentItem(), "keyLabel")->property("text").toString(),
+                 QStringLiteral("キー変更: ") + QString::number(value));
+    };
+    STEP(wheel(-2)); // a row a notch
+    STEP(settledAt(2));
+    STEP(wheel(-16)); // past +7
+    STEP(settledAt(7));
+    STEP(wheel(32)); // past -7
+    STEP(settledAt(-7));
+    STEP(click(findItem(m_window->contentItem(), "keyCancel")));
+    QTRY_COMPARE(viewer->keyShift(), 0);
+}
+
+// After a search, the row tapped is the song added, and only it.
+void TestPlaylistScreens::chooserAddsTheSongShownAfterASearch() {
+    for (const auto& name : {"Alpha", "Bravo", "Charlie", "Delta"})
+        songDao().createSong(Song{QUuid::createUuid().toString(QUuid::WithoutBraces), name,
+                                  QStringLiteral("chooser"), QString(), 1});
+    dbProvider().drain();
+    navigator().resetToHome();
+    navigator().push("/playlist-new");
+    QTRY_VERIFY(screenIs("newPlaylistScreen"));
+    auto* editor = currentScreen()->findChild<PlaylistEditor*>();
+    QVERIFY(editor);
+    STEP(click(findItem(currentScreen(), "addSongsButton")));
+    QQuickItem* search = nullptr;
+    QTRY_VERIFY((search = findItem(m_window->contentItem(), "songChoiceSearch")));
+    QTRY_VERIFY(search->hasActiveFocus());
+    for (const char c : {'c', 'h', 'a', 'r', 'l'})
+        QTest::keyClick(m_window, c);
+    QList<QQuickItem*> shown;
+    QTRY_VERIFY((shown = findAll(m_window->contentItem(), "songChoiceText")).size() >= 1);
+    QTRY_COMPARE(findAll(m_window->contentItem(), "songChoice").size(), 1);
+    shown = findAll(m_window->contentItem(), "songChoiceText");
+    QCOMPARE(shown.first()->property("text").toString(), QStringLiteral("Charlie - chooser"));
+    STEP(click(findAll(m_window->contentItem(), "songChoice").first()));
+    QTRY_VERIFY(!findItem(m_window->contentItem(), "songChoiceSearch"));
+    QCOMPARE(editor->chosenSongs().size(), 1);
+    QCOMPARE(editor->chosenSongs().first().songName, QStringLiteral("Charlie"));
+}
+
+// Each row of a set shows its key shift when it has one.
+void TestPlaylistScreens::rowsShowTheirKeyShift() {
+    const QString playlistId = seedSet({"Up", "Plain", "Down"}, QStringLiteral("[C]"), {3, 0, -2});
+    navigator().resetToHome();
+    navigator().push("/playlist-songs", playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"Up", "Plain", "Down"}));
+    const auto shifts = [this] {
+        QStringList out;
+        for (QQuickItem* row : findAll(currentScreen(), "playlistSongRow")) {
+            QQuickItem* shift = findAll(row, "rowKeyShift").value(0);
+            out << (shift && shift->isVisible() ? shift->property("text").toString() : "");
+        }
+        return out;
+    };
+    QTRY_COMPARE(shifts(), QStringList({"+3", "", "-2"}));
+    // A key changed elsewhere shows within a cycle.
+    relateSongToPlaylistService().updateSongKey(
+        playlistId, currentScreen()->findChild<PlaylistSongs*>()->songs()->songs().at(1).songId,
+        -7);
+    QTRY_COMPARE(shifts(), QStringList({"+3", "-7", "-2"}));
 }
 
 QTEST_MAIN(TestPlaylistScreens)

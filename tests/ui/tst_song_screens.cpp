@@ -362,27 +362,29 @@ void TestSongScreens::saveShowsSuccessOnlyOnceStored() {
 }
 
 void TestSongScreens::viewerLayoutAndTitle_data() {
+    QTest::addColumn<QString>("artist");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<int>("pageCount");
 
-    QTest::newRow("stored song") << true << QStringLiteral("Yesterday - Anna") << 3;
-    QTest::newRow("id not stored") << false << QStringLiteral(" - ") << 1;
+    QTest::newRow("stored song") << "Anna" << true << QStringLiteral("Yesterday - Anna");
+    QTest::newRow("no artist") << "" << true << QStringLiteral("Yesterday");
+    QTest::newRow("id not stored") << "Anna" << false << QString();
 }
 
 void TestSongScreens::viewerLayoutAndTitle() {
+    QFETCH(QString, artist);
     QFETCH(bool, stored);
     QFETCH(QString, title);
-    QFETCH(int, pageCount);
 
     Store store;
-    store.songDao.createSong(Song{"y", "Yesterday", "Anna", threePages, 1});
+    store.songDao.createSong(Song{"y", "Yesterday", artist, threePages, 1});
     store.db.drain();
     ViewSong viewer(store.songs, store.navigator, store.snackBar);
+    QSignalSpy resets(&store.navigator, &Navigator::resetRequested);
     viewer.setArgument(stored ? QStringLiteral("y") : QStringLiteral("missing"));
     viewer.setWindowSize({1200, 800});
     viewer.start();
-    QCOMPARE(viewer.title(), QStringLiteral(" - "));
+    QCOMPARE(viewer.title(), QString()); // no bare separator before the load
     QCOMPARE(viewer.pageCount(), 0);
     QSignalSpy turns(&viewer, &ViewSong::turnRequested);
     viewer.setNext();
@@ -392,19 +394,21 @@ void TestSongScreens::viewerLayoutAndTitle() {
 
     QTRY_VERIFY(viewer.isLoadFinished());
     QCOMPARE(viewer.title(), title);
-    QCOMPARE(viewer.pageCount(), pageCount);
+    if (!stored) {
+        // A song that is gone sends the reader back to the list, with a word why.
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(store.snackBar.lastMessage(), QStringLiteral("曲が見つかりません"));
+        QCOMPARE(viewer.pageCount(), 0);
+        return;
+    }
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(viewer.pageCount(), 3);
     const ChordSheetPage& first = viewer.pages().first();
     QCOMPARE(first.height, 800.0);
-    if (stored) {
-        QCOMPARE(first.rows[0].kind, ChordSheetRow::Kind::Comment);
-        QCOMPARE(first.rows[0].fontSize, 28.8);
-        QCOMPARE(first.rows[1].cells[0].fontSize, 36.0);
-        QCOMPARE(first.rows[2].fontSize, 36.0);
-    } else {
-        QCOMPARE(first.rows.size(), 1);
-        QCOMPARE(first.rows[0].kind, ChordSheetRow::Kind::TextTable);
-        QCOMPARE(first.rows[0].text, QString());
-    }
+    QCOMPARE(first.rows[0].kind, ChordSheetRow::Kind::Comment);
+    QCOMPARE(first.rows[0].fontSize, 28.8);
+    QCOMPARE(first.rows[1].cells[0].fontSize, 36.0);
+    QCOMPARE(first.rows[2].fontSize, 36.0);
 
     // The layout belongs to the window size at load time.
     viewer.setWindowSize({1600, 1000});
