@@ -18,13 +18,40 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
+#include <memory>
+#include <optional>
+
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
 namespace {
+
+// Keeps the storage queue waiting until released, so that a screen's read cannot finish before.
+class StorageHold {
+public:
+    StorageHold() {
+        auto gate = m_gate;
+        dbProvider().run<int>(DatabaseProvider::Access::Read, QStringLiteral("held by the test"),
+                              [gate](QSqlDatabase&) {
+                                  gate->acquire();
+                                  return 0;
+                              });
+    }
+    ~StorageHold() { release(); }
+    void release() {
+        if (!m_released)
+            m_gate->release();
+        m_released = true;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_released = false;
+};
 
 struct Store : ScreenStore {
     // Songs "a", "b", ... named by their upper-case id, each with `source`.
@@ -107,25 +134,34 @@ private slots:
     void editedPlaylistShownWithinOneCycle();
     void deleteReturnsToTheBottom();
     void rightArrowPlaysTheSet();
+    void keysDuringASongChange_data();
+    void keysDuringASongChange();
 
 private:
     bool screenIs(const QString& name) const {
         return currentScreen() && currentScreen()->objectName() == name &&
                !m_stack->property("busy").toBool();
     }
-    // A set "Set" of songs with the given names, in that order, all with a one-page sheet.
-    QString seedSet(const QStringList& names) {
+    // A set "Set" of songs with the given names, in that order, with one-page sheets unless
+    // `sources` says otherwise, and the given key shifts.
+    QString seedSet(const QStringList& names, const QStringList& sources = {},
+                    const QList<qint64>& keys = {}) {
         const QString playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Set"), 1});
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            songDao().createSong(
-                Song{songId, names[i], QStringLiteral("artist"), QStringLiteral("[C]"), i + 1});
+            songDao().createSong(Song{songId, names[i], QStringLiteral("artist"),
+                                      sources.value(i, QStringLiteral("[C]")), i + 1});
             relateSongToPlaylistDao().createRelation(
-                RelateSongToPlaylist{songId, playlistId, 0, names.size() - i});
+                RelateSongToPlaylist{songId, playlistId, keys.value(i), names.size() - i});
         }
         dbProvider().drain();
         return playlistId;
+    }
+    QString songIdAt(const QString& playlistId, int position) {
+        auto pending = songService().getSongsByPlaylistId(playlistId);
+        pending.waitForFinished();
+        return pending.result().value(position).songId;
     }
     QStringList shownRows(const QString& rowName) {
         QStringList names;
@@ -502,6 +538,63 @@ void TestPlaylistScreens::rightArrowPlaysTheSet() {
     QTest::keyClick(m_window, Qt::Key_Left);
     QTRY_COMPARE(currentScreen()->property("title").toString(),
                  QStringLiteral("Second - artist - Set"));
+}
+
+// Page keys pressed at the end of a song while the next one opens are kept and act on it once
+// it is drawn: a double tap ends on the next song's second page. The viewer shows its own key
+// shift, and on a song's last page the next song with its shift.
+void TestPlaylistScreens::keysDuringASongChange_data() {
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<bool>("slowRead"); // the next song's read waits until all are pressed
+    QTest::addColumn<int>("page");      // where the next song ends up
+
+    QTest::newRow("double tap") << 2 << false << 1;
+    QTest::newRow("three presses while it reads") << 3 << true << 2;
+}
+
+void TestPlaylistScreens::keysDuringASongChange() {
+    QFETCH(int, presses);
+    QFETCH(bool, slowRead);
+    QFETCH(int, page);
+
+    const QString threeShort = QStringLiteral("[D]\n[nextpage]\n[E]\n[nextpage]\n[F]");
+    const QString playlistId =
+        seedSet({"Opener", "Middle", "Closer"}, {"[C]", threeShort, "[G]"}, {0, -3, 2});
+    navigator().resetToHome();
+    navigator().push("/playlist-view", viewerArgument(songIdAt(playlistId, 0), playlistId));
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    QQuickItem* first = currentScreen();
+    auto* viewer = first->findChild<ViewPlaylistSong*>();
+    QTRY_COMPARE(viewer->pageCount(), 1);
+    QTRY_VERIFY(findItem(first, "pageArea")->hasActiveFocus());
+    QTRY_COMPARE(findItem(first, "footnote")->property("text").toString(),
+                 QStringLiteral("次の曲: Middle  -3"));
+    QVERIFY(!findItem(first, "keyShiftLabel")); // a shift of 0 is not shown
+
+    std::optional<StorageHold> hold;
+    if (slowRead)
+        hold.emplace();
+    for (int press = 0; press < presses; ++press)
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+    if (hold)
+        hold->release();
+
+    QTRY_VERIFY(currentScreen() != first && screenIs("viewPlaylistSongScreen"));
+    auto* next = currentScreen()->findChild<ViewPlaylistSong*>();
+    QTRY_COMPARE(next->pageCount(), 3);
+    QCOMPARE(next->song().songName, QStringLiteral("Middle"));
+    QTRY_COMPARE(next->currentPage(), page);
+    QQuickItem* pageView = findItem(currentScreen(), "pageView");
+    QTRY_COMPARE(pageView->property("contentX").toReal(), page * pageView->width());
+    QCOMPARE(findItem(currentScreen(), "keyShiftLabel")->property("text").toString(),
+             QStringLiteral("-3"));
+    QCOMPARE(findItem(currentScreen(), "pageIndicator")->property("text").toString(),
+             QStringLiteral("%1 / 3").arg(page + 1));
+    // The next song's name shows on the last page only.
+    QCOMPARE(next->nextSongNote().isEmpty(), page != 2);
+    if (page == 2)
+        QTRY_COMPARE(next->nextSongNote(), QStringLiteral("次の曲: Closer  +2"));
+    QCOMPARE(next->currentPage(), page); // nothing more arrives
 }
 
 QTEST_MAIN(TestPlaylistScreens)
