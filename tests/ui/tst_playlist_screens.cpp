@@ -129,6 +129,7 @@ private slots:
     void viewerStepsThroughTheSet_data();
     void viewerStepsThroughTheSet();
     void keyShiftAppliedToChords();
+    void keysPassToTheNextViewer();
 
     // The real screens in the application window.
     void editedPlaylistShownWithinOneCycle();
@@ -460,6 +461,42 @@ void TestPlaylistScreens::keyShiftAppliedToChords() {
         QCOMPARE((QStringList{cells[0].slotTexts[0], cells[0].slotTexts[1], cells[1].slotTexts[0]}),
                  expected);
     }
+}
+
+// Keys pressed on a viewer before its song is shown act in order; those left after it has asked
+// for the next song act on the viewer that opens it, not on any other.
+void TestPlaylistScreens::keysPassToTheNextViewer() {
+    Store store;
+    store.songDao.createSong(Song{"a", "A", "artist", "[C]", 2});
+    store.songDao.createSong(Song{"b", "B", "artist", "[D]\n[nextpage]\n[E]\n[nextpage]\n[F]", 1});
+    store.putPlaylist("p", {"a", "b"}, {2, 1});
+    const auto makeViewer = [&](const QString& songId) {
+        auto viewer = std::make_unique<ViewPlaylistSong>(
+            store.songs, store.playlists, store.relations, store.navigator, store.snackBar);
+        viewer->setArgument(viewerArgument(songId, "p"));
+        viewer->setWindowSize({1200, 800});
+        viewer->setFit(true); // the keys only turn: no view needs to draw the pages
+        return viewer;
+    };
+    QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
+    auto first = makeViewer("a");
+    first->start();
+    for (int press = 0; press < 3; ++press)
+        first->pageDown();
+    QTRY_COMPARE(replaces.size(), 1); // the one page of "a", then on to "b"
+    first->pageDown();                // a fourth press, still on the old viewer
+
+    auto other = makeViewer("a"); // another song's viewer takes none of them
+    other->start();
+    QTRY_VERIFY(other->isLoadFinished());
+    QCOMPARE(other->currentPage(), 0);
+    QCOMPARE(replaces.size(), 1);
+
+    auto next = makeViewer("b");
+    next->start();
+    QTRY_VERIFY(next->isLoadFinished());
+    QCOMPARE(next->pageCount(), 3);
+    QCOMPARE(next->currentPage(), 2);
 }
 
 void TestPlaylistScreens::editedPlaylistShownWithinOneCycle() {
