@@ -888,7 +888,7 @@ void TestSongScreens::pedalReadsEveryRow() {
         const int page = viewer->currentPage();
         return flickable(page) &&
                qAbs(pageView->property("contentX").toReal() - page * width) < 0.5 &&
-               qAbs(top(page) - viewer->scrollPosition()) < 0.01;
+               qAbs(top(page) - viewer->scrollPosition()) < 1e-6;
     };
     QTRY_VERIFY(viewer->isCurrentPageDrawn());
     QTRY_VERIFY(settled());
