@@ -27,6 +27,7 @@ Q_LOGGING_CATEGORY(lcWindow, "verlume.window", QtWarningMsg)
 namespace {
 
 const QString zoomKey = QStringLiteral("viewer/zoom");
+const QString fitKey = QStringLiteral("viewer/fit");
 
 // The steps a reader's eye can tell apart, as browsers offer them.
 constexpr std::array zoomSteps{0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
@@ -121,6 +122,7 @@ AppSettings::AppSettings(QObject* parent)
     const qreal stored = QSettings().value(zoomKey).toReal(&ok);
     if (ok && std::isfinite(stored))
         m_sheetZoom = std::clamp(stored, zoomSteps.front(), zoomSteps.back());
+    m_sheetFit = QSettings().value(fitKey, false).toBool();
 }
 
 AppSettings* AppSettings::create(QQmlEngine*, QJSEngine*) {
@@ -152,9 +154,18 @@ bool AppSettings::openHelp() {
     return false;
 }
 
+void AppSettings::setSheetFit(bool fit) {
+    if (fit == m_sheetFit)
+        return;
+    m_sheetFit = fit;
+    QSettings().setValue(fitKey, fit);
+    emit sheetFitChanged();
+}
+
 void AppSettings::setSheetZoom(qreal zoom) {
     if (!std::isfinite(zoom))
         return;
+    setSheetFit(false);
     zoom = std::clamp(zoom, zoomSteps.front(), zoomSteps.back());
     if (qFuzzyCompare(zoom, m_sheetZoom))
         return;
@@ -163,21 +174,25 @@ void AppSettings::setSheetZoom(qreal zoom) {
     emit sheetZoomChanged();
 }
 
-void AppSettings::zoomIn() {
+void AppSettings::zoomIn(qreal shown) {
+    // From "fit" the reader expects a step up from what they see, not from the zoom before.
+    const qreal from = m_sheetFit && shown > 0 ? shown : m_sheetZoom;
     // The first step clearly above the current zoom, so an odd stored value joins the ladder.
     const auto next = std::find_if(zoomSteps.begin(), zoomSteps.end(),
-                                   [this](double step) { return step > m_sheetZoom + 1e-6; });
+                                   [from](double step) { return step > from + 1e-6; });
     setSheetZoom(next == zoomSteps.end() ? zoomSteps.back() : *next);
 }
 
-void AppSettings::zoomOut() {
+void AppSettings::zoomOut(qreal shown) {
+    const qreal from = m_sheetFit && shown > 0 ? shown : m_sheetZoom;
     const auto previous = std::find_if(zoomSteps.rbegin(), zoomSteps.rend(),
-                                       [this](double step) { return step < m_sheetZoom - 1e-6; });
+                                       [from](double step) { return step < from - 1e-6; });
     setSheetZoom(previous == zoomSteps.rend() ? zoomSteps.front() : *previous);
 }
 
 void AppSettings::resetZoom() {
     setSheetZoom(1.0);
+    setSheetFit(false);
 }
 
 void AppSettings::showWindow(QQuickWindow* window) {

@@ -16,6 +16,8 @@ class AppSettings : public QObject {
     Q_PROPERTY(QUrl helpUrl READ helpUrl CONSTANT)
     // The chord sheet's scale in the viewers, 1.0 for 100 %.
     Q_PROPERTY(qreal sheetZoom READ sheetZoom WRITE setSheetZoom NOTIFY sheetZoomChanged)
+    // The zoom step "fit": each page as large as fits the page area, 50 % to 100 %.
+    Q_PROPERTY(bool sheetFit READ sheetFit NOTIFY sheetFitChanged)
 
 public:
     // Not default-constructible, so that QML takes the process-wide instance from create().
@@ -41,18 +43,25 @@ public:
     static constexpr QMargins unmeasuredFrame{8, 48, 8, 8};
 
     qreal sheetZoom() const { return m_sheetZoom; }
-    // Clamped to the smallest and largest step; stored at once.
+    // Clamped to the smallest and largest step; stored at once. Leaves "fit".
     void setSheetZoom(qreal zoom);
-    // One step up or down the zoom ladder, and back to 100 %.
-    Q_INVOKABLE void zoomIn();
-    Q_INVOKABLE void zoomOut();
+    // One step up or down the zoom ladder, and back to 100 %. In "fit" a step starts from
+    // `shown`, the size the page in view has (when given), and leaves "fit".
+    Q_INVOKABLE void zoomIn(qreal shown = 0);
+    Q_INVOKABLE void zoomOut(qreal shown = 0);
     Q_INVOKABLE void resetZoom();
+    bool sheetFit() const { return m_sheetFit; }
+    Q_INVOKABLE void fitZoom() { setSheetFit(true); }
 
 signals:
     void sheetZoomChanged();
+    void sheetFitChanged();
 
 private:
+    void setSheetFit(bool fit);
+
     qreal m_sheetZoom = 1.0;
+    bool m_sheetFit = false;
 };
 
 AppSettings& appSettings();

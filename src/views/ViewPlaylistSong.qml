@@ -17,6 +17,17 @@ ScreenPage {
     }
 
     actions: [
+        Label {
+            objectName: "keyShiftLabel"
+            height: 48
+            rightPadding: 8
+            verticalAlignment: Text.AlignVCenter
+            visible: text !== ""
+            text: viewerModel.keyShiftText
+            color: "white"
+            font.pixelSize: 20
+            font.weight: Font.Medium
+        },
         AppBarIconButton {
             objectName: "playlistSongsAction"
             iconText: Icons.folderOpen
@@ -39,6 +50,7 @@ ScreenPage {
     ChordSheetPager {
         id: pager
         viewer: viewerModel
+        footnote: viewerModel.nextSongNote
     }
 
     // Every new viewer, also after a song change, holds the keys from the start.

@@ -1,8 +1,18 @@
 #include "views/chord_sheet_viewer.h"
 
+#include "views/page_fit.h"
 #include "widgets/chord_sheet_page_model.h"
 
 #include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+// The page area when no view has told its size: the window less the app bar and the arrow row.
+constexpr qreal appBarHeight = 56;
+constexpr qreal arrowRowHeight = 70;
+constexpr qreal atEnd = std::numeric_limits<qreal>::infinity();
+} // namespace
 
 void ChordSheetViewer::setWindowSize(const QSizeF& size) {
     if (m_windowSize == size)
@@ -11,14 +21,40 @@ void ChordSheetViewer::setWindowSize(const QSizeF& size) {
     emit windowSizeChanged();
 }
 
+void ChordSheetViewer::setPageAreaSize(const QSizeF& size) {
+    if (m_pageAreaSize == size)
+        return;
+    m_pageAreaSize = size;
+    emit pageAreaSizeChanged();
+    emit positionChanged();
+}
+
+QSizeF ChordSheetViewer::currentPageArea() const {
+    if (m_pageAreaSize.isValid() && !m_pageAreaSize.isEmpty())
+        return m_pageAreaSize;
+    return {m_windowSize.width(), m_windowSize.height() - appBarHeight - arrowRowHeight};
+}
+
 void ChordSheetViewer::setZoom(qreal zoom) {
     if (!std::isfinite(zoom) || zoom <= 0 || qFuzzyCompare(zoom, m_zoom))
         return;
     m_zoom = zoom;
     emit zoomChanged();
-    if (!m_laidOut)
+    if (!m_laidOut || m_fit)
         return;
     // The page breaks come from the markup alone, so the reader's page still exists.
+    m_holdingPage = !m_pages.isEmpty();
+    build();
+    emit relaidOut();
+}
+
+void ChordSheetViewer::setFit(bool fit) {
+    if (fit == m_fit)
+        return;
+    m_fit = fit;
+    emit fitChanged();
+    if (!m_laidOut)
+        return;
     m_holdingPage = !m_pages.isEmpty();
     build();
     emit relaidOut();
@@ -28,21 +64,71 @@ void ChordSheetViewer::layOut(const QString& source, int keyShift) {
     m_source = source;
     m_keyShift = keyShift;
     m_layoutSize = m_windowSize;
+    m_layoutArea = currentPageArea();
     m_laidOut = true;
     build();
+    applyWaitingKeys();
 }
 
 void ChordSheetViewer::build() {
+    const qreal normalFont = baseFontFactor * m_layoutSize.width();
+    const qreal pageHeight = m_layoutSize.height();
     QList<ChordSheetPage> pages;
-    ChordSourceUtil::generateChordList(m_source, pages, m_layoutSize.height(), m_keyShift,
-                                       baseFontFactor * m_layoutSize.width() * m_zoom);
+    ChordSourceUtil::generateChordList(m_source, pages, pageHeight, m_keyShift,
+                                       normalFont * (m_fit ? 1.0 : m_zoom));
+    m_pageFactors = QList<qreal>(pages.size(), m_fit ? 1.0 : m_zoom);
+    if (m_fit) {
+        // Each page at its own size; pages that share one are laid out together.
+        std::map<qreal, QList<int>> bySize;
+        for (int i = 0; i < pages.size(); ++i) {
+            m_pageFactors[i] =
+                PageFit::fitFactor(pages[i], m_layoutArea.width(), m_layoutArea.height());
+            bySize[m_pageFactors[i]].append(i);
+        }
+        for (const auto& [factor, indices] : bySize) {
+            if (factor == 1.0)
+                continue;
+            QList<ChordSheetPage> atSize;
+            ChordSourceUtil::generateChordList(m_source, atSize, pageHeight, m_keyShift,
+                                               normalFont * factor);
+            for (int i : indices)
+                pages[i] = atSize[i];
+        }
+    }
     m_pages = pages;
     m_pagesForView = pagesForQml(m_pages);
+    // The view draws the new pages anew and reports them; each starts at its top.
+    m_pageStates = QList<PageState>(m_pages.size());
     if (m_currentPage >= pageCount()) {
         m_currentPage = qMax(0, pageCount() - 1);
         emit currentPageChanged();
     }
     emit pagesChanged();
+    emit positionChanged();
+}
+
+QString ChordSheetViewer::pageIndicator() const {
+    if (m_pages.isEmpty())
+        return {};
+    return QStringLiteral("%1 / %2").arg(m_currentPage + 1).arg(pageCount());
+}
+
+qreal ChordSheetViewer::scrollPosition() const {
+    if (m_currentPage >= m_pageStates.size())
+        return 0;
+    const PageState& state = m_pageStates[m_currentPage];
+    if (state.contentHeight < 0)
+        return std::isfinite(state.position) ? state.position : 0;
+    return qMin(state.position, PageScroll::end(state.contentHeight, currentPageArea().height()));
+}
+
+bool ChordSheetViewer::moreBelow() const {
+    if (m_currentPage >= m_pageStates.size())
+        return false;
+    const PageState& state = m_pageStates[m_currentPage];
+    if (state.contentHeight < 0)
+        return false;
+    return scrollPosition() < PageScroll::end(state.contentHeight, currentPageArea().height()) - 1;
 }
 
 void ChordSheetViewer::setNext() {
@@ -61,12 +147,22 @@ void ChordSheetViewer::setPrev() {
         beforeFirstPage();
 }
 
-void ChordSheetViewer::turnTo(int page) {
+void ChordSheetViewer::turnTo(int page, bool toEnd) {
     m_holdingPage = false;
     m_currentPage = page;
     m_turning = true;
+    // The page comes in at its top, or at its end when the reader goes back to the rows just
+    // played.
+    if (page < m_pageStates.size()) {
+        PageState& state = m_pageStates[page];
+        state.position = toEnd ? atEnd : 0;
+        if (state.contentHeight >= 0)
+            state.position = scrollPosition();
+        emit scrollRequested(page, state.position, false);
+    }
     emit currentPageChanged();
     emit turnRequested(page);
+    emit positionChanged();
 }
 
 void ChordSheetViewer::trackPosition(qreal position) {
@@ -82,9 +178,114 @@ void ChordSheetViewer::trackPosition(qreal position) {
         return;
     m_currentPage = page;
     emit currentPageChanged();
+    emit positionChanged();
 }
 
 void ChordSheetViewer::turnFinished() {
     m_turning = false;
     m_holdingPage = false;
+}
+
+void ChordSheetViewer::setPageGeometry(int page, qreal contentHeight,
+                                       const QList<qreal>& rowBottoms) {
+    if (page < 0 || page >= m_pageStates.size() || !std::isfinite(contentHeight))
+        return;
+    PageState& state = m_pageStates[page];
+    state.contentHeight = qMax<qreal>(0, contentHeight);
+    state.rowBottoms = rowBottoms;
+    // A page asked to show its end before it was drawn gets there now.
+    if (page == m_currentPage && !std::isfinite(state.position)) {
+        state.position = scrollPosition();
+        emit scrollRequested(page, state.position, false);
+    }
+    emit positionChanged();
+    if (page == m_currentPage)
+        applyWaitingKeys();
+}
+
+void ChordSheetViewer::trackScroll(int page, qreal position) {
+    if (page < 0 || page >= m_pageStates.size() || !std::isfinite(position))
+        return;
+    m_pageStates[page].position = position;
+    if (page == m_currentPage)
+        emit positionChanged();
+}
+
+qreal ChordSheetViewer::scrollOf(int page) const {
+    if (page < 0 || page >= m_pageStates.size())
+        return 0;
+    const qreal position = m_pageStates[page].position;
+    // QML has no infinity in a real property; a large number is clamped there all the same.
+    return std::isfinite(position) ? position : std::numeric_limits<qreal>::max();
+}
+
+void ChordSheetViewer::pressPageKey(PageKey key) {
+    if (m_leaving) {
+        keepForNext(key);
+        return;
+    }
+    if (!m_waitingKeys.isEmpty() || !act(key)) {
+        if (m_waitingKeys.size() < PageKeyRelay::maxKeys)
+            m_waitingKeys.append(key);
+    }
+}
+
+void ChordSheetViewer::applyWaitingKeys() {
+    if (!m_pages.isEmpty()) {
+        // Pressed before this viewer's own keys, on the one it replaced.
+        QList<PageKey> keys = handedOverKeys();
+        if (!keys.isEmpty()) {
+            keys += m_waitingKeys;
+            m_waitingKeys = keys.mid(0, PageKeyRelay::maxKeys);
+        }
+    }
+    while (!m_waitingKeys.isEmpty() && !m_leaving) {
+        if (!act(m_waitingKeys.first()))
+            return;
+        m_waitingKeys.removeFirst();
+    }
+    // Keys left after a song change go on to the next viewer.
+    while (!m_waitingKeys.isEmpty())
+        keepForNext(m_waitingKeys.takeFirst());
+}
+
+bool ChordSheetViewer::act(PageKey key) {
+    if (m_pages.isEmpty() || m_currentPage >= m_pageStates.size())
+        return false;
+    const PageState& state = m_pageStates[m_currentPage];
+    // Where the rows are is known once the page is drawn; in fit mode the keys only turn.
+    if (!m_fit) {
+        if (state.contentHeight < 0)
+            return false;
+        const qreal viewport = currentPageArea().height();
+        const qreal from = scrollPosition();
+        const qreal to =
+            key == PageKey::Down
+                ? PageScroll::down(state.rowBottoms, state.contentHeight, viewport, from)
+                : PageScroll::up(state.rowBottoms, viewport, from);
+        if (std::abs(to - from) > 0.5) {
+            scrollCurrentTo(to, true);
+            return true;
+        }
+    }
+    if (key == PageKey::Down) {
+        const int next = m_currentPage + 1;
+        if (next < pageCount())
+            turnTo(next);
+        else
+            pastLastPage();
+    } else {
+        const int previous = m_currentPage - 1;
+        if (previous >= 0)
+            turnTo(previous, true);
+        else
+            beforeFirstPage();
+    }
+    return true;
+}
+
+void ChordSheetViewer::scrollCurrentTo(qreal position, bool animated) {
+    m_pageStates[m_currentPage].position = position;
+    emit scrollRequested(m_currentPage, position, animated);
+    emit positionChanged();
 }

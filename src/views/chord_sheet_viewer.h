@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/chord_source_util.h"
+#include "views/page_keys.h"
 #include "views/screen_model.h"
 
 #include <QSizeF>
@@ -15,6 +16,12 @@
 // (trackPosition) so that a page the user flicks to becomes the current one. A turn past the
 // last page or before the first one goes to pastLastPage()/beforeFirstPage(), where a viewer
 // can step to another song.
+//
+// The page keys (pageDown/pageUp) first scroll a page that is taller than the page area, then
+// turn. The view reports each page's drawn rows (setPageGeometry) and the user's own scrolling
+// (trackScroll); the viewer decides where each key goes and asks the view to scroll there
+// (`scrollRequested`). Keys that come before the pages are drawn wait, at most four, and act in
+// order once they are.
 class ChordSheetViewer : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +34,18 @@ class ChordSheetViewer : public ScreenModel {
     // The reader's scale of the sheet's fonts, 1.0 for 100 %; bound to the kept setting. A change
     // lays the song out again, at the window size of its first layout, on the same page.
     Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    // Each page at the largest size at which it fits the page area, between 50 % and 100 %; the
+    // zoom is then ignored and the keys only turn.
+    Q_PROPERTY(bool fit READ fit WRITE setFit NOTIFY fitChanged)
+    // The visible page area, bound by the pager; a layout takes it as it is at that moment.
+    Q_PROPERTY(
+        QSizeF pageAreaSize READ pageAreaSize WRITE setPageAreaSize NOTIFY pageAreaSizeChanged)
+    // The size each page was laid out at, as a factor of the normal size (1.0).
+    Q_PROPERTY(QList<qreal> pageFactors READ pageFactors NOTIFY pagesChanged)
+    // "2 / 5" while there are pages.
+    Q_PROPERTY(QString pageIndicator READ pageIndicator NOTIFY positionChanged)
+    // Rows of the current page lie below the page area.
+    Q_PROPERTY(bool moreBelow READ moreBelow NOTIFY positionChanged)
 
 public:
     static constexpr qreal baseFontFactor = 0.03;
@@ -41,6 +60,21 @@ public:
     void setWindowSize(const QSizeF& size);
     qreal zoom() const { return m_zoom; }
     void setZoom(qreal zoom);
+    bool fit() const { return m_fit; }
+    void setFit(bool fit);
+    QSizeF pageAreaSize() const { return m_pageAreaSize; }
+    void setPageAreaSize(const QSizeF& size);
+    QString pageIndicator() const;
+    bool moreBelow() const;
+    // The size each page was laid out at, as a factor of the normal size (1.0).
+    const QList<qreal>& pageFactors() const { return m_pageFactors; }
+    // Where the current page is scrolled to, or is being scrolled to.
+    qreal scrollPosition() const;
+    // The view has told where the current page's rows are: the page keys act at once.
+    bool isCurrentPageDrawn() const {
+        return m_currentPage < m_pageStates.size() &&
+               m_pageStates[m_currentPage].contentHeight >= 0;
+    }
 
     // Lays out `source` in `keyShift` for the window as it is now: page height the window's
     // height, base font size 0.03 of its width times the zoom. Later window sizes do not change
@@ -56,6 +90,17 @@ public:
     // The view's turn animation has ended, or the user took over by dragging.
     Q_INVOKABLE void turnFinished();
 
+    // Page Down / Right Arrow: the rest of the page, then the next page (or song).
+    Q_INVOKABLE void pageDown() { pressPageKey(PageKey::Down); }
+    // Page Up / Left Arrow: the page's top, then the previous page at its end (or song).
+    Q_INVOKABLE void pageUp() { pressPageKey(PageKey::Up); }
+    // The drawn page: its rows' bottom edges, top to bottom, and its full height.
+    Q_INVOKABLE void setPageGeometry(int page, qreal contentHeight, const QList<qreal>& rowBottoms);
+    // The user scrolled a page (wheel, scroll bar, drag).
+    Q_INVOKABLE void trackScroll(int page, qreal position);
+    // Where a page that the view creates should start; past its end means at its end.
+    Q_INVOKABLE qreal scrollOf(int page) const;
+
 signals:
     void pagesChanged();
     void currentPageChanged();
@@ -65,16 +110,40 @@ signals:
     void relaidOut();
     // Animate the page view to `page`, starting from where it is now.
     void turnRequested(int page);
+    // Scroll `page` to `position` (clamped to its end), over a short animation or at once.
+    void scrollRequested(int page, qreal position, bool animated);
+    void fitChanged();
+    void pageAreaSizeChanged();
+    // The pages, the current page or its scroll position changed.
+    void positionChanged();
 
 protected:
     // A turn with no page to go to. The song viewer stays; a playlist viewer opens the next or
     // previous song.
     virtual void pastLastPage() {}
     virtual void beforeFirstPage() {}
+    // Keys pressed on the viewer this one replaced, to act before its own.
+    virtual QList<PageKey> handedOverKeys() { return {}; }
+    // This viewer has asked to be replaced: further keys are for the next one.
+    virtual void keepForNext(PageKey) {}
+    void setLeaving() { m_leaving = true; }
+    // Acts on the keys that wait (and those handed over), as far as the drawn pages allow.
+    void applyWaitingKeys();
 
 private:
-    void turnTo(int page);
+    struct PageState {
+        qreal contentHeight = -1; // not drawn yet
+        QList<qreal> rowBottoms;
+        qreal position = 0;
+    };
+
+    void turnTo(int page, bool atEnd = false);
     void build();
+    void pressPageKey(PageKey key);
+    // Whether the key could act now; false leaves it waiting.
+    bool act(PageKey key);
+    void scrollCurrentTo(qreal position, bool animated);
+    QSizeF currentPageArea() const;
 
     QList<ChordSheetPage> m_pages;
     QVariantList m_pagesForView;
@@ -90,4 +159,11 @@ private:
     QString m_source;
     int m_keyShift = 0;
     QSizeF m_layoutSize;
+    QSizeF m_layoutArea;
+    bool m_fit = false;
+    QSizeF m_pageAreaSize;
+    QList<qreal> m_pageFactors;
+    QList<PageState> m_pageStates;
+    QList<PageKey> m_waitingKeys;
+    bool m_leaving = false;
 };

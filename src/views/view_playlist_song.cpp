@@ -21,7 +21,16 @@ ViewPlaylistSong::ViewPlaylistSong(SongService& songService, PlaylistService& pl
     : ChordSheetViewer(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
     , m_songService(songService)
     , m_playlistService(playlistService)
-    , m_relationService(relationService) {}
+    , m_relationService(relationService) {
+    connect(this, &ChordSheetViewer::currentPageChanged, this,
+            &ViewPlaylistSong::nextSongNoteChanged);
+    connect(this, &ChordSheetViewer::pagesChanged, this, &ViewPlaylistSong::nextSongNoteChanged);
+    // A key pressed on the viewer before this one after it handed over.
+    connect(&pageKeyRelay(), &PageKeyRelay::keyAdded, this, [this](const QString& target) {
+        if (target == relayTarget(m_songId, m_playlistId))
+            applyWaitingKeys();
+    });
+}
 
 void ViewPlaylistSong::takeArgument(const QVariant& argument) {
     const QVariantMap ids = argument.toMap();
@@ -82,6 +91,46 @@ QCoro::Task<> ViewPlaylistSong::_loadData() {
     emit keyShiftChanged();
     emit loaded();
     getChords();
+    // Only for the note on the last page: read after the pages are out, and a failure (the
+    // song left the playlist meanwhile) leaves the shift unshown.
+    if (m_nextSong.isEmpty())
+        co_return;
+    try {
+        auto pendingNextRelation =
+            whileAlive(m_relationService.getRelation(m_playlistId, m_nextSong.songId));
+        const std::optional<RelateSongToPlaylist> nextRelation = co_await pendingNextRelation;
+        if (!nextRelation)
+            co_return;
+        m_nextRelation = *nextRelation;
+        emit nextSongNoteChanged();
+    } catch (const std::exception&) {
+    }
+}
+
+QString ViewPlaylistSong::signedShift(int keyShift) {
+    if (keyShift == 0)
+        return {};
+    return (keyShift > 0 ? QStringLiteral("+") : QString()) + QString::number(keyShift);
+}
+
+QString ViewPlaylistSong::nextSongNote() const {
+    if (m_nextSong.isEmpty() || pageCount() == 0 || currentPage() != pageCount() - 1)
+        return {};
+    const QString shift = signedShift(int(m_nextRelation.songKey));
+    return QStringLiteral("次の曲: ") + m_nextSong.songName +
+           (shift.isEmpty() ? QString() : QStringLiteral("  ") + shift);
+}
+
+QString ViewPlaylistSong::relayTarget(const QString& songId, const QString& playlistId) {
+    return songId + QLatin1Char('\n') + playlistId;
+}
+
+QList<PageKey> ViewPlaylistSong::handedOverKeys() {
+    return pageKeyRelay().take(relayTarget(m_songId, m_playlistId));
+}
+
+void ViewPlaylistSong::keepForNext(PageKey key) {
+    pageKeyRelay().add(key);
 }
 
 void ViewPlaylistSong::getChords() {
@@ -124,6 +173,9 @@ bool ViewPlaylistSong::openPreviousSong() {
 }
 
 void ViewPlaylistSong::openSong(const QString& songId) {
+    // Keys pressed from now on are for the new viewer.
+    pageKeyRelay().expect(relayTarget(songId, m_playlistId));
+    setLeaving();
     m_navigator.replace(RouteName::viewPlaylistSong,
                         QVariantMap{{QStringLiteral("songId"), songId},
                                     {QStringLiteral("playlistId"), m_playlistId}});

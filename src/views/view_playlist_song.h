@@ -18,6 +18,10 @@ class ViewPlaylistSong : public ChordSheetViewer {
     QML_NAMED_ELEMENT(ViewPlaylistSongModel)
     Q_PROPERTY(QString title READ title NOTIFY loaded)
     Q_PROPERTY(int keyShift READ keyShift WRITE setKeyShift NOTIFY keyShiftChanged)
+    // The stored key shift as the app bar shows it: "+3", "-2", empty for 0.
+    Q_PROPERTY(QString keyShiftText READ keyShiftText NOTIFY loaded)
+    // On the last page of a song, the next song's name (and its key shift); empty otherwise.
+    Q_PROPERTY(QString nextSongNote READ nextSongNote NOTIFY nextSongNoteChanged)
 
 public:
     static constexpr int minKey = -7;
@@ -36,6 +40,13 @@ public:
     const Playlist& playlist() const { return m_playlist; }
     const RelateSongToPlaylist& relation() const { return m_relation; }
     QString title() const;
+    QString keyShiftText() const { return signedShift(int(m_relation.songKey)); }
+    QString nextSongNote() const;
+    // The next song's membership, once read; its key shift is 0 until then.
+    const RelateSongToPlaylist& nextRelation() const { return m_nextRelation; }
+
+    // "+3", "-2"; empty for 0.
+    static QString signedShift(int keyShift);
 
     // Lays out the song in the loaded key shift for the window as it is now.
     void getChords();
@@ -62,6 +73,7 @@ signals:
     void loaded();
     void keyShiftChanged();
     void keyDialogCloseRequested();
+    void nextSongNoteChanged();
 
 protected:
     void takeArgument(const QVariant& argument) override;
@@ -69,9 +81,13 @@ protected:
     // Past the last page the next song of the playlist, before the first the previous one.
     void pastLastPage() override { openNextSong(); }
     void beforeFirstPage() override { openPreviousSong(); }
+    QList<PageKey> handedOverKeys() override;
+    void keepForNext(PageKey key) override;
 
 private:
     void openSong(const QString& songId);
+    // What the relay keys keys for this viewer by.
+    static QString relayTarget(const QString& songId, const QString& playlistId);
 
     SongService& m_songService;
     PlaylistService& m_playlistService;
@@ -83,5 +99,6 @@ private:
     Song m_nextSong;
     Playlist m_playlist;
     RelateSongToPlaylist m_relation;
+    RelateSongToPlaylist m_nextRelation;
     int m_keyShift = 0;
 };

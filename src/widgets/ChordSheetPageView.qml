@@ -10,6 +10,9 @@ Item {
     // One page as built by pagesForQml(): { height, rows: [{ kind, text, fontSize, columnCount,
     // cells: [{ blank, slotTexts, fontSize }] }] }.
     property var page: null
+    // For the pager, which scrolls the page with the page keys and reads where its rows end.
+    readonly property alias flickable: flickable
+    readonly property alias rows: rowColumn
 
     readonly property color lineColor: "#1F000000"
     readonly property real lineWidth: 1

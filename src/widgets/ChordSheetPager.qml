@@ -3,9 +3,11 @@ import QtQuick.Controls
 import Verlume
 
 // The body of the chord sheet viewers: the pages side by side in a horizontal page view, one
-// page at a time, turned by the arrow buttons under it, by the Left and Right Arrow keys, or
-// by a flick. `viewer` is the screen's ChordSheetViewer; its turnRequested drives the animation.
-// Page Down and Page Up turn as the Right and Left Arrow keys do.
+// page at a time, turned by the arrow buttons under it, by the page keys, or by a flick.
+// `viewer` is the screen's ChordSheetViewer; its turnRequested drives the animation.
+// The page keys (Page Down / Right Arrow, Page Up / Left Arrow, as a pedal sends them) go to the
+// viewer, which first scrolls a page taller than the page area (scrollRequested) and then turns.
+// Each drawn page tells the viewer where its rows end.
 //
 // The page area takes the keyboard focus when the pager is created, so the keys (or a pedal
 // that sends them) act at once, also right after a viewer has replaced another.
@@ -15,6 +17,8 @@ FocusScope {
     id: pager
 
     required property ChordSheetViewer viewer
+    // A line at the left of the arrow row, e.g. the next song on a set's last page.
+    property string footnote
 
     // Gives the keys to the page area; the screen calls it again when it becomes the current one.
     function takeFocus() {
@@ -31,6 +35,16 @@ FocusScope {
         property: "zoom"
         value: AppSettings.sheetZoom
     }
+    Binding {
+        target: pager.viewer
+        property: "fit"
+        value: AppSettings.sheetFit
+    }
+    Binding {
+        target: pager.viewer
+        property: "pageAreaSize"
+        value: Qt.size(pageArea.width, pageArea.height)
+    }
 
     // The zoom keys act on the shown viewer only; a covered one follows the setting anyway.
     // Plain sequences, not StandardKey: the same key twice in one Shortcut is ambiguous and
@@ -39,13 +53,19 @@ FocusScope {
         objectName: "zoomInShortcut"
         sequences: ["Ctrl++", "Ctrl+="]
         enabled: pager.visible
-        onActivated: AppSettings.zoomIn()
+        onActivated: AppSettings.zoomIn(pager.shownZoom())
     }
     Shortcut {
         objectName: "zoomOutShortcut"
         sequence: "Ctrl+-"
         enabled: pager.visible
-        onActivated: AppSettings.zoomOut()
+        onActivated: AppSettings.zoomOut(pager.shownZoom())
+    }
+    Shortcut {
+        objectName: "zoomFitShortcut"
+        sequence: "Ctrl+9"
+        enabled: pager.visible
+        onActivated: AppSettings.fitZoom()
     }
     Shortcut {
         objectName: "zoomResetShortcut"
@@ -69,6 +89,12 @@ FocusScope {
         }
     }
 
+    // The size of the page in view, where a zoom step out of "fit" starts.
+    function shownZoom() {
+        const factors = pager.viewer.pageFactors
+        return factors.length > pager.viewer.currentPage ? factors[pager.viewer.currentPage] : 0
+    }
+
     function showCurrentPage() {
         // A turn started meanwhile takes the view to the right page by itself.
         if (turnAnimation.running)
@@ -81,10 +107,10 @@ FocusScope {
     // Page-turner pedals send Page Down / Page Up as often as the arrow keys.
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Left || event.key === Qt.Key_PageUp) {
-            pager.viewer.setPrev()
+            pager.viewer.pageUp()
             event.accepted = true
         } else if (event.key === Qt.Key_Right || event.key === Qt.Key_PageDown) {
-            pager.viewer.setNext()
+            pager.viewer.pageDown()
             event.accepted = true
         }
     }
@@ -117,14 +143,84 @@ FocusScope {
                     highlightRangeMode: ListView.StrictlyEnforceRange
                     boundsBehavior: Flickable.StopAtBounds
                     keyNavigationEnabled: false
+                    // The pages on either side are drawn before a turn brings them in.
+                    cacheBuffer: width
                     model: pager.viewer.pages
 
                     delegate: ChordSheetPageView {
+                        id: sheet
+
                         required property var modelData
+                        required property int index
+
+                        function clamped(position) {
+                            return Math.max(0, Math.min(position,
+                                                        flickable.contentHeight - flickable.height))
+                        }
+                        function reportGeometry() {
+                            // Not yet placed: every page has at least one row.
+                            if (rows.height <= 0)
+                                return
+                            const bottoms = []
+                            const children = rows.children
+                            for (let i = 0; i < children.length; ++i) {
+                                if (children[i].height > 0)
+                                    bottoms.push(children[i].y + children[i].height)
+                            }
+                            bottoms.sort((a, b) => a - b)
+                            pager.viewer.setPageGeometry(index, rows.height, bottoms)
+                            // A page drawn anew (or again) goes where the viewer keeps it.
+                            if (!scrollAnimation.running)
+                                flickable.contentY = clamped(pager.viewer.scrollOf(index))
+                        }
+
                         objectName: "chordPage"
                         width: pageView.width
                         height: pageView.height
                         page: modelData
+                        Component.onCompleted: {
+                            flickable.contentY = clamped(pager.viewer.scrollOf(index))
+                            reportGeometry()
+                        }
+
+                        // Whenever the column has placed its rows (new rows, a new width).
+                        Connections {
+                            target: sheet.rows
+                            function onPositioningComplete() { sheet.reportGeometry() }
+                        }
+                        Connections {
+                            target: sheet.flickable
+                            function onHeightChanged() { sheet.reportGeometry() }
+                            // The wheel, the scroll bar or a drag; the viewer's own scrolls are
+                            // known to it.
+                            function onContentYChanged() {
+                                if (!scrollAnimation.running)
+                                    pager.viewer.trackScroll(sheet.index, sheet.flickable.contentY)
+                            }
+                        }
+                        Connections {
+                            target: pager.viewer
+                            function onScrollRequested(page, position, animated) {
+                                if (page !== sheet.index)
+                                    return
+                                scrollAnimation.stop()
+                                const to = sheet.clamped(position)
+                                if (animated) {
+                                    scrollAnimation.to = to
+                                    scrollAnimation.start()
+                                } else {
+                                    sheet.flickable.contentY = to
+                                }
+                            }
+                        }
+                        NumberAnimation {
+                            id: scrollAnimation
+                            objectName: "scrollAnimation"
+                            target: sheet.flickable
+                            property: "contentY"
+                            duration: 120
+                            easing.type: Easing.OutCubic
+                        }
                     }
 
                     onContentXChanged: {
@@ -149,6 +245,33 @@ FocusScope {
                     }
                 }
 
+                // More rows below: a fade and an arrow at the bottom edge, above the pages.
+                Item {
+                    objectName: "moreBelowCue"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 36
+                    z: 1
+                    visible: pager.viewer.moreBelow
+
+                    Rectangle {
+                        anchors.fill: parent
+                        gradient: Gradient {
+                            GradientStop { position: 0.0; color: "#00FFFFFF" }
+                            GradientStop { position: 1.0; color: "#E6FFFFFF" }
+                        }
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        text: Icons.expandMore
+                        font.family: Icons.family
+                        font.pixelSize: 32
+                        color: Theme.primary
+                    }
+                }
+
                 // Above the pages, so it sees every press without taking it from them.
                 Item {
                     anchors.fill: parent
@@ -165,6 +288,31 @@ FocusScope {
                 height: 70
                 // Above the pages, so the buttons can move up over them.
                 z: 1
+
+                Label {
+                    objectName: "footnote"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.right: parent.horizontalCenter
+                    anchors.rightMargin: 64
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: -SnackBarHost.occupiedHeight
+                    visible: text !== ""
+                    text: pager.footnote
+                    elide: Text.ElideRight
+                    font.pixelSize: 16
+                    color: "#DE000000"
+                }
+                Label {
+                    objectName: "pageIndicator"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: -SnackBarHost.occupiedHeight
+                    text: pager.viewer.pageIndicator
+                    font.pixelSize: 16
+                    color: "#99000000"
+                }
 
                 Row {
                     objectName: "arrowButtons"

@@ -8,6 +8,7 @@ QtObject {
     readonly property string add: "\ue145"
     readonly property string arrowBack: "\ue5c4"
     readonly property string arrowForward: "\ue5c8"
+    readonly property string expandMore: "\ue5cf"
     readonly property string arrowRight: "\ue5df"
     readonly property string close: "\ue5cd"
     readonly property string deleteIcon: "\ue872"

@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -29,6 +30,9 @@
 #include <QWindow>
 
 #include <cmath>
+
+#include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
@@ -42,6 +46,29 @@ public slots:
 };
 
 namespace {
+
+// Keeps the storage queue waiting until released, so that a screen's read cannot finish before.
+class StorageHold {
+public:
+    StorageHold() {
+        auto gate = m_gate;
+        dbProvider().run<int>(DatabaseProvider::Access::Read, QStringLiteral("held by the test"),
+                              [gate](QSqlDatabase&) {
+                                  gate->acquire();
+                                  return 0;
+                              });
+    }
+    ~StorageHold() { release(); }
+    void release() {
+        if (!m_released)
+            m_gate->release();
+        m_released = true;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_released = false;
+};
 
 struct Store : ScreenStore {
     // Songs "a", "b", ... named by their upper-case id, each with `source`.
@@ -121,6 +148,7 @@ private slots:
     void viewerStepsThroughTheSet_data();
     void viewerStepsThroughTheSet();
     void keyShiftAppliedToChords();
+    void keysPassToTheNextViewer();
 
     // The real screens in the application window.
     void editedPlaylistShownWithinOneCycle();
@@ -136,20 +164,24 @@ private slots:
     void keyPickerRowsAndWheel();
     void chooserAddsTheSongShownAfterASearch();
     void rowsShowTheirKeyShift();
+    void keysDuringASongChange_data();
+    void keysDuringASongChange();
 
 private:
     bool screenIs(const QString& name) const {
         return currentScreen() && currentScreen()->objectName() == name &&
                !m_stack->property("busy").toBool();
     }
-    // A set "Set" of songs with the given names, in that order, all with `source`.
-    QString seedSet(const QStringList& names, const QString& source = QStringLiteral("[C]"),
+    // A set "Set" of songs with the given names, in that order, with one-page sheets unless
+    // `sources` says otherwise, and the given key shifts.
+    QString seedSet(const QStringList& names, const QStringList& sources = {},
                     const QList<qint64>& keys = {}) {
         const QString playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Set"), 1});
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            songDao().createSong(Song{songId, names[i], QStringLiteral("artist"), source, i + 1});
+            songDao().createSong(Song{songId, names[i], QStringLiteral("artist"),
+                                      sources.value(i, QStringLiteral("[C]")), i + 1});
             relateSongToPlaylistDao().createRelation(
                 RelateSongToPlaylist{songId, playlistId, keys.value(i), names.size() - i});
         }
@@ -169,6 +201,11 @@ private:
             routes << (page ? page->property("routeName").toString() : QString());
         }
         return routes;
+    }
+    QString songIdAt(const QString& playlistId, int position) {
+        auto pending = songService().getSongsByPlaylistId(playlistId);
+        pending.waitForFinished();
+        return pending.result().value(position).songId;
     }
     QStringList shownRows(const QString& rowName) {
         QStringList names;
@@ -563,6 +600,42 @@ void TestPlaylistScreens::keyShiftAppliedToChords() {
     }
 }
 
+// Keys pressed on a viewer before its song is shown act in order; those left after it has asked
+// for the next song act on the viewer that opens it, not on any other.
+void TestPlaylistScreens::keysPassToTheNextViewer() {
+    Store store;
+    store.songDao.createSong(Song{"a", "A", "artist", "[C]", 2});
+    store.songDao.createSong(Song{"b", "B", "artist", "[D]\n[nextpage]\n[E]\n[nextpage]\n[F]", 1});
+    store.putPlaylist("p", {"a", "b"}, {2, 1});
+    const auto makeViewer = [&](const QString& songId) {
+        auto viewer = std::make_unique<ViewPlaylistSong>(
+            store.songs, store.playlists, store.relations, store.navigator, store.snackBar);
+        viewer->setArgument(viewerArgument(songId, "p"));
+        viewer->setWindowSize({1200, 800});
+        viewer->setFit(true); // the keys only turn: no view needs to draw the pages
+        return viewer;
+    };
+    QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
+    auto first = makeViewer("a");
+    first->start();
+    for (int press = 0; press < 3; ++press)
+        first->pageDown();
+    QTRY_COMPARE(replaces.size(), 1); // the one page of "a", then on to "b"
+    first->pageDown();                // a fourth press, still on the old viewer
+
+    auto other = makeViewer("a"); // another song's viewer takes none of them
+    other->start();
+    QTRY_VERIFY(other->isLoadFinished());
+    QCOMPARE(other->currentPage(), 0);
+    QCOMPARE(replaces.size(), 1);
+
+    auto next = makeViewer("b");
+    next->start();
+    QTRY_VERIFY(next->isLoadFinished());
+    QCOMPARE(next->pageCount(), 3);
+    QCOMPARE(next->currentPage(), 2);
+}
+
 void TestPlaylistScreens::editedPlaylistShownWithinOneCycle() {
     const QString playlistId = seedSet({"One", "Two", "Three"});
     navigator().resetToHome();
@@ -664,7 +737,7 @@ enum class Overlay {
 Q_DECLARE_METATYPE(Overlay)
 
 QString TestPlaylistScreens::openSetViewer(const QString& source, const QList<qint64>& keys) {
-    const QString playlistId = seedSet({"First", "Second"}, source, keys);
+    const QString playlistId = seedSet({"First", "Second"}, {source, source}, keys);
     navigator().resetToHome();
     navigator().push("/playlist-songs", playlistId);
     [&] { QTRY_VERIFY(screenIs("playlistSongsScreen")); }();
@@ -1069,7 +1142,7 @@ void TestPlaylistScreens::chooserAddsTheSongShownAfterASearch() {
 
 // Each row of a set shows its key shift when it has one.
 void TestPlaylistScreens::rowsShowTheirKeyShift() {
-    const QString playlistId = seedSet({"Up", "Plain", "Down"}, QStringLiteral("[C]"), {3, 0, -2});
+    const QString playlistId = seedSet({"Up", "Plain", "Down"}, {}, {3, 0, -2});
     navigator().resetToHome();
     navigator().push("/playlist-songs", playlistId);
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
@@ -1088,6 +1161,62 @@ void TestPlaylistScreens::rowsShowTheirKeyShift() {
         playlistId, currentScreen()->findChild<PlaylistSongs*>()->songs()->songs().at(1).songId,
         -7);
     QTRY_COMPARE(shifts(), QStringList({"+3", "-7", "-2"}));
+}
+// Page keys pressed at the end of a song while the next one opens are kept and act on it once
+// it is drawn: a double tap ends on the next song's second page. The viewer shows its own key
+// shift, and on a song's last page the next song with its shift.
+void TestPlaylistScreens::keysDuringASongChange_data() {
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<bool>("slowRead"); // the next song's read waits until all are pressed
+    QTest::addColumn<int>("page");      // where the next song ends up
+
+    QTest::newRow("double tap") << 2 << false << 1;
+    QTest::newRow("three presses while it reads") << 3 << true << 2;
+}
+
+void TestPlaylistScreens::keysDuringASongChange() {
+    QFETCH(int, presses);
+    QFETCH(bool, slowRead);
+    QFETCH(int, page);
+
+    const QString threeShort = QStringLiteral("[D]\n[nextpage]\n[E]\n[nextpage]\n[F]");
+    const QString playlistId =
+        seedSet({"Opener", "Middle", "Closer"}, {"[C]", threeShort, "[G]"}, {0, -3, 2});
+    navigator().resetToHome();
+    navigator().push("/playlist-view", viewerArgument(songIdAt(playlistId, 0), playlistId));
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    QQuickItem* first = currentScreen();
+    auto* viewer = first->findChild<ViewPlaylistSong*>();
+    QTRY_COMPARE(viewer->pageCount(), 1);
+    QTRY_VERIFY(findItem(first, "pageArea")->hasActiveFocus());
+    QTRY_COMPARE(findItem(first, "footnote")->property("text").toString(),
+                 QStringLiteral("次の曲: Middle  -3"));
+    QVERIFY(!findItem(first, "keyShiftLabel")); // a shift of 0 is not shown
+
+    std::optional<StorageHold> hold;
+    if (slowRead)
+        hold.emplace();
+    for (int press = 0; press < presses; ++press)
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+    if (hold)
+        hold->release();
+
+    QTRY_VERIFY(currentScreen() != first && screenIs("viewPlaylistSongScreen"));
+    auto* next = currentScreen()->findChild<ViewPlaylistSong*>();
+    QTRY_COMPARE(next->pageCount(), 3);
+    QCOMPARE(next->song().songName, QStringLiteral("Middle"));
+    QTRY_COMPARE(next->currentPage(), page);
+    QQuickItem* pageView = findItem(currentScreen(), "pageView");
+    QTRY_COMPARE(pageView->property("contentX").toReal(), page * pageView->width());
+    QCOMPARE(findItem(currentScreen(), "keyShiftLabel")->property("text").toString(),
+             QStringLiteral("-3"));
+    QCOMPARE(findItem(currentScreen(), "pageIndicator")->property("text").toString(),
+             QStringLiteral("%1 / 3").arg(page + 1));
+    // The next song's name shows on the last page only.
+    QCOMPARE(next->nextSongNote().isEmpty(), page != 2);
+    if (page == 2)
+        QTRY_COMPARE(next->nextSongNote(), QStringLiteral("次の曲: Closer  +2"));
+    QCOMPARE(next->currentPage(), page); // nothing more arrives
 }
 
 QTEST_MAIN(TestPlaylistScreens)

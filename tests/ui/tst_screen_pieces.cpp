@@ -2,6 +2,8 @@
 #include "app/snack_bar_host.h"
 #include "views/chord_sheet_viewer.h"
 #include "views/name_input.h"
+#include "views/page_fit.h"
+#include "views/page_keys.h"
 #include "views/playlist_list_model.h"
 #include "views/screen_model.h"
 #include "views/song_list_model.h"
@@ -108,6 +110,12 @@ private slots:
     void playlistRows();
 
     void pageTurnsAndEnds();
+    void pageScrollStops_data();
+    void pageScrollStops();
+    void pageKeysWaitForTheDrawnPage();
+    void keyRelayKeepsFourForItsTarget();
+    void fitStaysWithinHalfAndFull_data();
+    void fitStaysWithinHalfAndFull();
     void nameInputRule();
 
 private:
@@ -366,6 +374,140 @@ void TestScreenPieces::pageTurnsAndEnds() {
     viewer.setPrev();
     QCOMPARE(viewer.beforeFirst, 2);
     QCOMPARE(turns.size(), 2);
+}
+
+// Rows 100 high (bottoms 100, 200, ...) in a view 350 high, unless a case says otherwise.
+void TestScreenPieces::pageScrollStops_data() {
+    QTest::addColumn<QList<qreal>>("bottoms");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<qreal>("from");
+    QTest::addColumn<qreal>("to");
+
+    QList<qreal> tens;
+    for (int row = 1; row <= 10; ++row)
+        tens << row * 100.0;
+    // Down: the last row wholly in view goes to the top; never past the end (650).
+    QTest::newRow("down from the top") << tens << true << 0.0 << 200.0;
+    QTest::newRow("down from a row's middle") << tens << true << 150.0 << 400.0;
+    QTest::newRow("down stops at the end") << tens << true << 600.0 << 650.0;
+    QTest::newRow("down at the end stays") << tens << true << 650.0 << 650.0;
+    // Up: the first row wholly in view goes to the bottom; never above the top.
+    QTest::newRow("up from the end") << tens << false << 650.0 << 450.0;
+    QTest::newRow("up near the top") << tens << false << 100.0 << 0.0;
+    QTest::newRow("up at the top stays") << tens << false << 0.0 << 0.0;
+    // One row taller than the view: a whole view at a time.
+    QTest::newRow("down a tall row") << QList<qreal>{2000} << true << 0.0 << 350.0;
+    QTest::newRow("up a tall row") << QList<qreal>{2000} << false << 700.0 << 350.0;
+    // A thin first row would make the key move a sliver.
+    QTest::newRow("down past a thin row") << QList<qreal>{10, 340, 1000} << true << 0.0 << 350.0;
+}
+
+void TestScreenPieces::pageScrollStops() {
+    QFETCH(QList<qreal>, bottoms);
+    QFETCH(bool, down);
+    QFETCH(qreal, from);
+    QFETCH(qreal, to);
+    const qreal viewport = 350;
+    const qreal height = bottoms.last();
+    QCOMPARE(down ? PageScroll::down(bottoms, height, viewport, from)
+                  : PageScroll::up(bottoms, viewport, from),
+             to);
+}
+
+// A key before the page is drawn waits for it; once drawn, keys scroll, then turn, in order.
+void TestScreenPieces::pageKeysWaitForTheDrawnPage() {
+    SteppingViewer viewer(m_navigator, m_snackBar);
+    QSignalSpy turns(&viewer, &ChordSheetViewer::turnRequested);
+    QSignalSpy scrolls(&viewer, &ChordSheetViewer::scrollRequested);
+    viewer.setWindowSize({1000, 600});
+    viewer.setPageAreaSize({1000, 350});
+    viewer.pageDown(); // before the song: kept
+    viewer.layOut(QStringLiteral("[D]\n[nextpage]\n[Am]"), 0);
+    viewer.pageDown(); // before the page is drawn: kept
+    QCOMPARE(turns.size(), 0);
+    QCOMPARE(scrolls.size(), 0);
+
+    // 500 high: the first key scrolls to the end (150), the second turns.
+    viewer.setPageGeometry(0, 500, {100, 200, 300, 400, 500});
+    QVERIFY(!scrolls.isEmpty());
+    QCOMPARE(scrolls[0][0].toInt(), 0);
+    QCOMPARE(scrolls[0][1].toReal(), 150.0);
+    QVERIFY(scrolls[0][2].toBool());
+    QCOMPARE(viewer.currentPage(), 1);
+    QVERIFY(!viewer.moreBelow());
+    // Back: the first page opens at its end, then scrolls up to its top.
+    viewer.setPageGeometry(1, 100, {100});
+    viewer.pageUp();
+    QCOMPARE(viewer.currentPage(), 0);
+    QCOMPARE(viewer.scrollPosition(), 150.0);
+    viewer.pageUp();
+    QCOMPARE(viewer.scrollPosition(), 0.0);
+    QVERIFY(viewer.moreBelow());
+    viewer.pageUp();
+    QCOMPARE(viewer.beforeFirst, 1);
+
+    // Four keys wait at most.
+    SteppingViewer waiting(m_navigator, m_snackBar);
+    waiting.setWindowSize({1000, 600});
+    waiting.setFit(true); // the keys only turn: no page needs to be drawn
+    for (int press = 0; press < 6; ++press)
+        waiting.pageDown();
+    waiting.layOut(QStringLiteral("a\n[nextpage]\nb\n[nextpage]\nc"), 0);
+    QCOMPARE(waiting.currentPage(), 2);
+    QCOMPARE(waiting.pastLast, 2);
+}
+
+void TestScreenPieces::keyRelayKeepsFourForItsTarget() {
+    PageKeyRelay relay;
+    relay.add(PageKey::Down); // nothing expected yet
+    relay.expect(QStringLiteral("b"));
+    for (const PageKey key :
+         {PageKey::Down, PageKey::Up, PageKey::Down, PageKey::Down, PageKey::Up})
+        relay.add(key);
+    QCOMPARE(relay.take(QStringLiteral("c")), QList<PageKey>());
+    QCOMPARE(relay.take(QStringLiteral("b")),
+             (QList<PageKey>{PageKey::Down, PageKey::Up, PageKey::Down, PageKey::Down}));
+    QCOMPARE(relay.take(QStringLiteral("b")), QList<PageKey>()); // handed over once
+    relay.add(PageKey::Up); // late, from the old viewer: still for b
+    relay.expect(QStringLiteral("c"));
+    QCOMPARE(relay.take(QStringLiteral("b")), QList<PageKey>());
+}
+
+// The page laid out at its normal size: `lines` text lines at base size 30, 900 wide.
+void TestScreenPieces::fitStaysWithinHalfAndFull_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("short: not above 100 %") << 1 << "full";
+    QTest::newRow("too tall: in between") << 6 << "between";
+    QTest::newRow("far too tall: not below 50 %") << 80 << "half";
+}
+
+void TestScreenPieces::fitStaysWithinHalfAndFull() {
+    QFETCH(int, lines);
+    QFETCH(QString, expected);
+    const qreal areaHeight = 500;
+    QStringList text;
+    for (int line = 0; line < lines; ++line)
+        text << QStringLiteral("line %1 [C][G]").arg(line) << QStringLiteral("words");
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(text.join(u'\n'), pages, 600, 0, 30);
+    const qreal factor = PageFit::fitFactor(pages[0], 900, areaHeight);
+    QVERIFY(factor >= 0.5 && factor <= 1.0);
+    const qreal normal = PageFit::contentHeight(pages[0], 900);
+    const qreal half = PageFit::contentHeight(PageFit::scaled(pages[0], 0.5), 900);
+    if (expected == "full") {
+        QVERIFY(normal <= areaHeight);
+        QCOMPARE(factor, 1.0);
+    } else if (expected == "half") {
+        QVERIFY(half > areaHeight);
+        QCOMPARE(factor, 0.5);
+    } else {
+        QVERIFY(normal > areaHeight && half <= areaHeight);
+        // The largest that fits: a little larger does not.
+        QVERIFY(PageFit::contentHeight(PageFit::scaled(pages[0], factor), 900) <= areaHeight);
+        QVERIFY(PageFit::contentHeight(PageFit::scaled(pages[0], factor + 0.02), 900) > areaHeight);
+    }
 }
 
 // Only a required name has a rule, checked when the user saves; both are cut at 100.

@@ -26,8 +26,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -116,6 +118,17 @@ private:
     bool m_released = false;
 };
 
+// A page of `lines` numbered text lines, with a chord row after every third.
+QString numberedPage(const QString& name, int lines) {
+    QString page = QStringLiteral("{comment:%1}\n").arg(name);
+    for (int line = 1; line <= lines; ++line) {
+        page += QStringLiteral("%1 line %2 la la la\n").arg(name).arg(line);
+        if (line % 3 == 0)
+            page += QStringLiteral("[C][G/B][Am|G][F]\n");
+    }
+    return page;
+}
+
 // The song markup of a three-page chord sheet, with a comment line on the first page.
 const QString threePages = QStringLiteral("{comment:Intro}\n[C][G]\nla la\n[nextpage]\n"
                                           "[Am]\n[nextpage]\n[F|G]\nおわり");
@@ -156,6 +169,8 @@ private slots:
     void viewerTurnKeys_data();
     void viewerTurnKeys();
     void viewerZoomKeys();
+    void pedalReadsEveryRow_data();
+    void pedalReadsEveryRow();
     void searchNarrowsSongList();
 
 private:
@@ -763,15 +778,22 @@ void TestSongScreens::viewerPageTurns() {
     // The page area takes the keys when the viewer opens, without a click.
     QTRY_VERIFY(pageArea->hasActiveFocus());
 
-    // Before the load: no pages, the keys move nothing. (The buttons are still sliding in.)
+    // Before the load: no pages, the keys move nothing yet; they are kept and act in order once
+    // the pages are drawn. (The buttons are still sliding in.)
+    QSignalSpy turns(viewer, &ChordSheetViewer::turnRequested);
     QTest::keyClick(m_window, Qt::Key_Right);
     QTest::keyClick(m_window, Qt::Key_Left);
     QVERIFY(!viewer->isLoadFinished());
     QCOMPARE(viewer->currentPage(), 0);
     QCOMPARE(pageView->property("contentX").toReal(), 0.0);
+    QCOMPARE(turns.size(), 0);
     hold.release();
 
     QTRY_COMPARE(viewer->pageCount(), 3);
+    QTRY_COMPARE(turns.size(), 2);
+    QCOMPARE(turns[0][0].toInt(), 1);
+    QCOMPARE(turns[1][0].toInt(), 0);
+    QTRY_COMPARE(pageView->property("contentX").toReal(), 0.0);
     QCOMPARE(currentScreen()->property("title").toString(), QStringLiteral("Three - Pages"));
     QTest::keyClick(m_window, Qt::Key_Right);
     QCOMPARE(viewer->currentPage(), 1);
@@ -864,6 +886,7 @@ void TestSongScreens::viewerTurnKeys() {
     QVERIFY(viewer && pageView);
     QTRY_COMPARE(viewer->pageCount(), 3);
     QTRY_VERIFY(find(currentScreen(), "pageArea")->hasActiveFocus());
+    QTRY_VERIFY(viewer->isCurrentPageDrawn());
     const qreal width = pageView->width();
     QTest::keyClick(m_window, Qt::Key_PageDown);
     QCOMPARE(viewer->currentPage(), 1);
@@ -888,6 +911,7 @@ void TestSongScreens::viewerZoomKeys() {
     QTRY_COMPARE(viewer->pageCount(), 3);
     const QVariantList atHundred = viewer->pagesForView();
     const qreal width = pageView->width();
+    QTRY_VERIFY(viewer->isCurrentPageDrawn());
     QTest::keyClick(m_window, Qt::Key_PageDown);
     QTest::keyClick(m_window, Qt::Key_PageDown);
     QCOMPARE(viewer->currentPage(), 2);
@@ -923,10 +947,180 @@ void TestSongScreens::viewerZoomKeys() {
             QCOMPARE(viewer->pagesForView(), atHundred);
     }
 
-    // The keys still turn after a zoom.
+    // The keys still turn after a zoom, once the page is drawn anew.
     QTest::keyClick(m_window, Qt::Key_PageUp);
-    QCOMPARE(viewer->currentPage(), 1);
+    QTRY_COMPARE(viewer->currentPage(), 1);
     QTRY_COMPARE(pageView->property("contentX").toReal(), width);
+}
+
+// A pedal sending only Page Down (then only Page Up) reads every row: a page taller than the
+// page area scrolls by the visible height less one row, and turns only with its end in view;
+// going back opens a page at its end. In "fit" each page is as large as fits, and the keys
+// only turn.
+void TestSongScreens::pedalReadsEveryRow_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("fit");
+
+    QTest::newRow("1200x800") << QSize(1200, 800) << false;
+    QTest::newRow("800x600") << QSize(800, 600) << false;
+    QTest::newRow("fit, 1200x800") << QSize(1200, 800) << true;
+}
+
+void TestSongScreens::pedalReadsEveryRow() {
+    QFETCH(QSize, window);
+    QFETCH(bool, fit);
+
+    m_window->resize(window);
+    QTRY_COMPARE(m_window->size(), window);
+    if (fit)
+        appSettings().fitZoom();
+    // Three windows tall, a short page, one and a half windows.
+    const QString id = seedSong("Long", "Band",
+                                numberedPage("tall", 24) + "[nextpage]\n[Am]\nshort\n" +
+                                    "[nextpage]\n" + numberedPage("medium", 9));
+    navigator().push("/view", id);
+    STEP(waitForScreen("viewSongScreen"));
+    QQuickItem* screen = currentScreen();
+    auto* viewer = screen->findChild<ViewSong*>();
+    QQuickItem* pageView = find(screen, "pageView");
+    QQuickItem* pageArea = find(screen, "pageArea");
+    QVERIFY(viewer && pageView && pageArea);
+    QTRY_COMPARE(viewer->pageCount(), 3);
+    QTRY_VERIFY(pageArea->hasActiveFocus());
+    const qreal viewport = pageArea->height();
+    const qreal width = pageView->width();
+
+    const auto pageItem = [&](int index) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(pageView, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item),
+                                  Q_ARG(int, index));
+        return item;
+    };
+    const auto flickable = [&](int index) {
+        QQuickItem* item = pageItem(index);
+        return item ? findAll(item, "pageFlickable").value(0) : nullptr;
+    };
+    // -1 for a page the view has not drawn.
+    const auto contentHeight = [&](int index) {
+        QQuickItem* item = flickable(index);
+        return item ? item->property("contentHeight").toReal() : -1.0;
+    };
+    const auto top = [&](int index) {
+        QQuickItem* item = flickable(index);
+        return item ? item->property("contentY").toReal() : -1.0;
+    };
+    // The view at rest: the current page in place, scrolled where the viewer sent it.
+    const auto settled = [&] {
+        const int page = viewer->currentPage();
+        return flickable(page) &&
+               qAbs(pageView->property("contentX").toReal() - page * width) < 0.5 &&
+               qAbs(top(page) - viewer->scrollPosition()) < 1e-6;
+    };
+    QTRY_VERIFY(viewer->isCurrentPageDrawn());
+    QTRY_VERIFY(settled());
+    QCOMPARE(find(screen, "pageIndicator")->property("text").toString(), QStringLiteral("1 / 3"));
+
+    if (fit) {
+        // Tall pages stop at 50 %, a short one stays at 100 %, the rest are in between and fit.
+        const QList<qreal> factors = viewer->pageFactors();
+        QCOMPARE(factors[0], 0.5);
+        QCOMPARE(factors[1], 1.0);
+        QVERIFY2(factors[2] > 0.5 && factors[2] < 1.0, qPrintable(QString::number(factors[2])));
+        QVERIFY(contentHeight(0) > viewport); // even 50 % is too tall: the pedal still turns
+        for (int page = 0; page < 3; ++page) {
+            const QList<ChordSheetRow>& rows = viewer->pages()[page].rows;
+            QCOMPARE(rows[1].fontSize, 0.03 * width * factors[page]);
+        }
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+        QCOMPARE(viewer->currentPage(), 1);
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+        QCOMPARE(viewer->currentPage(), 2);
+        QTRY_VERIFY(settled());
+        QVERIFY(contentHeight(2) <= viewport);
+        QVERIFY2(contentHeight(2) > 0.85 * viewport, qPrintable(QString::number(contentHeight(2))));
+        QCOMPARE(top(2), 0.0);
+        QVERIFY(!find(screen, "moreBelowCue")->isVisible());
+        QTest::keyClick(m_window, Qt::Key_PageUp);
+        QTest::keyClick(m_window, Qt::Key_PageUp);
+        QCOMPARE(viewer->currentPage(), 0);
+        return;
+    }
+
+    QVERIFY2(contentHeight(0) >= 2.5 * viewport, qPrintable(QString::number(contentHeight(0))));
+
+    // Page Down from the first row to the last row of the last page.
+    struct Shown {
+        int page;
+        qreal top;
+    };
+    QList<Shown> walk{{0, 0}};
+    for (int press = 0; press < 30; ++press) {
+        const Shown before = walk.last();
+        const bool endInView = before.top + viewport >= contentHeight(before.page) - 0.5;
+        QCOMPARE(find(screen, "moreBelowCue")->isVisible(), !endInView);
+        QTest::keyClick(m_window, Qt::Key_PageDown);
+        QTRY_VERIFY(settled());
+        const Shown after{viewer->currentPage(), top(viewer->currentPage())};
+        if (after.page == before.page && qAbs(after.top - before.top) < 0.5) {
+            QVERIFY(endInView && before.page == 2); // only the song's end stops the pedal
+            break;
+        }
+        if (after.page != before.page) {
+            QVERIFY2(endInView, qPrintable(QString("turned from page %1 at %2 of %3")
+                                               .arg(before.page)
+                                               .arg(before.top)
+                                               .arg(contentHeight(before.page))));
+            QCOMPARE(after.page, before.page + 1);
+            QCOMPARE(after.top, 0.0);
+        } else {
+            // Down by less than the view: what was at the bottom is still in sight.
+            QVERIFY(after.top > before.top + viewport / 4);
+            QVERIFY2(after.top < before.top + viewport - 10,
+                     qPrintable(QString("%1 -> %2").arg(before.top).arg(after.top)));
+        }
+        walk << after;
+    }
+    QCOMPARE(walk.last().page, 2);
+    QVERIFY(contentHeight(2) > viewport && contentHeight(2) < 2 * viewport);
+    // Tall page: at least three views, so at least two scrolls before the turn.
+    QVERIFY(std::count_if(walk.cbegin(), walk.cend(), [](const Shown& s) { return s.page == 0; }) >=
+            3);
+
+    // Page Up back to the very top: pages open at their end, the rows just played.
+    for (int press = 0; press < 30; ++press) {
+        const Shown before{viewer->currentPage(), top(viewer->currentPage())};
+        QTest::keyClick(m_window, Qt::Key_PageUp);
+        QTRY_VERIFY(settled());
+        const Shown after{viewer->currentPage(), top(viewer->currentPage())};
+        if (after.page == before.page && qAbs(after.top - before.top) < 0.5) {
+            QCOMPARE(before.page, 0);
+            QCOMPARE(before.top, 0.0);
+            break;
+        }
+        if (after.page != before.page) {
+            QCOMPARE(before.top, 0.0);
+            QCOMPARE(after.page, before.page - 1);
+            QCOMPARE(after.top, qMax<qreal>(0, contentHeight(after.page) - viewport));
+        } else {
+            QVERIFY(after.top < before.top - viewport / 4 || after.top == 0);
+            QVERIFY(after.top + viewport > before.top + 10);
+        }
+    }
+    QCOMPARE(viewer->currentPage(), 0);
+    QCOMPARE(top(0), 0.0);
+
+    // The wheel still scrolls, and the next key goes on from there.
+    const QPoint middle = pageArea->mapToScene({width / 2, viewport / 2}).toPoint();
+    QWheelEvent wheel(middle, m_window->mapToGlobal(middle), {}, {0, -360}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(m_window, &wheel);
+    QTRY_VERIFY(top(0) > 0);
+    QTRY_VERIFY(!flickable(0)->property("moving").toBool());
+    QTRY_VERIFY(qAbs(viewer->scrollPosition() - top(0)) < 0.5);
+    const qreal wheeled = top(0);
+    QTest::keyClick(m_window, Qt::Key_PageDown);
+    QTRY_VERIFY(settled());
+    QVERIFY(top(0) > wheeled + viewport / 4);
 }
 
 // The search narrows the real list by name or artist, kana and width aside; a narrowed list

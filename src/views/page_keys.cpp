@@ -1,0 +1,83 @@
+#include "views/page_keys.h"
+
+#include <algorithm>
+
+namespace {
+// Positions closer than this count as equal: layouts land on fractional pixels.
+constexpr qreal slack = 0.5;
+} // namespace
+
+namespace PageScroll {
+
+qreal end(qreal contentHeight, qreal viewport) {
+    return std::max<qreal>(0, contentHeight - viewport);
+}
+
+qreal down(const QList<qreal>& rowBottoms, qreal contentHeight, qreal viewport, qreal y) {
+    const qreal last = end(contentHeight, viewport);
+    if (y >= last - slack)
+        return y;
+    const qreal bottomEdge = y + viewport;
+    // A whole view down unless a row below the top one ends in view.
+    qreal target = bottomEdge;
+    qreal top = 0;
+    for (const qreal bottom : rowBottoms) {
+        if (bottom > bottomEdge + slack)
+            break;
+        if (top > y + slack)
+            target = top;
+        top = bottom;
+    }
+    // A short first row must not make a key move the view by a sliver.
+    if (target - y < viewport / 4)
+        target = bottomEdge;
+    return std::min(target, last);
+}
+
+qreal up(const QList<qreal>& rowBottoms, qreal viewport, qreal y) {
+    if (y <= slack)
+        return 0;
+    // A whole view up unless a row that starts in view ends above the bottom edge.
+    qreal target = y - viewport;
+    qreal top = 0;
+    for (const qreal bottom : rowBottoms) {
+        if (top >= y - slack) {
+            if (bottom < y + viewport - slack)
+                target = bottom - viewport;
+            break;
+        }
+        top = bottom;
+    }
+    if (y - target < viewport / 4)
+        target = y - viewport;
+    return std::max<qreal>(0, target);
+}
+
+} // namespace PageScroll
+
+void PageKeyRelay::expect(const QString& target) {
+    m_target = target;
+    m_keys.clear();
+    m_since.start();
+}
+
+void PageKeyRelay::add(PageKey key) {
+    if (m_target.isEmpty() || m_keys.size() >= maxKeys)
+        return;
+    m_keys.append(key);
+    emit keyAdded(m_target);
+}
+
+QList<PageKey> PageKeyRelay::take(const QString& target) {
+    if (target.isEmpty() || target != m_target)
+        return {};
+    const bool fresh = m_since.isValid() && m_since.elapsed() <= keepMs;
+    QList<PageKey> keys = fresh ? m_keys : QList<PageKey>{};
+    m_keys.clear();
+    return keys;
+}
+
+PageKeyRelay& pageKeyRelay() {
+    static PageKeyRelay* const instance = new PageKeyRelay(nullptr);
+    return *instance;
+}
