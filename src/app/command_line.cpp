@@ -122,9 +122,9 @@ QCoro::Task<int> importSongFiles(QStringList paths) {
     auto pending = transfer.importFiles(paths);
     const SongFileTransfer::ImportResult result = co_await pending;
     print(stdout, result.report);
-    for (const QString& failure : result.failures)
-        printError(failure);
-    co_return result.failures.isEmpty() ? 0 : 1;
+    for (const QString& problem : result.contentProblems + result.failures)
+        printError(problem);
+    co_return !result.failures.isEmpty() ? 1 : !result.contentProblems.isEmpty() ? 2 : 0;
 }
 
 QCoro::Task<int> exportChordPro(QString folder) {
@@ -187,7 +187,8 @@ QString helpText() {
         "     database, a full disk, or wrong options.\n"
         "  2  The file was read, but not every row was applied because of what it holds:\n"
         "     a row without exactly four fields, a quote that is never closed, or no\n"
-        "     song rows at all. The message names the row.\n");
+        "     song rows at all; or a song file that is empty or not in UTF-8 or UTF-16.\n"
+        "     The message names the row or the file.\n");
 }
 
 } // namespace

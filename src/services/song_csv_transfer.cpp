@@ -294,14 +294,11 @@ QString SongCsvTransfer::writeFile(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {
-    ReadResult result;
+QString SongCsvTransfer::readBytes(const QString& path, QByteArray& bytes) {
     const auto refuse = [&](const QString& reason) {
         qCWarning(lcCsv).noquote() << "cannot read" << path << ":" << reason;
-        result.error =
-            QStringLiteral("ファイルを読み込めませんでした: %1（%2）。何も読み込んでいません。")
-                .arg(path, reason);
-        return result;
+        return QStringLiteral("ファイルを読み込めませんでした: %1（%2）。何も読み込んでいません。")
+            .arg(path, reason);
     };
     QFile file;
 #ifdef Q_OS_UNIX
@@ -332,14 +329,22 @@ SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {
     };
     if (file.size() > maxImportBytes)
         return tooLarge();
-    // At most one byte past the limit, in case the file grows while it is read.
     // One byte past the size, so that a file that grows while it is read is still seen whole up
     // to the limit.
-    QByteArray bytes = file.read(file.size() + 1);
+    bytes = file.read(file.size() + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(file.errorString());
     if (bytes.size() > maxImportBytes)
         return tooLarge();
+    return {};
+}
+
+SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {
+    ReadResult result;
+    QByteArray bytes;
+    result.error = readBytes(path, bytes);
+    if (!result.error.isEmpty())
+        return result;
     if (const auto fault = Csv::findUtf8Fault(bytes)) {
         qCWarning(lcCsv).noquote()
             << path << "is not UTF-8: byte" << fault->byteOffset + 1 << "line" << fault->line;

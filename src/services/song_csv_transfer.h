@@ -88,6 +88,9 @@ public:
     // A file that cannot be read or is not valid UTF-8 yields no rows and an error message that
     // says what to do. Safe to call on any thread.
     static ReadResult readFile(const QString& path);
+    // The bytes of a regular file of at most maxImportBytes; the message that says why not, or
+    // an empty text. Pipes, devices and folders are refused without waiting on them.
+    static QString readBytes(const QString& path, QByteArray& bytes);
 
     // Applies the rows after the first (the header), each updating the song with its id or
     // adding a new one, and stops at the first row without exactly four fields.

@@ -48,13 +48,16 @@ struct ReadFile {
     SongList songs;
     QString dropped;
     QString error;
+    // The error comes from what the file holds, not from reading it.
+    bool contentProblem = false;
 };
 
 void reportFile(const ReadFile& file, SongFileTransfer::ImportResult& result) {
     result.report += file.path + u'\n';
     if (!file.error.isEmpty()) {
         result.report += file.error + u'\n';
-        result.failures.append(file.path + QStringLiteral(": ") + file.error);
+        (file.contentProblem ? result.contentProblems : result.failures)
+            .append(file.path + QStringLiteral(": ") + file.error);
         return;
     }
     for (const Song& song : file.songs)
@@ -153,10 +156,13 @@ QStringList SongFileTransfer::expand(const QStringList& paths, QStringList& fail
         if (info.isDir()) {
             const QFileInfoList entries =
                 QDir(path).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+            const qsizetype before = files.size();
             for (const QFileInfo& entry : entries) {
                 if (songFileSuffixes.contains(entry.suffix().toLower()))
                     files.append(entry.filePath());
             }
+            if (files.size() == before)
+                failures.append(path + QStringLiteral(": 読み込める曲のファイルがありません。"));
         } else if (info.exists()) {
             files.append(path);
         } else {
@@ -179,18 +185,16 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
         const bool csvName = QFileInfo(path).suffix().toLower() == u"csv";
         TextDecoding::Result decoded;
         if (!csvName) {
-            QFile file(path);
             QByteArray bytes;
-            if (file.open(QIODevice::ReadOnly))
-                bytes = file.readAll();
-            if (!file.isOpen() || file.error() != QFileDevice::NoError)
-                read.error =
-                    QStringLiteral("ファイルを読み込めませんでした（%1）。何も読み込んでいません。")
-                        .arg(file.errorString());
-            else
+            read.error = SongCsvTransfer::readBytes(path, bytes);
+            if (read.error.isEmpty() && bytes.isEmpty()) {
+                read.error = QStringLiteral("ファイルが空です。何も読み込んでいません。");
+                read.contentProblem = true;
+            } else if (read.error.isEmpty()) {
                 decoded = TextDecoding::decode(bytes);
-            if (read.error.isEmpty())
                 read.error = decoded.error;
+                read.contentProblem = !read.error.isEmpty();
+            }
         }
         const Format format = csvName                ? Format::Csv
                               : read.error.isEmpty() ? formatOf(path, decoded.text)
@@ -214,7 +218,10 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
             if (!applied.stop.isEmpty()) {
                 if (!applied.stopShownInMessage)
                     result.report += applied.stop + u'\n';
-                result.failures.append(path + QStringLiteral(": ") + applied.stop);
+                const bool content =
+                    applied.outcome == SongCsvTransfer::ImportResult::Outcome::Incomplete;
+                (content ? result.contentProblems : result.failures)
+                    .append(path + QStringLiteral(": ") + applied.stop);
             }
             continue;
         }

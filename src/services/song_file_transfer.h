@@ -18,6 +18,9 @@ public:
         QString report;
         // Files that could not be read or applied, each with its reason; they stopped nothing.
         QStringList failures;
+        // Files that were read but whose content kept some of their songs out (an empty file,
+        // an encoding that is not read, a CSV row without four fields), each with its reason.
+        QStringList contentProblems;
     };
 
     struct ExportResult {

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -128,13 +129,16 @@ void TestCommandLine::exitStatuses_data() {
                                            << "the window needs a display";
     QTest::newRow("import of a header only") << QStringList{"--import", "@/in.csv"} << 2 << ""
                                              << "曲の行がありません";
-    QTest::newRow("import of an empty file") << QStringList{"--import", "@/empty.txt"} << 2 << ""
-                                             << "ファイルが空です";
+    // Files that are no CSV are reported file by file on standard output.
+    QTest::newRow("import of an empty file")
+        << QStringList{"--import", "@/empty.txt"} << 2 << "empty.txt"
+        << "ファイルが空です";
     QTest::newRow("import of a stray quote") << QStringList{"--import", "@/quote.csv"} << 2 << ""
                                              << "1行目の二重引用符";
-    QTest::newRow("import of a folder") << QStringList{"--import", "@"} << 1 << ""
-                                        << "通常のファイルではありません";
-    QTest::newRow("import of a device") << QStringList{"--import", "/dev/zero"} << 1 << ""
+    QTest::newRow("import of a folder without song files")
+        << QStringList{"--import", "@/nothing"} << 1 << ""
+        << "読み込める曲のファイルがありません";
+    QTest::newRow("import of a device") << QStringList{"--import", "/dev/zero"} << 1 << "/dev/zero"
                                         << "通常のファイルではありません";
     QTest::newRow("export to a folder") << QStringList{"--export", "@"} << 1 << ""
                                         << "通常のファイルではありません";
@@ -152,6 +156,7 @@ void TestCommandLine::exitStatuses() {
     QFETCH(QString, err);
     writeFile("in.csv", "ID");
     writeFile("empty.txt", "");
+    QDir(m_home->path()).mkpath(QStringLiteral("nothing"));
     writeFile("quote.csv", "\"ID,SONG NAME,ARTIST NAME,SCORE\r\n,A,x,[C]\r\n");
     for (QString& argument : arguments)
         argument.replace(QStringLiteral("@"), m_home->path());

@@ -82,14 +82,16 @@ void TestSongFileTransfer::folderWithOneUnreadableFile() {
     const SongFileTransfer::ImportResult result =
         settle(store.transfer.importFiles({folder.path()}));
 
-    QCOMPARE(result.failures.size(), 1);
-    QVERIFY(result.failures.first().startsWith(folder.filePath("c.cho") + ": "));
-    QVERIFY(result.failures.first().contains(u"何も読み込んでいません"));
+    // An encoding that is not read is the file's content, not a failure to read it.
+    QVERIFY(result.failures.isEmpty());
+    QCOMPARE(result.contentProblems.size(), 1);
+    QVERIFY(result.contentProblems.first().startsWith(folder.filePath("c.cho") + ": "));
+    QVERIFY(result.contentProblems.first().contains(u"何も読み込んでいません"));
     QCOMPARE(result.report,
              folder.filePath("a.cho") + "\n追加　First - Band\n追加　Second - \n" +
                  "読み込まなかったもの: {define} ×1\n" + folder.filePath("b.txt") +
                  "\n追加　b - \n" + folder.filePath("c.cho") + "\n" +
-                 result.failures.first().sliced(folder.filePath("c.cho").size() + 2) + "\n" +
+                 result.contentProblems.first().sliced(folder.filePath("c.cho").size() + 2) + "\n" +
                  folder.filePath("d.csv") + "\n2行目　新規　Fourth - \n" +
                  folder.filePath("f.pro") + "\n追加　春 - \n");
 
