@@ -1,5 +1,7 @@
 #include "views/page_fit.h"
 
+#include "widgets/chord_cell_fit.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -27,13 +29,6 @@ QFont textFont(qreal size) {
     return font;
 }
 
-QFont chordFont(qreal size) {
-    QFont font(QStringLiteral("chords"));
-    font.setWeight(QFont::Bold);
-    font.setPixelSize(pixelSize(size));
-    return font;
-}
-
 // A Text wrapping at `width`, as Text.Wrap does; an empty text still takes one line.
 qreal textHeight(const QString& text, const QFont& font, qreal width) {
     QTextLayout layout(text, font);
@@ -50,6 +45,22 @@ qreal textHeight(const QString& text, const QFont& font, qreal width) {
     return std::max(height, QFontMetricsF(font).height());
 }
 
+// A chord cell is as tall as its names, at the size and in the arrangement the cell's fit gives
+// them: side by side one line, stacked one line a name with a quarter em between.
+qreal cellHeight(const ChordSheetCell& cell, qreal slotWidth) {
+    if (cell.blank)
+        return QFontMetricsF(QGuiApplication::font()).height();
+    const ChordCellFit fit = ChordCellFitter::fitCell(cell.slotTexts, cell.fontSize, slotWidth);
+    const qreal line = QFontMetricsF(ChordCellFitter::chordFont(fit.pixelSize)).height();
+    if (!fit.stacked)
+        return line;
+    const auto names = std::count_if(cell.slotTexts.cbegin(), cell.slotTexts.cend(),
+                                     [](const QString& text) { return !text.isEmpty(); });
+    if (names == 0)
+        return line;
+    return names * line + (names - 1) * ChordCellFitter::minimumGapEm * fit.pixelSize;
+}
+
 qreal rowHeight(const ChordSheetRow& row, qreal width) {
     switch (row.kind) {
     case ChordSheetRow::Kind::Comment:
@@ -61,10 +72,12 @@ qreal rowHeight(const ChordSheetRow& row, qreal width) {
     case ChordSheetRow::Kind::ChordTable:
         break;
     }
+    const int columns = std::max(1, int(row.columnCount()));
+    const qreal columnWidth = (width - (columns + 1) * lineWidth) / columns;
     qreal tallest = 0;
     for (const ChordSheetCell& cell : row.cells) {
-        const QFont font = cell.blank ? QGuiApplication::font() : chordFont(cell.fontSize);
-        tallest = std::max(tallest, QFontMetricsF(font).height() + 2 * cellPadding);
+        tallest =
+            std::max(tallest, cellHeight(cell, columnWidth - 2 * cellPadding) + 2 * cellPadding);
     }
     return tallest + 2 * lineWidth;
 }

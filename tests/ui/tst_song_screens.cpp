@@ -974,10 +974,12 @@ void TestSongScreens::pedalReadsEveryRow() {
     QTRY_COMPARE(m_window->size(), window);
     if (fit)
         appSettings().fitZoom();
-    // Three windows tall, a short page, one and a half windows.
+    // Three windows tall, a short page, one and a half windows that end with cells whose names
+    // only fit stacked, which makes their row taller.
+    const QString stacked = QStringLiteral("[F#m7-5/C#|Bbmaj7/D|C#dim7|G#7sus4][F#7/D|Bbm7]\n");
     const QString id = seedSong("Long", "Band",
                                 numberedPage("tall", 24) + "[nextpage]\n[Am]\nshort\n" +
-                                    "[nextpage]\n" + numberedPage("medium", 9));
+                                    "[nextpage]\n" + numberedPage("medium", 8) + stacked);
     navigator().push("/view", id);
     STEP(waitForScreen("viewSongScreen"));
     QQuickItem* screen = currentScreen();
