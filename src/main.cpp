@@ -40,7 +40,8 @@ int main(int argc, char* argv[]) {
     }
 
     UiSetup::prepareApplication();
-    // Writes are started without waiting; let the last ones land before the process ends.
+    // Screens await their writes, but one may still be queued when the window closes mid-save:
+    // let it land before the process ends.
     QObject::connect(&app, &QGuiApplication::aboutToQuit, &drainStorage);
     QuitOnSignal::install();
 

@@ -6,8 +6,9 @@
 #include <QString>
 #include <QUrl>
 
-// The route names, the only place they are spelled. C++ uses these constants, QML the `Routes`
-// singleton below, so a misspelt name fails to build instead of silently opening the song list.
+// The route names, the only place they are spelled. C++ uses these constants, where a misspelt
+// name fails to build; QML uses the `Routes` singleton below, where a misspelt name is only
+// undefined when it runs, and resolve() turns it into the song list and logs it.
 namespace RouteName {
 inline const QString home = QStringLiteral("/");
 inline const QString newSong = QStringLiteral("/new");

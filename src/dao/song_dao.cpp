@@ -89,14 +89,6 @@ QFuture<int> SongDao::update(const Song& song) {
                                  QStringLiteral("songId = ?"), {song.songId});
 }
 
-QFuture<int> SongDao::updateContent(const Song& song) {
-    return DaoSupport::change(
-        m_db,
-        QStringLiteral(
-            "UPDATE songs SET songName = ?, artistName = ?, source = ? WHERE songId = ?"),
-        {song.songName, song.artistName, song.source, song.songId});
-}
-
 QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
     // One job: its statements run back to back in their own transaction, which holds the write
     // lock from the first read, so the largest key read once stays the largest.

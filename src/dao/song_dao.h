@@ -41,10 +41,8 @@ public:
     // written under one write lock. The given itemSort is ignored. Yields the row id.
     QFuture<qint64> createSongOnTop(const Song& song);
     QFuture<int> update(const Song& song);
-    // Name, artist and markup only: the stored sort key stays whatever it is when this runs.
-    QFuture<int> updateContent(const Song& song);
-    // For each song in turn: a stored song with its id gets its name, artist and markup
-    // (updateContent), any other is added on top (createSongOnTop), a later song with the same id
+    // For each song in turn: a stored song with its id gets its name, artist and markup (its
+    // sort key stays), any other is added on top (createSongOnTop), a later song with the same id
     // as an earlier one updating it. All in one transaction: every song or, when the future
     // fails, none. Yields 0 for an update and 1 for an addition, per song. A failure is left to
     // the caller to report.

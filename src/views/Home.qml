@@ -71,7 +71,7 @@ ScreenPage {
                 text: Icons.search
                 font.family: Icons.family
                 font.pixelSize: 24
-                color: "#8A000000"
+                color: Theme.textSecondary
             }
             TextField {
                 id: searchField
@@ -84,7 +84,7 @@ ScreenPage {
             AppBarIconButton {
                 objectName: "closeSearchButton"
                 iconText: Icons.close
-                iconColor: "#8A000000"
+                iconColor: Theme.textSecondary
                 onClicked: page.closeSearch()
             }
         }

@@ -91,7 +91,7 @@ Flickable {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: selected ? 24 : 16
-                color: selected ? picker.Material.accent : "#DE000000"
+                color: selected ? picker.Material.accent : Theme.textPrimary
             }
         }
         Item { width: parent.width; height: picker.rowHeight }

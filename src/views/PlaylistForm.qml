@@ -31,7 +31,7 @@ Flickable {
             Layout.topMargin: 16
             text: "プレイリスト名"
             font.pixelSize: 14
-            color: "#8A000000"
+            color: Theme.textSecondary
         }
         NameField {
             input: form.editor.nameInput
@@ -86,7 +86,7 @@ Flickable {
                     property int rowIndex: -1
                     objectName: "removeChosenSong"
                     iconText: Icons.deleteIcon
-                    iconColor: "#8A000000"
+                    iconColor: Theme.textSecondary
                     onClicked: form.editor.removeSong(rowIndex)
                 }
             }

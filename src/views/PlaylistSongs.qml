@@ -76,6 +76,6 @@ ScreenPage {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 16
-        color: "#8A000000"
+        color: Theme.textSecondary
     }
 }

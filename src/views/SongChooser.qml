@@ -66,7 +66,7 @@ Dialog {
                         text: Icons.musicNote
                         font.family: Icons.family
                         font.pixelSize: 24
-                        color: "#8A000000"
+                        color: Theme.textSecondary
                     }
                     Label {
                         objectName: "songChoiceText"
@@ -74,7 +74,7 @@ Dialog {
                         width: entry.width - 80
                         text: entry.songName + " - " + entry.artistName
                         font.pixelSize: 14
-                        color: "#DE000000"
+                        color: Theme.textPrimary
                         elide: Text.ElideRight
                     }
                 }

@@ -27,7 +27,7 @@ Flickable {
     component FieldLabel: Label {
         Layout.topMargin: 16
         font.pixelSize: 14
-        color: "#8A000000"
+        color: Theme.textSecondary
     }
 
     ColumnLayout {
@@ -72,7 +72,7 @@ Flickable {
                 wrapMode: TextArea.Wrap
                 selectByMouse: true
                 font.pixelSize: 16
-                Material.foreground: "#DE000000"
+                Material.foreground: Theme.textPrimary
                 onTextChanged: if (preeditText.length === 0) form.editor.source = text
                 onPreeditTextChanged: if (preeditText.length === 0) form.editor.source = text
             }

@@ -40,19 +40,19 @@ Dialog {
             AppBarIconButton {
                 objectName: "keyMinus"
                 iconText: Icons.remove
-                iconColor: "#DE000000"
+                iconColor: Theme.textPrimary
                 onClicked: dialog.viewer.decreaseKey()
             }
             Label {
                 objectName: "keyLabel"
                 text: "キー変更: " + dialog.viewer.keyShift
                 font.pixelSize: 16
-                color: "#DE000000"
+                color: Theme.textPrimary
             }
             AppBarIconButton {
                 objectName: "keyPlus"
                 iconText: Icons.add
-                iconColor: "#DE000000"
+                iconColor: Theme.textPrimary
                 onClicked: dialog.viewer.increaseKey()
             }
         }

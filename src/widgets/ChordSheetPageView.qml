@@ -14,7 +14,7 @@ Item {
     readonly property alias flickable: flickable
     readonly property alias rows: rowColumn
 
-    readonly property color lineColor: "#1F000000"
+    readonly property color lineColor: Theme.line
     readonly property real lineWidth: 1
     readonly property real cellPadding: 5
     readonly property real commentMargin: 5

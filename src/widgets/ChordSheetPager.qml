@@ -301,7 +301,7 @@ FocusScope {
                     text: pager.footnote
                     elide: Text.ElideRight
                     font.pixelSize: 16
-                    color: "#DE000000"
+                    color: Theme.textPrimary
                 }
                 Label {
                     objectName: "pageIndicator"
@@ -329,13 +329,13 @@ FocusScope {
                     AppBarIconButton {
                         objectName: "prevButton"
                         iconText: Icons.arrowBack
-                        iconColor: "#DE000000"
+                        iconColor: Theme.textPrimary
                         onClicked: pager.viewer.setPrev()
                     }
                     AppBarIconButton {
                         objectName: "nextButton"
                         iconText: Icons.arrowForward
-                        iconColor: "#DE000000"
+                        iconColor: Theme.textPrimary
                         onClicked: pager.viewer.setNext()
                     }
                 }

@@ -59,13 +59,13 @@ Drawer {
                         Layout.fillWidth: true
                         text: modelData.text
                         font.pixelSize: 16
-                        color: "#DE000000"
+                        color: Theme.textPrimary
                     }
                     Text {
                         text: Icons.arrowRight
                         font.family: Icons.family
                         font.pixelSize: 24
-                        color: "#8A000000"
+                        color: Theme.textSecondary
                     }
                 }
                 onClicked: {

@@ -29,7 +29,7 @@ ColumnLayout {
         selectByMouse: true
         font.pixelSize: 16
         Material.accent: nameField.input.error.length > 0 ? nameField.errorColor : Theme.primary
-        Material.foreground: "#DE000000"
+        Material.foreground: Theme.textPrimary
         // Mid-composition the text is not final; it is handed over when the composition ends.
         onTextChanged: if (preeditText.length === 0) nameField.input.text = text
         onPreeditTextChanged: if (preeditText.length === 0) nameField.input.text = text
@@ -53,7 +53,7 @@ ColumnLayout {
             objectName: textField.objectName + "Counter"
             text: count + "/" + nameField.input.limit
             // Over the limit only with a stored name that is longer: the user may shorten it.
-            color: count > nameField.input.limit ? nameField.errorColor : "#8A000000"
+            color: count > nameField.input.limit ? nameField.errorColor : Theme.textSecondary
             font.pixelSize: 12
         }
     }

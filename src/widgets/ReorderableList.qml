@@ -309,7 +309,7 @@ Item {
                         text: root.iconText
                         font.family: Icons.family
                         font.pixelSize: 24
-                        color: "#8A000000"
+                        color: Theme.textSecondary
                     }
                     Column {
                         Layout.fillWidth: true
@@ -322,7 +322,7 @@ Item {
                             width: parent.width
                             text: card.title
                             font.pixelSize: 16
-                            color: "#DE000000"
+                            color: Theme.textPrimary
                             elide: Text.ElideRight
                         }
                         Label {
@@ -331,7 +331,7 @@ Item {
                             visible: text.length > 0
                             text: card.subtitle
                             font.pixelSize: 14
-                            color: "#8A000000"
+                            color: Theme.textSecondary
                             elide: Text.ElideRight
                         }
                     }
@@ -349,7 +349,7 @@ Item {
                         text: Icons.dragHandle
                         font.family: Icons.family
                         font.pixelSize: 24
-                        color: "#8A000000"
+                        color: Theme.textSecondary
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
 

@@ -8,6 +8,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -203,6 +204,8 @@ private slots:
     void snackBarOutlivesNavigationAndLeavesAfterFourSeconds() {
         QQuickItem* bar = findItem(m_window->contentItem(), "snackBar");
         QVERIFY(!bar);
+        QElapsedTimer shown;
+        shown.start();
         snackBarHost().show("追加しました");
         navigator().push("/playlist");
         QTRY_COMPARE(depth(), 2);
@@ -210,9 +213,10 @@ private slots:
         QVERIFY(bar);
         QCOMPARE(findItem(bar, "snackBarText")->property("text").toString(),
                  QString("追加しました"));
-        QTest::qWait(3000);
         QVERIFY(bar->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 5500);
+        // Hidden much before its four seconds means the navigation cut it short.
+        QVERIFY2(shown.elapsed() >= 3000, qPrintable(QString::number(shown.elapsed())));
     }
 
     void unhandledFailuresAreLoggedAndShown() {
