@@ -253,8 +253,9 @@ bool ChordSheetViewer::act(PageKey key) {
     if (m_pages.isEmpty() || m_currentPage >= m_pageStates.size())
         return false;
     const PageState& state = m_pageStates[m_currentPage];
-    // Where the rows are is known once the page is drawn; in fit mode the keys only turn.
-    if (!m_fit) {
+    // Where the rows are is known once the page is drawn. A page that fits (as every page does
+    // in fit mode unless even the smallest size is too tall) has its end in view: the key turns.
+    {
         if (state.contentHeight < 0)
             return false;
         const qreal viewport = currentPageArea().height();

@@ -449,10 +449,15 @@ void TestScreenPieces::pageKeysWaitForTheDrawnPage() {
     // Four keys wait at most.
     SteppingViewer waiting(m_navigator, m_snackBar);
     waiting.setWindowSize({1000, 600});
-    waiting.setFit(true); // the keys only turn: no page needs to be drawn
+    waiting.setPageAreaSize({1000, 350});
     for (int press = 0; press < 6; ++press)
         waiting.pageDown();
     waiting.layOut(QStringLiteral("a\n[nextpage]\nb\n[nextpage]\nc"), 0);
+    // Pages that fit: each key turns once the page it acts on is drawn.
+    for (int page = 0; page < 3; ++page) {
+        QCOMPARE(waiting.currentPage(), page);
+        waiting.setPageGeometry(page, 100, {100});
+    }
     QCOMPARE(waiting.currentPage(), 2);
     QCOMPARE(waiting.pastLast, 2);
 }

@@ -1028,12 +1028,21 @@ void TestSongScreens::pedalReadsEveryRow() {
         QCOMPARE(factors[0], 0.5);
         QCOMPARE(factors[1], 1.0);
         QVERIFY2(factors[2] > 0.5 && factors[2] < 1.0, qPrintable(QString::number(factors[2])));
-        QVERIFY(contentHeight(0) > viewport); // even 50 % is too tall: the pedal still turns
         for (int page = 0; page < 3; ++page) {
             const QList<ChordSheetRow>& rows = viewer->pages()[page].rows;
             QCOMPARE(rows[1].fontSize, 0.03 * width * factors[page]);
         }
-        QTest::keyClick(m_window, Qt::Key_PageDown);
+        // Even 50 % is too tall for the first page: the pedal still reveals its rest first.
+        QVERIFY(contentHeight(0) > viewport);
+        int presses = 0;
+        while (viewer->currentPage() == 0 && presses < 10) {
+            const bool endInView = top(0) + viewport >= contentHeight(0) - 0.5;
+            QTest::keyClick(m_window, Qt::Key_PageDown);
+            ++presses;
+            QTRY_VERIFY(settled());
+            QVERIFY(endInView || viewer->currentPage() == 0);
+        }
+        QVERIFY2(presses > 1, "the first page turned with rows still below");
         QCOMPARE(viewer->currentPage(), 1);
         QTest::keyClick(m_window, Qt::Key_PageDown);
         QCOMPARE(viewer->currentPage(), 2);
