@@ -612,7 +612,7 @@ void TestPlaylistScreens::keysPassToTheNextViewer() {
             store.songs, store.playlists, store.relations, store.navigator, store.snackBar);
         viewer->setArgument(viewerArgument(songId, "p"));
         viewer->setWindowSize({1200, 800});
-        viewer->setFit(true); // the keys only turn: no view needs to draw the pages
+        viewer->setPageAreaSize({1200, 674});
         return viewer;
     };
     QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
@@ -620,12 +620,16 @@ void TestPlaylistScreens::keysPassToTheNextViewer() {
     first->start();
     for (int press = 0; press < 3; ++press)
         first->pageDown();
+    // Short pages, as a view would report them once drawn: each key turns.
+    QTRY_VERIFY(first->isLoadFinished());
+    first->setPageGeometry(0, 100, {100});
     QTRY_COMPARE(replaces.size(), 1); // the one page of "a", then on to "b"
     first->pageDown();                // a fourth press, still on the old viewer
 
     auto other = makeViewer("a"); // another song's viewer takes none of them
     other->start();
     QTRY_VERIFY(other->isLoadFinished());
+    other->setPageGeometry(0, 100, {100});
     QCOMPARE(other->currentPage(), 0);
     QCOMPARE(replaces.size(), 1);
 
@@ -633,6 +637,10 @@ void TestPlaylistScreens::keysPassToTheNextViewer() {
     next->start();
     QTRY_VERIFY(next->isLoadFinished());
     QCOMPARE(next->pageCount(), 3);
+    for (int page = 0; page < 2; ++page) {
+        QCOMPARE(next->currentPage(), page);
+        next->setPageGeometry(page, 100, {100});
+    }
     QCOMPARE(next->currentPage(), 2);
 }
 
