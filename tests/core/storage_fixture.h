@@ -4,6 +4,7 @@
 #include "dao/relate_song_to_playlist_dao.h"
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
+#include "raw_query.h"
 
 #include <QFile>
 #include <QFuture>
@@ -36,24 +37,6 @@ template <typename T> T await(QFuture<T> future) {
 
 inline Song song(const QString& id, qint64 sort, const QString& name = QStringLiteral("name")) {
     return Song{id, name, QStringLiteral("artist"), QStringLiteral("[C]"), sort};
-}
-
-// Runs SQL on a file through a connection of its own, outside the program's storage layer.
-inline QVariant rawQuery(const QString& path, const QString& sql) {
-    const QString name = QUuid::createUuid().toString();
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(sql) && query.next())
-                value = query.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
 }
 
 inline QByteArray fileBytes(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database_provider.h"
+#include "raw_query.h"
 
 #include <QSemaphore>
 #include <QSqlDatabase>
@@ -52,18 +53,5 @@ inline void refuseWrites(DatabaseProvider& db) {
 // The first column of the first row of `sql` (the program's own literal text) as another
 // connection reads the file: committed data only. Null when there is no row.
 inline QVariant committedValue(const QString& path, const QString& sql) {
-    const QString name = QUuid::createUuid().toString();
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(sql) && query.next())
-                value = query.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
+    return rawQuery(path, sql);
 }
