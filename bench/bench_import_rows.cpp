@@ -8,8 +8,7 @@
 // Build with CMAKE_BUILD_TYPE=Release for figures that mean anything.
 
 #include "bench_support.h"
-#include "dao/song_dao.h"
-#include "db/database_provider.h"
+#include "services/app_services.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -42,9 +41,11 @@ void watch(DatabaseProvider& db) {
 // One import into an empty collection: per row, wait for the lookup, then start the insert.
 double importRows(int count, bool withIndex) {
     QTemporaryDir dir;
-    DatabaseProvider db(dir.path());
+    AppServices services({.databaseDirectory = dir.path(),
+                          .localStoreDirectory = dir.filePath(QStringLiteral("documents"))});
+    DatabaseProvider& db = services.databaseProvider();
     watch(db);
-    SongDao songs(db);
+    SongDao& songs = services.songDao();
     songs.getSongs().waitForFinished();
     if (!withIndex) {
         db.run<void>(DatabaseProvider::Access::Write, QStringLiteral("drop index"),
@@ -76,12 +77,15 @@ double importRows(int count, bool withIndex) {
 // Two connections to one file, each adding `count` songs, their requests interleaved.
 int duplicateKeys(int count, bool underWriteLock) {
     QTemporaryDir dir;
-    DatabaseProvider first(dir.path());
-    DatabaseProvider second(dir.path());
-    watch(first);
-    watch(second);
-    SongDao a(first);
-    SongDao b(second);
+    const AppServices::Options options{.databaseDirectory = dir.path(),
+                                       .localStoreDirectory =
+                                           dir.filePath(QStringLiteral("documents"))};
+    AppServices first(options);
+    AppServices second(options);
+    watch(first.databaseProvider());
+    watch(second.databaseProvider());
+    SongDao& a = first.songDao();
+    SongDao& b = second.songDao();
     a.getSongs().waitForFinished();
     b.getSongs().waitForFinished();
     QList<QFuture<qint64>> inserts;

@@ -7,6 +7,7 @@
 #include "bench_window.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "views/view_playlist_song.h"
 
 #include <QElapsedTimer>
@@ -48,19 +49,20 @@ struct Figures {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const int songs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3;
-    BenchWindow::startEmpty();
+    const auto services = BenchWindow::startEmpty();
     const QString playlistId = QStringLiteral("bench-set");
-    BenchWindow::createPlaylist(playlistId, songs + 1, tenTallPages);
+    BenchWindow::createPlaylist(*services, playlistId, songs + 1, tenTallPages);
 
-    BenchWindow::Window shown;
+    BenchWindow::Window shown(*services);
     if (!shown.isLoaded())
         return 2;
     QQuickWindow* window = shown.window();
     window->resize(1200, 778);
     const auto viewer = [&shown] { return shown.current<ViewPlaylistSong>(); };
-    navigator().replace(QStringLiteral("/playlist-view"),
-                        QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
-                                    {QStringLiteral("playlistId"), playlistId}});
+    shown.navigator().replace(
+        RouteName::viewPlaylistSong,
+        QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
+                    {QStringLiteral("playlistId"), playlistId}});
 
     Figures scrolls;
     Figures turns;
@@ -69,7 +71,8 @@ int main(int argc, char* argv[]) {
         if (!waitFor([&] {
                 current = viewer();
                 return current && current->songId() == QStringLiteral("bench-song-%1").arg(song) &&
-                       current->pageCount() == 10 && current->moreBelow() && !shown.isBusy();
+                       current->sheet()->pageCount() == 10 && current->sheet()->moreBelow() &&
+                       !shown.isBusy();
             })) {
             std::fprintf(stderr, "song %d: the viewer did not show its 10 pages\n", song);
             return 1;
@@ -77,9 +80,9 @@ int main(int argc, char* argv[]) {
         for (int press = 0; press < 100; ++press) {
             // Each key from a view at rest: the scroll and turn animations have ended.
             waitFor([] { return false; }, 350);
-            if (current->currentPage() == 9 && !current->moreBelow())
+            if (current->sheet()->currentPage() == 9 && !current->sheet()->moreBelow())
                 break;
-            const int pageBefore = current->currentPage();
+            const int pageBefore = current->sheet()->currentPage();
             bool drawn = false;
             QMetaObject::Connection onFrame = QObject::connect(window, &QQuickWindow::frameSwapped,
                                                                window, [&] { drawn = true; });
@@ -93,7 +96,7 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "song %d: no frame after a key\n", song);
                 return 1;
             }
-            (current->currentPage() == pageBefore ? scrolls : turns).ms << ms;
+            (current->sheet()->currentPage() == pageBefore ? scrolls : turns).ms << ms;
         }
         // On to the next song, outside the figures.
         QTest::keyClick(window, Qt::Key_PageDown);

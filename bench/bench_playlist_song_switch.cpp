@@ -6,6 +6,7 @@
 #include "bench_window.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "views/view_playlist_song.h"
 
 #include <QElapsedTimer>
@@ -41,34 +42,35 @@ QString tenPages(int song) {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
-    BenchWindow::startEmpty();
+    const auto services = BenchWindow::startEmpty();
 
     // A set long enough for every round to step to a new song.
     const QString playlistId = QStringLiteral("bench-set");
-    BenchWindow::createPlaylist(playlistId, rounds + 2, tenPages);
+    BenchWindow::createPlaylist(*services, playlistId, rounds + 2, tenPages);
 
-    BenchWindow::Window shown;
+    BenchWindow::Window shown(*services);
     if (!shown.isLoaded())
         return 2;
     QQuickWindow* window = shown.window();
     const auto viewer = [&shown] { return shown.current<ViewPlaylistSong>(); };
-    navigator().replace(QStringLiteral("/playlist-view"),
-                        QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
-                                    {QStringLiteral("playlistId"), playlistId}});
+    shown.navigator().replace(
+        RouteName::viewPlaylistSong,
+        QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
+                    {QStringLiteral("playlistId"), playlistId}});
 
     QList<double> beyondPause;
     for (int round = 0; round < rounds; ++round) {
         ViewPlaylistSong* current = nullptr;
         if (!waitFor([&] {
                 current = viewer();
-                return current && current->pageCount() == 10 && !shown.isBusy();
+                return current && current->sheet()->pageCount() == 10 && !shown.isBusy();
             })) {
             std::fprintf(stderr, "round %d: the viewer did not show its 10 pages\n", round);
             return 1;
         }
         // To the last page without the animations in the figure.
         for (int page = 0; page < 9; ++page)
-            current->setNext();
+            current->sheet()->setNext();
         waitFor([&] { return false; }, 400);
 
         // The Right Arrow on the last page; the clock stops at the first frame that shows the
@@ -87,7 +89,8 @@ int main(int argc, char* argv[]) {
         ViewPlaylistSong* next = nullptr;
         waitFor([&] {
             next = viewer();
-            if (next && next != current && next->songId() == nextSong && next->pageCount() > 0)
+            if (next && next != current && next->songId() == nextSong &&
+                next->sheet()->pageCount() > 0)
                 pagesShown = true;
             return drawn;
         });

@@ -6,6 +6,7 @@
 #include "bench_window.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "views/playlist_songs.h"
 #include "views/view_playlist_song.h"
 
@@ -63,14 +64,14 @@ QString chordSheet(int index) {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 30.0;
-    BenchWindow::startEmpty();
+    const auto services = BenchWindow::startEmpty();
     const QString playlistId = QStringLiteral("bench-playlist");
-    BenchWindow::createPlaylist(playlistId, 100, chordSheet);
+    BenchWindow::createPlaylist(*services, playlistId, 100, chordSheet);
 
-    BenchWindow::Window window;
+    BenchWindow::Window window(*services);
     if (!window.isLoaded())
         return 2;
-    navigator().push(QStringLiteral("/playlist-songs"), playlistId);
+    window.navigator().push(RouteName::playlistSongs, playlistId);
     PlaylistSongs* songs = nullptr;
     if (!waitFor([&] {
             songs = window.current<PlaylistSongs>();
@@ -86,7 +87,7 @@ int main(int argc, char* argv[]) {
 
     const QVariantMap viewerArgument{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
                                      {QStringLiteral("playlistId"), playlistId}};
-    navigator().push(QStringLiteral("/playlist-view"), viewerArgument);
+    window.navigator().push(RouteName::viewPlaylistSong, viewerArgument);
     if (!waitFor([&] {
             auto* viewer = window.current<ViewPlaylistSong>();
             return viewer && viewer->isLoadFinished() && !window.isBusy();
@@ -100,8 +101,8 @@ int main(int argc, char* argv[]) {
     const int loadsCovered = songs->loadsEnded() - loadsBeforeCovered;
 
     // The same viewer with nothing beneath it.
-    navigator().resetToHome();
-    navigator().replace(QStringLiteral("/playlist-view"), viewerArgument);
+    window.navigator().resetToHome();
+    window.navigator().replace(RouteName::viewPlaylistSong, viewerArgument);
     if (!waitFor([&] {
             auto* viewer = window.current<ViewPlaylistSong>();
             return viewer && viewer->isLoadFinished() && !window.isBusy() && window.depth() == 1;

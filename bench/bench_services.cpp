@@ -8,12 +8,7 @@
 // and how each grows with the size of the collection. Build with CMAKE_BUILD_TYPE=Release for
 // figures that mean anything.
 
-#include "dao/playlist_dao.h"
-#include "dao/relate_song_to_playlist_dao.h"
-#include "dao/song_dao.h"
-#include "db/database_provider.h"
-#include "services/playlist_service.h"
-#include "services/song_service.h"
+#include "services/app_services.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -77,12 +72,13 @@ template <typename T> void finish(QCoro::Task<T> task) {
 
 struct Stack {
     QTemporaryDir dir;
-    DatabaseProvider db{dir.path()};
-    SongDao songDao{db};
-    PlaylistDao playlistDao{db};
-    RelateSongToPlaylistDao relationDao{db};
-    SongService songs{db, songDao, relationDao};
-    PlaylistService playlists{db, playlistDao, relationDao};
+    AppServices services{{.databaseDirectory = dir.path(),
+                          .localStoreDirectory = dir.filePath(QStringLiteral("documents"))}};
+    DatabaseProvider& db = services.databaseProvider();
+    SongDao& songDao = services.songDao();
+    PlaylistDao& playlistDao = services.playlistDao();
+    SongService& songs = services.songService();
+    PlaylistService& playlists = services.playlistService();
     SongList shown; // the songs in display order, as a screen holds them
 
     explicit Stack(int count) {

@@ -7,6 +7,7 @@
 #include "bench_window.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "views/playlist_songs.h"
 #include "views/view_playlist_song.h"
 
@@ -74,17 +75,17 @@ void click(QQuickWindow* window, QQuickItem* item) {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50;
-    BenchWindow::startEmpty();
+    const auto services = BenchWindow::startEmpty();
     const QString playlistId = QStringLiteral("bench-set");
-    BenchWindow::createPlaylist(playlistId, 5, fourPages);
+    BenchWindow::createPlaylist(*services, playlistId, 5, fourPages);
 
-    BenchWindow::Window shown;
+    BenchWindow::Window shown(*services);
     if (!shown.isLoaded())
         return 2;
     QQuickWindow* window = shown.window();
     window->resize(1200, 778);
-    navigator().push(QStringLiteral("/playlist"));
-    navigator().push(QStringLiteral("/playlist-songs"), playlistId);
+    shown.navigator().push(RouteName::playlists);
+    shown.navigator().push(RouteName::playlistSongs, playlistId);
 
     QQuickItem* stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
     const auto currentPage = [stack] {
@@ -107,7 +108,7 @@ int main(int argc, char* argv[]) {
         ViewPlaylistSong* viewer = nullptr;
         if (!waitFor([&] {
                 viewer = shown.current<ViewPlaylistSong>();
-                return viewer && viewer->pageCount() > 0 && !shown.isBusy();
+                return viewer && viewer->sheet()->pageCount() > 0 && !shown.isBusy();
             })) {
             std::fprintf(stderr, "round %d: the viewer did not show its pages\n", round);
             return 1;

@@ -4,8 +4,7 @@
 // Build with CMAKE_BUILD_TYPE=Release for figures that mean anything.
 
 #include "bench_support.h"
-#include "dao/song_dao.h"
-#include "db/database_provider.h"
+#include "services/app_services.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -46,13 +45,15 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
 
     QTemporaryDir dir;
-    DatabaseProvider db(dir.path());
+    AppServices services({.databaseDirectory = dir.path(),
+                          .localStoreDirectory = dir.filePath(QStringLiteral("documents"))});
+    DatabaseProvider& db = services.databaseProvider();
     QObject::connect(&db, &DatabaseProvider::failureReported,
                      [](const QString&, const QString& detail) {
                          std::fprintf(stderr, "storage failure: %s\n", qPrintable(detail));
                          storageFailed = true;
                      });
-    SongDao songDao(db);
+    SongDao& songDao = services.songDao();
 
     QStringList ids;
     db.grouped([&] {

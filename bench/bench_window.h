@@ -2,12 +2,9 @@
 
 // The application's window for the screen benchmarks, over a fresh test-mode database.
 
+#include "app/app_context.h"
 #include "app/ui_helpers.h"
-#include "dao/playlist_dao.h"
-#include "dao/relate_song_to_playlist_dao.h"
-#include "dao/song_dao.h"
-#include "db/database_provider.h"
-#include "services/singletons.h"
+#include "services/app_services.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,6 +15,7 @@
 #include <QStandardPaths>
 
 #include <functional>
+#include <memory>
 
 namespace BenchWindow {
 
@@ -29,36 +27,41 @@ template <typename Done> bool waitFor(Done done, int ms = 10000) {
     return done();
 }
 
-// An empty database in the test-mode data folder, so that the user's own stays out of it.
-inline void startEmpty() {
+// The services over an empty database in the test-mode data folder, so that the user's own
+// stays out of it.
+inline std::unique_ptr<AppServices> startEmpty() {
     QCoreApplication::setApplicationName(QStringLiteral("Verlume"));
     QStandardPaths::setTestModeEnabled(true);
-    const QString path = dbProvider().filePath();
+    auto services = std::make_unique<AppServices>(AppServices::Options{});
+    const QString path = services->databaseProvider().filePath();
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
+    return services;
 }
 
 // A playlist of `count` songs, "bench-song-0" first, song i holding `source(i)`; every third
 // song is kept a key apart. Returns when everything is stored.
-inline void createPlaylist(const QString& playlistId, int count,
+inline void createPlaylist(AppServices& services, const QString& playlistId, int count,
                            const std::function<QString(int)>& source) {
-    playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Bench set"), 1});
+    services.playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Bench set"), 1});
     for (int i = 0; i < count; ++i) {
         const QString songId = QStringLiteral("bench-song-%1").arg(i);
-        songDao().createSong(Song{songId, QStringLiteral("Song %1").arg(i),
-                                  QStringLiteral("Artist %1").arg(i % 7), source(i), i + 1});
-        relateSongToPlaylistDao().createRelation(
+        services.songDao().createSong(Song{songId, QStringLiteral("Song %1").arg(i),
+                                           QStringLiteral("Artist %1").arg(i % 7), source(i),
+                                           i + 1});
+        services.relateSongToPlaylistDao().createRelation(
             RelateSongToPlaylist{songId, playlistId, i % 3, count - i});
     }
-    dbProvider().drain();
+    services.drain();
 }
 
 // The main window as the application shows it.
 class Window {
 public:
-    Window() {
+    explicit Window(AppServices& services) {
         UiSetup::prepareApplication();
         UiSetup::prepareEngine(m_engine);
+        m_app = &AppContext::install(m_engine, services);
         m_engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
         if (m_engine.rootObjects().isEmpty())
             return;
@@ -67,6 +70,7 @@ public:
     }
 
     bool isLoaded() const { return m_stack != nullptr; }
+    Navigator& navigator() const { return *m_app->navigator(); }
     QQuickWindow* window() const { return m_window; }
     // True while a screen transition runs.
     bool isBusy() const { return m_stack->property("busy").toBool(); }
@@ -80,6 +84,7 @@ public:
 
 private:
     QQmlApplicationEngine m_engine;
+    AppContext* m_app = nullptr;
     QQuickWindow* m_window = nullptr;
     QQuickItem* m_stack = nullptr;
 };

@@ -1,7 +1,9 @@
+#include "app/app_context.h"
 #include "app/command_line.h"
 #include "app/ui_helpers.h"
 #include "app_info.h"
-#include "services/singletons.h"
+#include "services/app_services.h"
+#include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
 
 #include <QGuiApplication>
@@ -40,15 +42,17 @@ int main(int argc, char* argv[]) {
     }
 
     UiSetup::prepareApplication();
+    AppServices services({.reporter = &errorReporter()});
     // Screens await their writes, but one may still be queued when the window closes mid-save:
     // let it land before the process ends.
-    QObject::connect(&app, &QGuiApplication::aboutToQuit, &drainStorage);
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &services, &AppServices::drain);
     QuitOnSignal::install();
 
     int status = 0;
     {
         QQmlApplicationEngine engine;
         UiSetup::prepareEngine(engine);
+        AppContext::install(engine, services);
         QObject::connect(
             &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
             [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
@@ -56,6 +60,6 @@ int main(int argc, char* argv[]) {
         status = app.exec();
     }
     // The screens are gone, so nothing writes any more: the database file alone holds it all.
-    shutDownStorage();
+    services.shutDown();
     return status;
 }

@@ -3,9 +3,10 @@
 #include "app_info.h"
 #include "db/database_provider.h"
 #include "db/storage_error.h"
-#include "services/singletons.h"
+#include "services/app_services.h"
 #include "services/song_csv_transfer.h"
 #include "services/song_file_transfer.h"
+#include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
 
 #include <QCommandLineParser>
@@ -68,8 +69,8 @@ QString reasonOf(const std::exception_ptr& error) {
     return QStringLiteral("データベースを読み込めませんでした。");
 }
 
-QCoro::Task<int> exportSongs(QString path) {
-    SongCsvTransfer transfer(songService());
+QCoro::Task<int> exportSongs(SongService& songs, QString path) {
+    SongCsvTransfer transfer(songs);
     QString failure;
     std::exception_ptr error;
     // "-" is standard output, so that an export can be piped.
@@ -99,13 +100,13 @@ QCoro::Task<int> exportSongs(QString path) {
     co_return 0;
 }
 
-QCoro::Task<int> importSongs(QString path) {
+QCoro::Task<int> importSongs(SongService& songs, QString path) {
     SongCsvTransfer::ReadResult read = SongCsvTransfer::readFile(path);
     if (!read.error.isEmpty()) {
         printError(read.error);
         co_return 1;
     }
-    SongCsvTransfer transfer(songService());
+    SongCsvTransfer transfer(songs);
     auto pending = transfer.importRows(std::move(read.table));
     const SongCsvTransfer::ImportResult result = co_await pending;
     // Standard output carries the report and nothing else, as the screen shows it; why the
@@ -117,8 +118,8 @@ QCoro::Task<int> importSongs(QString path) {
 }
 
 // Several files, folders, ChordPro or chords-over-words text: every song a new one on top.
-QCoro::Task<int> importSongFiles(QStringList paths) {
-    SongFileTransfer transfer(songService());
+QCoro::Task<int> importSongFiles(SongService& songs, QStringList paths) {
+    SongFileTransfer transfer(songs);
     auto pending = transfer.importFiles(paths);
     const SongFileTransfer::ImportResult result = co_await pending;
     print(stdout, result.report);
@@ -127,8 +128,8 @@ QCoro::Task<int> importSongFiles(QStringList paths) {
     co_return !result.failures.isEmpty() ? 1 : !result.contentProblems.isEmpty() ? 2 : 0;
 }
 
-QCoro::Task<int> exportChordPro(QString folder) {
-    SongFileTransfer transfer(songService());
+QCoro::Task<int> exportChordPro(SongService& songs, QString folder) {
+    SongFileTransfer transfer(songs);
     auto pending = transfer.exportChordPro(folder);
     const SongFileTransfer::ExportResult result = co_await pending;
     if (!result.failure.isEmpty()) {
@@ -138,7 +139,7 @@ QCoro::Task<int> exportChordPro(QString folder) {
     co_return 0;
 }
 
-QCoro::Task<> runAndQuit(QCoro::Task<int> task) {
+QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
     int status = 1;
     try {
         status = co_await task;
@@ -148,7 +149,7 @@ QCoro::Task<> runAndQuit(QCoro::Task<int> task) {
         printError(QStringLiteral("予期しないエラーで中断しました。"));
     }
     // Every write has been awaited; this also lets anything reported on the way be logged.
-    drainStorage();
+    services.drain();
     QCoreApplication::exit(status);
 }
 
@@ -306,26 +307,32 @@ int CommandLine::run(int argc, char** argv) {
     }
 
     const QString path = parser.value(exporting ? exportOption : importOption);
+    AppServices services({.reporter = &errorReporter()});
     // One pass over the collection: SQLite's default page cache serves it as well as a large one.
-    dbProvider().setCacheSize(2000);
+    services.databaseProvider().setCacheSize(2000);
     // Started from the event loop, so that its exit() always finds the loop running.
     if (importingSongFiles || exportingChordPro) {
         const QString folder = parser.value(exportChordProOption);
         QMetaObject::invokeMethod(
             &app,
-            [importingSongFiles, songFiles, folder] {
-                runAndQuit(importingSongFiles ? importSongFiles(songFiles)
-                                              : exportChordPro(folder));
+            [&services, importingSongFiles, songFiles, folder] {
+                SongService& songs = services.songService();
+                runAndQuit(services, importingSongFiles ? importSongFiles(songs, songFiles)
+                                                        : exportChordPro(songs, folder));
             },
             Qt::QueuedConnection);
     } else {
         QMetaObject::invokeMethod(
             &app,
-            [exporting, path] { runAndQuit(exporting ? exportSongs(path) : importSongs(path)); },
+            [&services, exporting, path] {
+                SongService& songs = services.songService();
+                runAndQuit(services,
+                           exporting ? exportSongs(songs, path) : importSongs(songs, path));
+            },
             Qt::QueuedConnection);
     }
     QuitOnSignal::install();
     const int status = app.exec();
-    shutDownStorage();
+    services.shutDown();
     return status;
 }

@@ -1,5 +1,7 @@
 #include "app/navigator.h"
 
+#include "app/app_context.h"
+
 #include "app/route_table.h"
 
 #include <QJSValue>
@@ -15,8 +17,11 @@ QVariantMap propertiesOf(const Route& route, const QVariant& argument) {
 Navigator::Navigator(QObject* parent)
     : QObject(parent) {}
 
-Navigator* Navigator::create(QQmlEngine*, QJSEngine*) {
-    Navigator* instance = &navigator();
+Navigator* Navigator::create(QQmlEngine* engine, QJSEngine*) {
+    AppContext* context = AppContext::of(engine);
+    if (!context)
+        return nullptr;
+    Navigator* instance = context->navigator();
     QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
     return instance;
 }
@@ -80,9 +85,4 @@ void Navigator::close() {
 
 void Navigator::closeToBottom() {
     emit closeToBottomRequested();
-}
-
-Navigator& navigator() {
-    static Navigator* const instance = new Navigator(nullptr);
-    return *instance;
 }

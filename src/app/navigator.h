@@ -15,7 +15,7 @@ class Navigator : public QObject {
     QML_SINGLETON
 
 public:
-    // Not default-constructible, so that QML takes the process-wide instance from create().
+    // Not default-constructible, so that QML takes the window's instance from create().
     explicit Navigator(QObject* parent);
 
     static Navigator* create(QQmlEngine*, QJSEngine*);
@@ -45,6 +45,3 @@ signals:
     void closeRequested();
     void closeToBottomRequested();
 };
-
-// The process-wide navigator.
-Navigator& navigator();

@@ -1,10 +1,15 @@
 #include "app/snack_bar_host.h"
 
+#include "app/app_context.h"
+
 SnackBarHost::SnackBarHost(QObject* parent)
     : QObject(parent) {}
 
-SnackBarHost* SnackBarHost::create(QQmlEngine*, QJSEngine*) {
-    SnackBarHost* instance = &snackBarHost();
+SnackBarHost* SnackBarHost::create(QQmlEngine* engine, QJSEngine*) {
+    AppContext* context = AppContext::of(engine);
+    if (!context)
+        return nullptr;
+    SnackBarHost* instance = context->snackBar();
     QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
     return instance;
 }
@@ -24,9 +29,4 @@ void SnackBarHost::setOccupiedHeight(qreal height) {
         return;
     m_occupiedHeight = height;
     emit occupiedHeightChanged();
-}
-
-SnackBarHost& snackBarHost() {
-    static SnackBarHost* const instance = new SnackBarHost(nullptr);
-    return *instance;
 }

@@ -16,7 +16,7 @@ class SnackBarHost : public QObject {
                    occupiedHeightChanged)
 
 public:
-    // Not default-constructible, so that QML takes the process-wide instance from create().
+    // Not default-constructible, so that QML takes the window's instance from create().
     explicit SnackBarHost(QObject* parent);
 
     static SnackBarHost* create(QQmlEngine*, QJSEngine*);
@@ -35,5 +35,3 @@ private:
     QString m_lastMessage;
     qreal m_occupiedHeight = 0;
 };
-
-SnackBarHost& snackBarHost();

@@ -1,8 +1,5 @@
 #include "app/ui_helpers.h"
 
-#include "app/snack_bar_host.h"
-#include "util/error_reporter.h"
-
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -46,6 +43,4 @@ void UiSetup::prepareEngine(QQmlEngine& engine) {
 void UiSetup::prepareApplication() {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installFonts();
-    QObject::connect(&errorReporter(), &ErrorReporter::messageRaised, &snackBarHost(),
-                     &SnackBarHost::showError, Qt::UniqueConnection);
 }

@@ -7,7 +7,7 @@ class QQmlEngine;
 namespace UiSetup {
 // Registers the "chords" and icon fonts and makes "Noto Sans JP" the font of all text.
 void installFonts();
-// Material style, fonts, and the error reporter's messages routed to the snack bar.
+// Material style and fonts.
 void prepareApplication();
 // Lets `engine` find the Verlume module compiled into the program.
 void prepareEngine(QQmlEngine& engine);

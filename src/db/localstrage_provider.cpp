@@ -36,6 +36,10 @@ LocalStrageProvider::LocalStrageProvider(QString directory) {
     if (directory.isEmpty())
         directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     m_filePath = QDir(directory).filePath(QStringLiteral("VRLM"));
-    // Nobody waits for the store; the future is dropped on purpose.
-    (void)QtConcurrent::run(openStore, m_filePath);
+    // Nobody waits for the store while the program runs.
+    m_opening = QtConcurrent::run(openStore, m_filePath);
+}
+
+LocalStrageProvider::~LocalStrageProvider() {
+    m_opening.waitForFinished();
 }

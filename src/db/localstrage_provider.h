@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 
 // Opens the local key-value store "VRLM", a JSON file in the user's documents directory. The
@@ -8,9 +9,14 @@
 class LocalStrageProvider {
 public:
     explicit LocalStrageProvider(QString directory = {});
+    // Waits for the opening, so that nothing writes into the folder once its owner removed it.
+    ~LocalStrageProvider();
+    LocalStrageProvider(const LocalStrageProvider&) = delete;
+    LocalStrageProvider& operator=(const LocalStrageProvider&) = delete;
 
     QString filePath() const { return m_filePath; }
 
 private:
     QString m_filePath;
+    QFuture<void> m_opening;
 };

@@ -30,6 +30,7 @@ ScreenPage {
 
     EditPlaylistModel {
         id: editPlaylistModel
+        app: App
         objectName: "viewModel"
         argument: page.argument
     }

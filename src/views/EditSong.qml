@@ -31,6 +31,7 @@ ScreenPage {
 
     EditSongModel {
         id: editSongModel
+        app: App
         objectName: "viewModel"
         argument: page.argument
     }

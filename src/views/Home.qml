@@ -48,6 +48,7 @@ ScreenPage {
 
     HomeModel {
         id: homeModel
+        app: App
         objectName: "viewModel"
         found.searchText: searchField.text
     }
@@ -100,7 +101,6 @@ ScreenPage {
         // The full list is reordered in place; a narrowed one only shows and opens songs.
         model: page.filtering ? homeModel.found : homeModel.songs
         dragEnabled: !page.filtering
-        keyRole: "songId"
         titleRole: "songName"
         subtitleRole: "artistName"
         iconText: Icons.musicNote

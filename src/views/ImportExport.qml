@@ -19,6 +19,7 @@ ScreenPage {
 
     ImportExportModel {
         id: importExportModel
+        app: App
         objectName: "viewModel"
     }
 

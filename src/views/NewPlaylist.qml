@@ -17,6 +17,7 @@ ScreenPage {
 
     NewPlaylistModel {
         id: newPlaylistModel
+        app: App
         objectName: "viewModel"
     }
 

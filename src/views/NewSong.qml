@@ -17,6 +17,7 @@ ScreenPage {
 
     NewSongModel {
         id: newSongModel
+        app: App
         objectName: "viewModel"
     }
 

@@ -19,6 +19,7 @@ ScreenPage {
 
     PlaylistAllModel {
         id: playlistAllModel
+        app: App
         objectName: "viewModel"
     }
     // What the screens above changed (a new, renamed or deleted playlist) shows at once.
@@ -28,7 +29,6 @@ ScreenPage {
         objectName: "playlistList"
         anchors.fill: parent
         model: playlistAllModel.playlists
-        keyRole: "playlistId"
         titleRole: "name"
         iconText: Icons.folder
         rowObjectName: "playlistRow"

@@ -30,6 +30,7 @@ ScreenPage {
 
     PlaylistSongsModel {
         id: playlistSongsModel
+        app: App
         objectName: "viewModel"
         argument: page.argument
         // A covered screen stops reloading and starts again when shown.
@@ -40,7 +41,6 @@ ScreenPage {
         objectName: "playlistSongList"
         anchors.fill: parent
         model: playlistSongsModel.songs
-        keyRole: "songId"
         titleRole: "songName"
         subtitleRole: "artistName"
         iconText: Icons.musicNote

@@ -42,14 +42,15 @@ ScreenPage {
 
     ViewPlaylistSongModel {
         id: viewerModel
+        app: App
         objectName: "viewModel"
         argument: page.argument
-        windowSize: Qt.size(page.Window.width, page.Window.height)
+        sheet.windowSize: Qt.size(page.Window.width, page.Window.height)
     }
 
     ChordSheetPager {
         id: pager
-        viewer: viewerModel
+        sheet: viewerModel.sheet
         footnote: viewerModel.nextSongNote
     }
 

@@ -33,14 +33,15 @@ ScreenPage {
 
     ViewSongModel {
         id: viewSongModel
+        app: App
         objectName: "viewModel"
         argument: page.argument
-        windowSize: Qt.size(page.Window.width, page.Window.height)
+        sheet.windowSize: Qt.size(page.Window.width, page.Window.height)
     }
 
     ChordSheetPager {
         id: pager
-        viewer: viewSongModel
+        sheet: viewSongModel.sheet
     }
 
     StackView.onActivated: pager.takeFocus()

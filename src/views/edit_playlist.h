@@ -13,8 +13,6 @@ class EditPlaylist : public PlaylistEditor {
 
 public:
     explicit EditPlaylist(QObject* parent = nullptr);
-    EditPlaylist(SongService& songService, PlaylistService& playlistService, Navigator& navigator,
-                 SnackBarHost& snackBar, QObject* parent = nullptr);
 
     QString playlistId() const { return m_playlistId; }
     const Playlist& playlist() const { return m_playlist; }

@@ -3,8 +3,6 @@
 #include "models/song.h"
 #include "views/song_editor.h"
 
-class SongService;
-
 // The edit screen of one stored song. The fields take the song's texts once, when the load has
 // finished; after that they hold what the user types.
 class EditSong : public SongEditor {
@@ -15,8 +13,6 @@ class EditSong : public SongEditor {
 
 public:
     explicit EditSong(QObject* parent = nullptr);
-    EditSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
-             QObject* parent = nullptr);
 
     QString songId() const { return m_songId; }
     const Song& song() const { return m_song; }
@@ -37,7 +33,6 @@ protected:
     QCoro::Task<> _loadData() override;
 
 private:
-    SongService& m_songService;
     QString m_songId;
     Song m_song;
 };

@@ -3,18 +3,13 @@
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
-#include "services/singletons.h"
+#include "services/app_services.h"
 #include "services/song_service.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 Home::Home(QObject* parent)
-    : Home(songService(), navigator(), snackBarHost(), parent) {}
-
-Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
-    , m_songService(songService)
+    : ScreenModel(LoadPolicy::once(ScreenPause::list), parent)
     , m_songs(this)
     , m_found(this) {
     m_found.setSearchRoles({QStringLiteral("songName"), QStringLiteral("artistName")});
@@ -23,13 +18,14 @@ Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBa
     // equal keys distinct again. The list already shows the order, so nothing is reloaded
     // unless the write fails.
     connect(&m_songs, &SongListModel::reordered, this, [this] {
-        afterWrite(m_songService.reorderSongs(m_songs.songs()), {}, [this] { showStoredAgain(); });
+        afterWrite(services().songService().reorderSongs(m_songs.songs()), {},
+                   [this] { showStoredAgain(); });
     });
 }
 
 QCoro::Task<> Home::_loadData() {
     const int dropsBeforeRead = m_songs.dropCount();
-    auto pending = whileAlive(m_songService.getSongs());
+    auto pending = whileAlive(services().songService().getSongs());
     const std::optional<SongList> songs = co_await pending;
     if (!songs)
         co_return;
@@ -39,7 +35,7 @@ QCoro::Task<> Home::_loadData() {
 void Home::openSong(int row) {
     if (row < 0 || row >= m_songs.rowCount())
         return;
-    m_navigator.push(RouteName::viewSong, m_songs.songs().at(row).songId);
+    navigator().push(RouteName::viewSong, m_songs.songs().at(row).songId);
 }
 
 void Home::openFoundSong(int row) {
@@ -49,9 +45,9 @@ void Home::openFoundSong(int row) {
 }
 
 void Home::addSong() {
-    m_navigator.push(RouteName::newSong);
+    navigator().push(RouteName::newSong);
 }
 
 void Home::openPlaylists() {
-    m_navigator.push(RouteName::playlists);
+    navigator().push(RouteName::playlists);
 }

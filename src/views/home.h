@@ -4,8 +4,6 @@
 #include "views/search_filter_model.h"
 #include "views/song_list_model.h"
 
-class SongService;
-
 // The song list, the start screen: every song in the user's order, reordered by dragging.
 // A search narrows the shown rows to the songs whose name or artist holds the typed text;
 // the narrowed list cannot be reordered.
@@ -18,8 +16,6 @@ class Home : public ScreenModel {
 
 public:
     explicit Home(QObject* parent = nullptr);
-    Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
-         QObject* parent = nullptr);
 
     SongListModel* songs() { return &m_songs; }
     SearchFilterModel* found() { return &m_found; }
@@ -35,7 +31,6 @@ protected:
     QCoro::Task<> _loadData() override;
 
 private:
-    SongService& m_songService;
     SongListModel m_songs;
     SearchFilterModel m_found;
 };

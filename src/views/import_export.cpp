@@ -2,7 +2,7 @@
 
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
-#include "services/singletons.h"
+#include "services/app_services.h"
 #include "services/song_csv_transfer.h"
 #include "services/song_service.h"
 
@@ -15,21 +15,15 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 ImportExport::ImportExport(QObject* parent)
-    : ImportExport(songService(), navigator(), snackBarHost(), parent) {}
-
-ImportExport::ImportExport(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
-                           QObject* parent)
-    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
-    , m_songService(songService) {}
+    : ScreenModel(LoadPolicy::once(ScreenPause::list), parent) {}
 
 QCoro::Task<> ImportExport::_loadData() {
-    QPointer<ImportExport> self(this);
-    SongCsvTransfer transfer(m_songService);
-    auto pending = transfer.exportFile();
-    QByteArray rows = co_await pending;
-    if (!self)
+    SongCsvTransfer transfer(services().songService());
+    auto pending = whileAlive(transfer.exportFile());
+    std::optional<QByteArray> rows = co_await pending;
+    if (!rows)
         co_return;
-    m_csvRows = std::move(rows);
+    m_csvRows = std::move(*rows);
 }
 
 QString ImportExport::exportFileName() {
@@ -92,7 +86,7 @@ void ImportExport::exportTo(const QUrl& file) {
 void ImportExport::exportToPath(const QString& path) {
     const QString error = SongCsvTransfer::writeFile(path, m_csvRows);
     if (!error.isEmpty())
-        m_snackBar.showError(error);
+        snackBar().showError(error);
 }
 
 void ImportExport::importFrom(const QUrl& file) {
@@ -111,7 +105,7 @@ QCoro::Task<> ImportExport::runImport(QString path) {
     setImportProgress(-1);
     setImporting(true);
     QPointer<ImportExport> self(this);
-    SongService& service = m_songService;
+    SongService& service = services().songService();
     // Read and parsed on a worker thread: a large file leaves the window responsive.
     auto pendingRead = QtConcurrent::run([path] { return SongCsvTransfer::readFile(path); });
     SongCsvTransfer::ReadResult read = co_await pendingRead;
@@ -139,7 +133,7 @@ QCoro::Task<> ImportExport::runImport(QString path) {
 
 QCoro::Task<QString> ImportExport::importData(Csv::Table rows) {
     // The transfer lives in this frame: the import goes on if the screen closes meanwhile.
-    SongCsvTransfer transfer(m_songService);
+    SongCsvTransfer transfer(services().songService());
     QPointer<ImportExport> self(this);
     auto pending = transfer.importRows(std::move(rows), [self](qsizetype done, qsizetype total) {
         if (!self)
@@ -172,5 +166,5 @@ void ImportExport::setImportProgress(double progress) {
 }
 
 void ImportExport::goHome() {
-    m_navigator.resetToHome();
+    navigator().resetToHome();
 }

@@ -5,8 +5,6 @@
 
 #include <QUrl>
 
-class SongService;
-
 // The import/export screen: every song out to a CSV file, and songs back in from one.
 //
 // The dialogs live in QML; they hand the chosen file to requestExport and importFrom. The export
@@ -26,8 +24,6 @@ class ImportExport : public ScreenModel {
 
 public:
     explicit ImportExport(QObject* parent = nullptr);
-    ImportExport(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
-                 QObject* parent = nullptr);
 
     const QByteArray& csvRows() const { return m_csvRows; }
     QString importMessage() const { return m_importMessage; }
@@ -81,7 +77,6 @@ private:
     void setImportProgress(double progress);
     void exportToPath(const QString& path);
 
-    SongService& m_songService;
     QByteArray m_csvRows;
     QString m_importMessage;
     bool m_importing = false;

@@ -9,8 +9,6 @@ class NewPlaylist : public PlaylistEditor {
 
 public:
     explicit NewPlaylist(QObject* parent = nullptr);
-    NewPlaylist(SongService& songService, PlaylistService& playlistService, Navigator& navigator,
-                SnackBarHost& snackBar, QObject* parent = nullptr);
 
     // The id the playlist will be stored under, made when the screen is.
     QString newPlaylistId() const { return m_newPlaylistId; }

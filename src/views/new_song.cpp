@@ -2,17 +2,12 @@
 
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
-#include "services/singletons.h"
+#include "services/app_services.h"
 #include "services/song_service.h"
 #include "util/uuid_util.h"
 
 NewSong::NewSong(QObject* parent)
-    : NewSong(songService(), navigator(), snackBarHost(), parent) {}
-
-NewSong::NewSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
-                 QObject* parent)
-    : SongEditor(navigator, snackBar, parent)
-    , m_songService(songService)
+    : SongEditor(LoadPolicy::once(std::chrono::milliseconds{0}), parent)
     , m_newSongId(UuidUtil::createUuid()) {}
 
 bool NewSong::save() {
@@ -20,14 +15,15 @@ bool NewSong::save() {
         return false;
     return runWrite(
         [this] {
-            return m_songService.createSong(m_newSongId, songName(), artistName(), source());
+            return services().songService().createSong(m_newSongId, songName(), artistName(),
+                                                       source());
         },
         [this] {
-            m_navigator.resetToHome();
-            m_snackBar.show(QStringLiteral("追加しました"));
+            navigator().resetToHome();
+            snackBar().show(QStringLiteral("追加しました"));
         });
 }
 
 void NewSong::goHome() {
-    m_navigator.resetToHome();
+    navigator().resetToHome();
 }

@@ -2,8 +2,6 @@
 
 #include "views/song_editor.h"
 
-class SongService;
-
 // The add screen: an empty form; saving creates the song on top of the list.
 class NewSong : public SongEditor {
     Q_OBJECT
@@ -11,8 +9,6 @@ class NewSong : public SongEditor {
 
 public:
     explicit NewSong(QObject* parent = nullptr);
-    NewSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
-            QObject* parent = nullptr);
 
     // The id the song will be stored under, made when the screen is.
     QString newSongId() const { return m_newSongId; }
@@ -22,6 +18,5 @@ public:
     Q_INVOKABLE void goHome();
 
 private:
-    SongService& m_songService;
     const QString m_newSongId;
 };

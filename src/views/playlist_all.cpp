@@ -3,30 +3,25 @@
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
+#include "services/app_services.h"
 #include "services/playlist_service.h"
-#include "services/singletons.h"
 
 #include <QCoroFuture>
 
 PlaylistAll::PlaylistAll(QObject* parent)
-    : PlaylistAll(playlistService(), navigator(), snackBarHost(), parent) {}
-
-PlaylistAll::PlaylistAll(PlaylistService& playlistService, Navigator& navigator,
-                         SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, LoadPolicy::once(ScreenPause::list), parent)
-    , m_playlistService(playlistService)
+    : ScreenModel(LoadPolicy::once(ScreenPause::list), parent)
     , m_playlists(this) {
     // Every key is rewritten; the list already shows the order, so nothing is reloaded unless
     // the write fails.
     connect(&m_playlists, &PlaylistListModel::reordered, this, [this] {
-        afterWrite(m_playlistService.reorderPlaylists(m_playlists.playlists()), {},
+        afterWrite(services().playlistService().reorderPlaylists(m_playlists.playlists()), {},
                    [this] { showStoredAgain(); });
     });
 }
 
 QCoro::Task<> PlaylistAll::_loadData() {
     const int dropsBeforeRead = m_playlists.dropCount();
-    auto pending = whileAlive(m_playlistService.getPlayList());
+    auto pending = whileAlive(services().playlistService().getPlayList());
     const std::optional<PlaylistList> playlists = co_await pending;
     if (!playlists)
         co_return;
@@ -36,13 +31,13 @@ QCoro::Task<> PlaylistAll::_loadData() {
 void PlaylistAll::openPlaylist(int row) {
     if (row < 0 || row >= m_playlists.rowCount())
         return;
-    m_navigator.push(RouteName::playlistSongs, m_playlists.playlists().at(row).playlistId);
+    navigator().push(RouteName::playlistSongs, m_playlists.playlists().at(row).playlistId);
 }
 
 void PlaylistAll::addPlaylist() {
-    m_navigator.push(RouteName::newPlaylist);
+    navigator().push(RouteName::newPlaylist);
 }
 
 void PlaylistAll::goHome() {
-    m_navigator.resetToHome();
+    navigator().resetToHome();
 }

@@ -4,8 +4,6 @@
 #include "views/playlist_list_model.h"
 #include "views/screen_model.h"
 
-class PlaylistService;
-
 // The playlist list: every playlist in the user's order, reordered by dragging.
 class PlaylistAll : public ScreenModel {
     Q_OBJECT
@@ -14,8 +12,6 @@ class PlaylistAll : public ScreenModel {
 
 public:
     explicit PlaylistAll(QObject* parent = nullptr);
-    PlaylistAll(PlaylistService& playlistService, Navigator& navigator, SnackBarHost& snackBar,
-                QObject* parent = nullptr);
 
     PlaylistListModel* playlists() { return &m_playlists; }
     Q_INVOKABLE void openPlaylist(int row);
@@ -26,6 +22,5 @@ protected:
     QCoro::Task<> _loadData() override;
 
 private:
-    PlaylistService& m_playlistService;
     PlaylistListModel m_playlists;
 };

@@ -1,11 +1,7 @@
 #include "views/playlist_editor.h"
 
-PlaylistEditor::PlaylistEditor(SongService& songService, PlaylistService& playlistService,
-                               Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy,
-                               QObject* parent)
-    : ScreenModel(navigator, snackBar, policy, parent)
-    , m_songService(songService)
-    , m_playlistService(playlistService)
+PlaylistEditor::PlaylistEditor(LoadPolicy policy, QObject* parent)
+    : ScreenModel(policy, parent)
     , m_songChoiceModel(this)
     , m_songChoiceFilter(this)
     , m_chosenSongs(this) {

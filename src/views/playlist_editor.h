@@ -8,9 +8,6 @@
 
 #include <QVariantList>
 
-class SongService;
-class PlaylistService;
-
 // What the playlist add and edit screens share: the name with its one rule (not empty, checked
 // on save), the songs the chooser offers, and the chosen songs in playlist order. Choosing,
 // removing and reordering change only this screen's list; nothing is written before a save.
@@ -27,8 +24,7 @@ class PlaylistEditor : public ScreenModel {
     Q_PROPERTY(SongListModel* chosenSongs READ chosenSongsModel CONSTANT)
 
 public:
-    PlaylistEditor(SongService& songService, PlaylistService& playlistService, Navigator& navigator,
-                   SnackBarHost& snackBar, LoadPolicy policy, QObject* parent = nullptr);
+    PlaylistEditor(LoadPolicy policy, QObject* parent = nullptr);
 
     NameInput* nameInput() { return &m_name; }
     QString name() const { return m_name.text(); }
@@ -61,9 +57,6 @@ signals:
 protected:
     void setSongChoices(const SongList& songs);
     void setChosenSongs(const SongList& songs);
-
-    SongService& m_songService;
-    PlaylistService& m_playlistService;
 
 private:
     NameInput m_name{true};

@@ -3,27 +3,21 @@
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
+#include "services/app_services.h"
 #include "services/playlist_service.h"
-#include "services/singletons.h"
 #include "services/song_service.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 PlaylistSongs::PlaylistSongs(QObject* parent)
-    : PlaylistSongs(songService(), playlistService(), navigator(), snackBarHost(), parent) {}
-
-PlaylistSongs::PlaylistSongs(SongService& songService, PlaylistService& playlistService,
-                             Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, LoadPolicy::repeating(ScreenPause::list), parent)
-    , m_songService(songService)
-    , m_playlistService(playlistService)
+    : ScreenModel(LoadPolicy::repeating(ScreenPause::list), parent)
     , m_songs(this) {
     // Every key is rewritten, which also closes the gaps that song deletions left. No load is
     // started: the cycle reads the order back, also the stored one after a failed write (the
     // change stamp moves with every write, failed ones too).
-    connect(&m_songs, &SongListModel::reordered, this,
-            [this] { m_playlistService.reorderPlaylistSongOrder(m_playlistId, m_songs.songs()); });
+    connect(&m_songs, &SongListModel::reordered, this, [this] {
+        services().playlistService().reorderPlaylistSongOrder(m_playlistId, m_songs.songs());
+    });
 }
 
 void PlaylistSongs::takeArgument(const QVariant& argument) {
@@ -33,7 +27,7 @@ void PlaylistSongs::takeArgument(const QVariant& argument) {
 QCoro::Task<> PlaylistSongs::_loadData() {
     // Most loads find nothing written since the last one: then the rows shown are the stored
     // ones, and reading them again would only cost time five times a second.
-    auto pendingStamp = whileAlive(m_songService.getChangeStamp());
+    auto pendingStamp = whileAlive(services().songService().getChangeStamp());
     const std::optional<ChangeStamp> stamp = co_await pendingStamp;
     if (!stamp || *stamp == m_loadedStamp)
         co_return;
@@ -41,10 +35,11 @@ QCoro::Task<> PlaylistSongs::_loadData() {
     // Both reads are issued together; a drop after this point writes behind them, and the
     // model then ignores these rows rather than put the old order back.
     const int dropsBeforeRead = m_songs.dropCount();
-    auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
+    auto pendingPlaylist = whileAlive(services().playlistService().getPlaylistById(m_playlistId));
     // Names only: the rows never show the markup.
-    auto pendingSongs = whileAlive(m_songService.getSongTitlesByPlaylistId(m_playlistId));
-    auto pendingMembers = whileAlive(m_playlistService.getMembers(m_playlistId));
+    auto pendingSongs =
+        whileAlive(services().songService().getSongTitlesByPlaylistId(m_playlistId));
+    auto pendingMembers = whileAlive(services().playlistService().getMembers(m_playlistId));
     const std::optional<Playlist> playlist = co_await pendingPlaylist;
     if (!playlist)
         co_return;
@@ -59,8 +54,8 @@ QCoro::Task<> PlaylistSongs::_loadData() {
         // is shown again.
         if (isActive() && !m_left) {
             m_left = true;
-            m_snackBar.show(QStringLiteral("プレイリストが見つかりません"));
-            m_navigator.replace(RouteName::playlists);
+            snackBar().show(QStringLiteral("プレイリストが見つかりません"));
+            navigator().replace(RouteName::playlists);
         }
         co_return;
     }
@@ -93,15 +88,15 @@ QString PlaylistSongs::keyShiftText(int row) const {
 void PlaylistSongs::openSong(int row) {
     if (row < 0 || row >= m_songs.rowCount())
         return;
-    m_navigator.push(RouteName::viewPlaylistSong,
+    navigator().push(RouteName::viewPlaylistSong,
                      QVariantMap{{QStringLiteral("songId"), m_songs.songs().at(row).songId},
                                  {QStringLiteral("playlistId"), m_playlist.playlistId}});
 }
 
 void PlaylistSongs::editPlaylist() {
-    m_navigator.push(RouteName::editPlaylist, m_playlistId);
+    navigator().push(RouteName::editPlaylist, m_playlistId);
 }
 
 void PlaylistSongs::openPlaylists() {
-    m_navigator.replace(RouteName::playlists);
+    navigator().replace(RouteName::playlists);
 }

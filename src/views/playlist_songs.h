@@ -7,9 +7,6 @@
 
 #include <QHash>
 
-class SongService;
-class PlaylistService;
-
 // The songs of one playlist in the playlist's order. The screen loads over and over, one load
 // after another, so that what the editor saves shows up here without a word between the two
 // screens: a load reads the playlist and its songs again when anything has been written since
@@ -24,8 +21,6 @@ class PlaylistSongs : public ScreenModel {
 
 public:
     explicit PlaylistSongs(QObject* parent = nullptr);
-    PlaylistSongs(SongService& songService, PlaylistService& playlistService, Navigator& navigator,
-                  SnackBarHost& snackBar, QObject* parent = nullptr);
 
     QString playlistId() const { return m_playlistId; }
     const Playlist& playlist() const { return m_playlist; }
@@ -49,8 +44,6 @@ protected:
     QCoro::Task<> _loadData() override;
 
 private:
-    SongService& m_songService;
-    PlaylistService& m_playlistService;
     QString m_playlistId;
     Playlist m_playlist;
     SongListModel m_songs;

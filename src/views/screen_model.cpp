@@ -1,5 +1,7 @@
 #include "views/screen_model.h"
 
+#include "app/app_context.h"
+
 #include <QCoroTimer>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -10,15 +12,37 @@
 
 Q_LOGGING_CATEGORY(lcScreens, "verlume.views")
 
-ScreenModel::ScreenModel(Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ScreenModel(navigator, snackBar, LoadPolicy::once(std::chrono::milliseconds{0}), parent) {}
-
-ScreenModel::ScreenModel(Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy,
-                         QObject* parent)
+ScreenModel::ScreenModel(LoadPolicy policy, QObject* parent)
     : QObject(parent)
-    , m_navigator(navigator)
-    , m_snackBar(snackBar)
     , m_policy(policy) {}
+
+void ScreenModel::setApp(AppContext* app) {
+    if (app == m_app)
+        return;
+    if (m_app || !app) {
+        qCWarning(lcScreens) << "a screen's app is set once";
+        return;
+    }
+    m_app = app;
+    emit appChanged();
+    if (std::exchange(m_startWanted, false))
+        start();
+}
+
+AppServices& ScreenModel::services() const {
+    Q_ASSERT(m_app);
+    return m_app->services();
+}
+
+Navigator& ScreenModel::navigator() const {
+    Q_ASSERT(m_app);
+    return *m_app->navigator();
+}
+
+SnackBarHost& ScreenModel::snackBar() const {
+    Q_ASSERT(m_app);
+    return *m_app->snackBar();
+}
 
 void ScreenModel::setArgument(const QVariant& argument) {
     if (m_argument == argument)
@@ -40,6 +64,10 @@ void ScreenModel::setActive(bool active) {
 void ScreenModel::start() {
     if (m_started)
         return;
+    if (!m_app) {
+        m_startWanted = true;
+        return;
+    }
     m_started = true;
     takeArgument(m_argument);
     runLoads();

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class AppContext;
+class AppServices;
 class Navigator;
 class SnackBarHost;
 
@@ -41,13 +43,13 @@ inline constexpr std::chrono::milliseconds list{200};
 inline constexpr std::chrono::milliseconds detail{100};
 } // namespace ScreenPause
 
-// The common ground of every screen's view-model: the route argument, the navigator and the
-// snack bar, and the screen's loads.
+// The common ground of every screen's view-model: the route argument, the window's services
+// (`app`), and the screen's loads.
 //
-// Loading starts when the QML object is complete, so that bindings such as `argument` are in
-// place before it reads them; tests without QML call start(). A screen's `_loadData` awaits its
-// reads through whileAlive(): the QML page may be gone when a read ends, and QCoro 0.8 does not
-// guard `this` for us.
+// Loading starts when the QML object is complete and `app` is set, so that bindings such as
+// `argument` are in place before it reads them; tests without QML set `app` and call start(). A
+// screen's `_loadData` awaits its reads through whileAlive(): the QML page may be gone when a read
+// ends, and QCoro 0.8 does not guard `this` for us.
 //
 // A repeating screen reloads for as long as it is `active`; a covered screen sets it false,
 // finishes the load under way and starts a fresh one when it is shown again. A load that fails
@@ -58,6 +60,8 @@ class ScreenModel : public QObject, public QQmlParserStatus {
     QML_ANONYMOUS
     // The route argument. Read once, when loading starts; later changes are ignored.
     Q_PROPERTY(QVariant argument READ argument WRITE setArgument NOTIFY argumentChanged)
+    // The services, navigator and snack bar the screen works with; set once, before it loads.
+    Q_PROPERTY(AppContext* app READ app WRITE setApp NOTIFY appChanged)
     // True once the first load has ended, whether it succeeded or failed.
     Q_PROPERTY(bool loadFinished READ isLoadFinished NOTIFY loadFinishedChanged)
     // True while a pull-to-refresh is under way.
@@ -66,12 +70,13 @@ class ScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
 
 public:
-    ScreenModel(Navigator& navigator, SnackBarHost& snackBar, QObject* parent = nullptr);
-    ScreenModel(Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy,
-                QObject* parent = nullptr);
+    explicit ScreenModel(LoadPolicy policy, QObject* parent = nullptr);
 
     QVariant argument() const { return m_argument; }
     void setArgument(const QVariant& argument);
+    AppContext* app() const { return m_app; }
+    // Later calls with another context are refused: the screen's reads and writes stay on one.
+    void setApp(AppContext* app);
     bool isLoadFinished() const { return m_loadFinished; }
     bool isRefreshing() const { return m_refreshing; }
     bool isActive() const { return m_active; }
@@ -82,7 +87,7 @@ public:
     // True while a save or deletion that this screen started is being written.
     bool isWriting() const { return m_writing; }
 
-    // Starts loading; later calls do nothing.
+    // Starts loading, or once `app` is set; later calls do nothing.
     void start();
 
     void classBegin() override {}
@@ -99,6 +104,7 @@ public:
 
 signals:
     void argumentChanged();
+    void appChanged();
     void loadFinishedChanged();
     void refreshingChanged();
     void activeChanged();
@@ -106,6 +112,10 @@ signals:
     void loadEnded(bool succeeded);
 
 protected:
+    AppServices& services() const;
+    Navigator& navigator() const;
+    SnackBarHost& snackBar() const;
+
     // Reads the route argument; called once, by start(), before the first load.
     virtual void takeArgument(const QVariant& argument) { Q_UNUSED(argument) }
     // One load's reads, after the policy's pause. A screen without stored data keeps this
@@ -177,9 +187,6 @@ protected:
     // Reads what is stored again, after a failed write that the screen already showed (a drop).
     QCoro::Task<> showStoredAgain();
 
-    Navigator& m_navigator;
-    SnackBarHost& m_snackBar;
-
 private:
     // Runs loads, one after the other while the policy repeats and the screen is active.
     QCoro::Task<> runLoads();
@@ -189,6 +196,8 @@ private:
 
     const LoadPolicy m_policy;
     QVariant m_argument;
+    AppContext* m_app = nullptr;
+    bool m_startWanted = false;
     bool m_started = false;
     bool m_loadFinished = false;
     bool m_refreshing = false;

@@ -13,9 +13,7 @@ class SongEditor : public ScreenModel {
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
 
 public:
-    SongEditor(Navigator& navigator, SnackBarHost& snackBar, QObject* parent = nullptr);
-    SongEditor(Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy,
-               QObject* parent = nullptr);
+    explicit SongEditor(LoadPolicy policy, QObject* parent = nullptr);
 
     NameInput* songNameInput() { return &m_songName; }
     NameInput* artistNameInput() { return &m_artistName; }

@@ -3,32 +3,31 @@
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
+#include "services/app_services.h"
 #include "services/playlist_service.h"
 #include "services/relate_song_to_playlist_service.h"
-#include "services/singletons.h"
 #include "services/song_service.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 ViewPlaylistSong::ViewPlaylistSong(QObject* parent)
-    : ViewPlaylistSong(songService(), playlistService(), relateSongToPlaylistService(), navigator(),
-                       snackBarHost(), parent) {}
-
-ViewPlaylistSong::ViewPlaylistSong(SongService& songService, PlaylistService& playlistService,
-                                   RelateSongToPlaylistService& relationService,
-                                   Navigator& navigator, SnackBarHost& snackBar, QObject* parent)
-    : ChordSheetViewer(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
-    , m_songService(songService)
-    , m_playlistService(playlistService)
-    , m_relationService(relationService) {
-    connect(this, &ChordSheetViewer::currentPageChanged, this,
+    : ScreenModel(LoadPolicy::once(ScreenPause::detail), parent)
+    , m_sheet(this) {
+    connect(&m_sheet, &ChordSheetPages::currentPageChanged, this,
             &ViewPlaylistSong::nextSongNoteChanged);
-    connect(this, &ChordSheetViewer::pagesChanged, this, &ViewPlaylistSong::nextSongNoteChanged);
+    connect(&m_sheet, &ChordSheetPages::pagesChanged, this, &ViewPlaylistSong::nextSongNoteChanged);
+    // Past the last page the next song of the playlist, before the first the previous one.
+    connect(&m_sheet, &ChordSheetPages::pastLastPage, this, [this] { openNextSong(); });
+    connect(&m_sheet, &ChordSheetPages::beforeFirstPage, this, [this] { openPreviousSong(); });
+    // Keys pressed on the viewer this one replaced act first; keys pressed once this one is
+    // leaving wait for the next.
+    m_sheet.setKeyHandOver(
+        [this] { return pageKeyRelay().take(relayTarget(m_songId, m_playlistId)); },
+        [](PageKey key) { pageKeyRelay().add(key); });
     // A key pressed on the viewer before this one after it handed over.
     connect(&pageKeyRelay(), &PageKeyRelay::keyAdded, this, [this](const QString& target) {
         if (target == relayTarget(m_songId, m_playlistId))
-            applyWaitingKeys();
+            m_sheet.applyWaitingKeys();
     });
 }
 
@@ -49,8 +48,8 @@ QCoro::Task<> ViewPlaylistSong::_loadData() {
     // neighbours' once the song's position is known: three waits for the storage thread instead
     // of five. A failed read ends the load with the screen empty; the relation's fails when the
     // song is no longer in the playlist.
-    auto pendingSong = whileAlive(m_songService.getSongById(m_songId));
-    auto pendingPlaylist = whileAlive(m_playlistService.getPlaylistById(m_playlistId));
+    auto pendingSong = whileAlive(services().songService().getSongById(m_songId));
+    auto pendingPlaylist = whileAlive(services().playlistService().getPlaylistById(m_playlistId));
     const std::optional<Song> song = co_await pendingSong;
     if (!song)
         co_return;
@@ -59,23 +58,24 @@ QCoro::Task<> ViewPlaylistSong::_loadData() {
         co_return;
     // Deleted meanwhile: back to the set, or to the list when the set went too.
     if (song->isEmpty() || playlist->isEmpty()) {
-        m_snackBar.show(playlist->isEmpty() ? QStringLiteral("プレイリストが見つかりません")
+        snackBar().show(playlist->isEmpty() ? QStringLiteral("プレイリストが見つかりません")
                                             : QStringLiteral("曲が見つかりません"));
         if (playlist->isEmpty())
-            m_navigator.replace(RouteName::playlists);
+            navigator().replace(RouteName::playlists);
         else
-            m_navigator.replace(RouteName::playlistSongs, m_playlistId);
+            navigator().replace(RouteName::playlistSongs, m_playlistId);
         co_return;
     }
-    auto pendingRelation = whileAlive(m_relationService.getRelation(m_playlistId, m_songId));
+    auto pendingRelation =
+        whileAlive(services().relateSongToPlaylistService().getRelation(m_playlistId, m_songId));
     const std::optional<RelateSongToPlaylist> relation = co_await pendingRelation;
     if (!relation)
         co_return;
     // The nearest members above and below: a deleted song leaves a gap in the keys.
-    auto pendingPrevious =
-        whileAlive(m_songService.getPreviousSongInPlaylist(m_playlistId, relation->itemSort));
-    auto pendingNext =
-        whileAlive(m_songService.getNextSongInPlaylist(m_playlistId, relation->itemSort));
+    auto pendingPrevious = whileAlive(
+        services().songService().getPreviousSongInPlaylist(m_playlistId, relation->itemSort));
+    auto pendingNext = whileAlive(
+        services().songService().getNextSongInPlaylist(m_playlistId, relation->itemSort));
     const std::optional<Song> previous = co_await pendingPrevious;
     if (!previous)
         co_return;
@@ -96,8 +96,8 @@ QCoro::Task<> ViewPlaylistSong::_loadData() {
     if (m_nextSong.isEmpty())
         co_return;
     try {
-        auto pendingNextRelation =
-            whileAlive(m_relationService.getRelation(m_playlistId, m_nextSong.songId));
+        auto pendingNextRelation = whileAlive(
+            services().relateSongToPlaylistService().getRelation(m_playlistId, m_nextSong.songId));
         const std::optional<RelateSongToPlaylist> nextRelation = co_await pendingNextRelation;
         if (!nextRelation)
             co_return;
@@ -114,7 +114,8 @@ QString ViewPlaylistSong::signedShift(int keyShift) {
 }
 
 QString ViewPlaylistSong::nextSongNote() const {
-    if (m_nextSong.isEmpty() || pageCount() == 0 || currentPage() != pageCount() - 1)
+    if (m_nextSong.isEmpty() || m_sheet.pageCount() == 0 ||
+        m_sheet.currentPage() != m_sheet.pageCount() - 1)
         return {};
     const QString shift = signedShift(int(m_nextRelation.songKey));
     return QStringLiteral("次の曲: ") + m_nextSong.songName +
@@ -125,16 +126,8 @@ QString ViewPlaylistSong::relayTarget(const QString& songId, const QString& play
     return songId + QLatin1Char('\n') + playlistId;
 }
 
-QList<PageKey> ViewPlaylistSong::handedOverKeys() {
-    return pageKeyRelay().take(relayTarget(m_songId, m_playlistId));
-}
-
-void ViewPlaylistSong::keepForNext(PageKey key) {
-    pageKeyRelay().add(key);
-}
-
 void ViewPlaylistSong::getChords() {
-    layOut(m_song.source, int(m_relation.songKey));
+    m_sheet.layOut(m_song.source, int(m_relation.songKey));
 }
 
 void ViewPlaylistSong::setKeyShift(int keyShift) {
@@ -149,8 +142,12 @@ void ViewPlaylistSong::saveKey() {
     emit keyDialogCloseRequested();
     // The new viewer opens once the key shift is stored; after a failure this one stays, with
     // the stored shift back in the picker.
-    runWrite([this] { return m_relationService.updateSongKey(m_playlistId, m_songId, m_keyShift); },
-             [this] { openSong(m_songId); }, [this] { setKeyShift(int(m_relation.songKey)); });
+    runWrite(
+        [this] {
+            return services().relateSongToPlaylistService().updateSongKey(m_playlistId, m_songId,
+                                                                          m_keyShift);
+        },
+        [this] { openSong(m_songId); }, [this] { setKeyShift(int(m_relation.songKey)); });
 }
 
 void ViewPlaylistSong::cancelKey() {
@@ -175,12 +172,12 @@ bool ViewPlaylistSong::openPreviousSong() {
 void ViewPlaylistSong::openSong(const QString& songId) {
     // Keys pressed from now on are for the new viewer.
     pageKeyRelay().expect(relayTarget(songId, m_playlistId));
-    setLeaving();
-    m_navigator.replace(RouteName::viewPlaylistSong,
+    m_sheet.setLeaving();
+    navigator().replace(RouteName::viewPlaylistSong,
                         QVariantMap{{QStringLiteral("songId"), songId},
                                     {QStringLiteral("playlistId"), m_playlistId}});
 }
 
 void ViewPlaylistSong::openPlaylistSongs() {
-    m_navigator.replace(RouteName::playlistSongs, m_playlistId);
+    navigator().replace(RouteName::playlistSongs, m_playlistId);
 }

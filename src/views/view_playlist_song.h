@@ -3,19 +3,18 @@
 #include "models/playlist.h"
 #include "models/relate_song_to_playlist.h"
 #include "models/song.h"
-#include "views/chord_sheet_viewer.h"
-
-class SongService;
-class PlaylistService;
-class RelateSongToPlaylistService;
+#include "views/chord_sheet_pages.h"
+#include "views/screen_model.h"
 
 // The playlist song viewer: one song of a playlist as pages, in the key shift that the playlist
 // keeps for it. Turning past the last page opens the next song of the playlist, turning back
 // before the first the previous one; each song change replaces the viewer with a new one.
 // The key dialog edits `keyShift`; saving stores it and reopens the viewer in it.
-class ViewPlaylistSong : public ChordSheetViewer {
+class ViewPlaylistSong : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ViewPlaylistSongModel)
+    // The song laid out in pages, and the reader's place in them.
+    Q_PROPERTY(ChordSheetPages* sheet READ sheet CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY loaded)
     Q_PROPERTY(int keyShift READ keyShift WRITE setKeyShift NOTIFY keyShiftChanged)
     // The stored key shift as the app bar shows it: "+3", "-2", empty for 0.
@@ -28,10 +27,8 @@ public:
     static constexpr int maxKey = 7;
 
     explicit ViewPlaylistSong(QObject* parent = nullptr);
-    ViewPlaylistSong(SongService& songService, PlaylistService& playlistService,
-                     RelateSongToPlaylistService& relationService, Navigator& navigator,
-                     SnackBarHost& snackBar, QObject* parent = nullptr);
 
+    ChordSheetPages* sheet() { return &m_sheet; }
     QString songId() const { return m_songId; }
     QString playlistId() const { return m_playlistId; }
     const Song& song() const { return m_song; }
@@ -78,20 +75,13 @@ signals:
 protected:
     void takeArgument(const QVariant& argument) override;
     QCoro::Task<> _loadData() override;
-    // Past the last page the next song of the playlist, before the first the previous one.
-    void pastLastPage() override { openNextSong(); }
-    void beforeFirstPage() override { openPreviousSong(); }
-    QList<PageKey> handedOverKeys() override;
-    void keepForNext(PageKey key) override;
 
 private:
     void openSong(const QString& songId);
     // What the relay keys keys for this viewer by.
     static QString relayTarget(const QString& songId, const QString& playlistId);
 
-    SongService& m_songService;
-    PlaylistService& m_playlistService;
-    RelateSongToPlaylistService& m_relationService;
+    ChordSheetPages m_sheet;
     QString m_songId;
     QString m_playlistId;
     Song m_song;

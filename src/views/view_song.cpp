@@ -3,19 +3,14 @@
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
-#include "services/singletons.h"
+#include "services/app_services.h"
 #include "services/song_service.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 ViewSong::ViewSong(QObject* parent)
-    : ViewSong(songService(), navigator(), snackBarHost(), parent) {}
-
-ViewSong::ViewSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
-                   QObject* parent)
-    : ChordSheetViewer(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
-    , m_songService(songService) {}
+    : ScreenModel(LoadPolicy::once(ScreenPause::detail), parent)
+    , m_sheet(this) {}
 
 void ViewSong::takeArgument(const QVariant& argument) {
     m_songId = argument.toString();
@@ -28,14 +23,14 @@ QString ViewSong::title() const {
 }
 
 QCoro::Task<> ViewSong::_loadData() {
-    auto pending = whileAlive(m_songService.getSongById(m_songId));
+    auto pending = whileAlive(services().songService().getSongById(m_songId));
     const std::optional<Song> song = co_await pending;
     if (!song)
         co_return;
     if (song->isEmpty()) {
         // Deleted meanwhile: back to the list rather than an empty sheet.
-        m_snackBar.show(QStringLiteral("曲が見つかりません"));
-        m_navigator.resetToHome();
+        snackBar().show(QStringLiteral("曲が見つかりません"));
+        navigator().resetToHome();
         co_return;
     }
     m_song = *song;
@@ -44,13 +39,13 @@ QCoro::Task<> ViewSong::_loadData() {
 }
 
 void ViewSong::getChords() {
-    layOut(m_song.source, 0);
+    m_sheet.layOut(m_song.source, 0);
 }
 
 void ViewSong::goHome() {
-    m_navigator.resetToHome();
+    navigator().resetToHome();
 }
 
 void ViewSong::edit() {
-    m_navigator.push(RouteName::editSong, m_songId);
+    navigator().push(RouteName::editSong, m_songId);
 }

@@ -1,22 +1,22 @@
 #pragma once
 
 #include "models/song.h"
-#include "views/chord_sheet_viewer.h"
-
-class SongService;
+#include "views/chord_sheet_pages.h"
+#include "views/screen_model.h"
 
 // The song viewer: one song's chord sheet as pages in its stored key, turned by the arrow
 // buttons and keys.
-class ViewSong : public ChordSheetViewer {
+class ViewSong : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ViewSongModel)
     Q_PROPERTY(QString title READ title NOTIFY songChanged)
+    // The song laid out in pages, and the reader's place in them.
+    Q_PROPERTY(ChordSheetPages* sheet READ sheet CONSTANT)
 
 public:
     explicit ViewSong(QObject* parent = nullptr);
-    ViewSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
-             QObject* parent = nullptr);
 
+    ChordSheetPages* sheet() { return &m_sheet; }
     QString songId() const { return m_songId; }
     const Song& song() const { return m_song; }
     QString title() const;
@@ -35,7 +35,7 @@ protected:
     QCoro::Task<> _loadData() override;
 
 private:
-    SongService& m_songService;
+    ChordSheetPages m_sheet;
     QString m_songId;
     Song m_song;
 };

@@ -4,10 +4,10 @@ import Verlume
 
 // The body of the chord sheet viewers: the pages side by side in a horizontal page view, one
 // page at a time, turned by the arrow buttons under it, by the page keys, or by a flick.
-// `viewer` is the screen's ChordSheetViewer; its turnRequested drives the animation.
+// `sheet` is the screen's ChordSheetPages; its turnRequested drives the animation.
 // The page keys (Page Down / Right Arrow, Page Up / Left Arrow, as a pedal sends them) go to the
-// viewer, which first scrolls a page taller than the page area (scrollRequested) and then turns.
-// Each drawn page tells the viewer where its rows end.
+// sheet, which first scrolls a page taller than the page area (scrollRequested) and then turns.
+// Each drawn page tells the sheet where its rows end.
 //
 // The page area takes the keyboard focus when the pager is created, so the keys (or a pedal
 // that sends them) act at once, also right after a viewer has replaced another.
@@ -16,7 +16,7 @@ import Verlume
 FocusScope {
     id: pager
 
-    required property ChordSheetViewer viewer
+    required property ChordSheetPages sheet
     // A line at the left of the arrow row, e.g. the next song on a set's last page.
     property string footnote
 
@@ -31,17 +31,17 @@ FocusScope {
     Component.onCompleted: takeFocus()
 
     Binding {
-        target: pager.viewer
+        target: pager.sheet
         property: "zoom"
         value: AppSettings.sheetZoom
     }
     Binding {
-        target: pager.viewer
+        target: pager.sheet
         property: "fit"
         value: AppSettings.sheetFit
     }
     Binding {
-        target: pager.viewer
+        target: pager.sheet
         property: "pageAreaSize"
         value: Qt.size(pageArea.width, pageArea.height)
     }
@@ -75,7 +75,7 @@ FocusScope {
     }
 
     Connections {
-        target: pager.viewer
+        target: pager.sheet
         // Starts from wherever the view is, so a turn during a turn redirects it.
         function onTurnRequested(index) {
             turnAnimation.stop()
@@ -91,26 +91,26 @@ FocusScope {
 
     // The size of the page in view, where a zoom step out of "fit" starts.
     function shownZoom() {
-        const factors = pager.viewer.pageFactors
-        return factors.length > pager.viewer.currentPage ? factors[pager.viewer.currentPage] : 0
+        const factors = pager.sheet.pageFactors
+        return factors.length > pager.sheet.currentPage ? factors[pager.sheet.currentPage] : 0
     }
 
     function showCurrentPage() {
         // A turn started meanwhile takes the view to the right page by itself.
         if (turnAnimation.running)
             return
-        pageView.positionViewAtIndex(pager.viewer.currentPage, ListView.Beginning)
+        pageView.positionViewAtIndex(pager.sheet.currentPage, ListView.Beginning)
         // A turn cut short by the new layout has ended too.
-        pager.viewer.turnFinished()
+        pager.sheet.turnFinished()
     }
 
     // Page-turner pedals send Page Down / Page Up as often as the arrow keys.
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Left || event.key === Qt.Key_PageUp) {
-            pager.viewer.pageUp()
+            pager.sheet.pageUp()
             event.accepted = true
         } else if (event.key === Qt.Key_Right || event.key === Qt.Key_PageDown) {
-            pager.viewer.pageDown()
+            pager.sheet.pageDown()
             event.accepted = true
         }
     }
@@ -145,10 +145,10 @@ FocusScope {
                     keyNavigationEnabled: false
                     // The pages on either side are drawn before a turn brings them in.
                     cacheBuffer: width
-                    model: pager.viewer.pages
+                    model: pager.sheet.pages
 
                     delegate: ChordSheetPageView {
-                        id: sheet
+                        id: pageItem
 
                         required property var modelData
                         required property int index
@@ -168,10 +168,10 @@ FocusScope {
                                     bottoms.push(children[i].y + children[i].height)
                             }
                             bottoms.sort((a, b) => a - b)
-                            pager.viewer.setPageGeometry(index, rows.height, bottoms)
-                            // A page drawn anew (or again) goes where the viewer keeps it.
+                            pager.sheet.setPageGeometry(index, rows.height, bottoms)
+                            // A page drawn anew (or again) goes where the sheet keeps it.
                             if (!scrollAnimation.running)
-                                flickable.contentY = clamped(pager.viewer.scrollOf(index))
+                                flickable.contentY = clamped(pager.sheet.scrollOf(index))
                         }
 
                         objectName: "chordPage"
@@ -179,44 +179,44 @@ FocusScope {
                         height: pageView.height
                         page: modelData
                         Component.onCompleted: {
-                            flickable.contentY = clamped(pager.viewer.scrollOf(index))
+                            flickable.contentY = clamped(pager.sheet.scrollOf(index))
                             reportGeometry()
                         }
 
                         // Whenever the column has placed its rows (new rows, a new width).
                         Connections {
-                            target: sheet.rows
-                            function onPositioningComplete() { sheet.reportGeometry() }
+                            target: pageItem.rows
+                            function onPositioningComplete() { pageItem.reportGeometry() }
                         }
                         Connections {
-                            target: sheet.flickable
-                            function onHeightChanged() { sheet.reportGeometry() }
-                            // The wheel, the scroll bar or a drag; the viewer's own scrolls are
+                            target: pageItem.flickable
+                            function onHeightChanged() { pageItem.reportGeometry() }
+                            // The wheel, the scroll bar or a drag; the sheet's own scrolls are
                             // known to it.
                             function onContentYChanged() {
                                 if (!scrollAnimation.running)
-                                    pager.viewer.trackScroll(sheet.index, sheet.flickable.contentY)
+                                    pager.sheet.trackScroll(pageItem.index, pageItem.flickable.contentY)
                             }
                         }
                         Connections {
-                            target: pager.viewer
+                            target: pager.sheet
                             function onScrollRequested(page, position, animated) {
-                                if (page !== sheet.index)
+                                if (page !== pageItem.index)
                                     return
                                 scrollAnimation.stop()
-                                const to = sheet.clamped(position)
+                                const to = pageItem.clamped(position)
                                 if (animated) {
                                     scrollAnimation.to = to
                                     scrollAnimation.start()
                                 } else {
-                                    sheet.flickable.contentY = to
+                                    pageItem.flickable.contentY = to
                                 }
                             }
                         }
                         NumberAnimation {
                             id: scrollAnimation
                             objectName: "scrollAnimation"
-                            target: sheet.flickable
+                            target: pageItem.flickable
                             property: "contentY"
                             duration: 120
                             easing.type: Easing.OutCubic
@@ -225,14 +225,14 @@ FocusScope {
 
                     onContentXChanged: {
                         if (width > 0)
-                            pager.viewer.trackPosition((contentX - originX) / width)
+                            pager.sheet.trackPosition((contentX - originX) / width)
                     }
                     // A drag takes over from a running turn.
                     onMovementStarted: {
                         turnAnimation.stop()
-                        pager.viewer.turnFinished()
+                        pager.sheet.turnFinished()
                     }
-                    onWidthChanged: positionViewAtIndex(pager.viewer.currentPage,
+                    onWidthChanged: positionViewAtIndex(pager.sheet.currentPage,
                                                         ListView.Beginning)
 
                     NumberAnimation {
@@ -241,7 +241,7 @@ FocusScope {
                         property: "contentX"
                         duration: 300
                         easing.type: Easing.InOutQuad
-                        onFinished: pager.viewer.turnFinished()
+                        onFinished: pager.sheet.turnFinished()
                     }
                 }
 
@@ -253,7 +253,7 @@ FocusScope {
                     anchors.bottom: parent.bottom
                     height: 36
                     z: 1
-                    visible: pager.viewer.moreBelow
+                    visible: pager.sheet.moreBelow
 
                     Rectangle {
                         anchors.fill: parent
@@ -309,7 +309,7 @@ FocusScope {
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.verticalCenterOffset: -SnackBarHost.occupiedHeight
-                    text: pager.viewer.pageIndicator
+                    text: pager.sheet.pageIndicator
                     font.pixelSize: 16
                     color: "#99000000"
                 }
@@ -330,13 +330,13 @@ FocusScope {
                         objectName: "prevButton"
                         iconText: Icons.arrowBack
                         iconColor: Theme.textPrimary
-                        onClicked: pager.viewer.setPrev()
+                        onClicked: pager.sheet.setPrev()
                     }
                     AppBarIconButton {
                         objectName: "nextButton"
                         iconText: Icons.arrowForward
                         iconColor: Theme.textPrimary
-                        onClicked: pager.viewer.setNext()
+                        onClicked: pager.sheet.setNext()
                     }
                 }
             }

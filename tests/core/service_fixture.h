@@ -1,23 +1,19 @@
 #pragma once
 
-#include "dao/playlist_dao.h"
-#include "dao/relate_song_to_playlist_dao.h"
-#include "dao/song_dao.h"
-#include "db/database_provider.h"
-#include "services/playlist_service.h"
-#include "services/relate_song_to_playlist_service.h"
-#include "services/song_service.h"
+#include "services/app_services.h"
 
 #include <QTemporaryDir>
 
 // One fresh database with the whole storage and service stack over it.
 struct ServiceFixture {
     QTemporaryDir dir;
-    DatabaseProvider db{dir.path()};
-    SongDao songDao{db};
-    PlaylistDao playlistDao{db};
-    RelateSongToPlaylistDao relationDao{db};
-    SongService songs{db, songDao, relationDao};
-    PlaylistService playlists{db, playlistDao, relationDao};
-    RelateSongToPlaylistService relations{relationDao};
+    AppServices services{{.databaseDirectory = dir.path(),
+                          .localStoreDirectory = dir.filePath(QStringLiteral("documents"))}};
+    DatabaseProvider& db = services.databaseProvider();
+    SongDao& songDao = services.songDao();
+    PlaylistDao& playlistDao = services.playlistDao();
+    RelateSongToPlaylistDao& relationDao = services.relateSongToPlaylistDao();
+    SongService& songs = services.songService();
+    PlaylistService& playlists = services.playlistService();
+    RelateSongToPlaylistService& relations = services.relateSongToPlaylistService();
 };

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "dao/playlist_dao.h"
-#include "dao/relate_song_to_playlist_dao.h"
-#include "dao/song_dao.h"
-#include "db/database_provider.h"
 #include "raw_query.h"
+#include "services/app_services.h"
 
 #include <QFile>
 #include <QFuture>
@@ -19,12 +16,20 @@
 // A database in a temporary directory with the three table accesses over it.
 struct StorageFixture {
     QTemporaryDir dir;
-    std::unique_ptr<DatabaseProvider> db = std::make_unique<DatabaseProvider>(dir.path());
-    SongDao songs{*db};
-    PlaylistDao playlists{*db};
-    RelateSongToPlaylistDao relations{*db};
+    std::unique_ptr<AppServices> services = std::make_unique<AppServices>(
+        AppServices::Options{.databaseDirectory = dir.path(),
+                             .localStoreDirectory = dir.filePath(QStringLiteral("documents"))});
+    DatabaseProvider* db = &services->databaseProvider();
+    SongDao& songs = services->songDao();
+    PlaylistDao& playlists = services->playlistDao();
+    RelateSongToPlaylistDao& relations = services->relateSongToPlaylistDao();
 
     QString path() const { return db->filePath(); }
+    // Runs what is queued and closes the database; the table accesses above are gone with it.
+    void close() {
+        services.reset();
+        db = nullptr;
+    }
 };
 
 // Blocks until the future is done; rethrows its failure.

@@ -21,7 +21,7 @@ using Rows = Csv::Rows;
 namespace {
 
 struct Store : StorageFixture {
-    SongService service{*db, songs, relations};
+    SongService& service = services->songService();
     SongCsvTransfer transfer{service};
 
     SongList all() {
@@ -263,21 +263,19 @@ void TestCsvTransfer::readOnlyDatabaseAppliesNothing() {
     Store store;
     await(store.songs.createSong(Song{"seed", "seed", "", "", 1}));
     const QString path = store.path();
-    store.db.reset();
+    store.close();
     rawQuery(path, "PRAGMA user_version = 2");
     const QByteArray before = fileBytes(path);
     // A database written by a newer program is opened read-only and refuses every write.
-    DatabaseProvider db(store.dir.path());
-    SongDao songs(db);
-    RelateSongToPlaylistDao relations(db);
-    SongService service(db, songs, relations);
-    SongCsvTransfer transfer(service);
+    AppServices reopened({.databaseDirectory = store.dir.path(),
+                          .localStoreDirectory = store.dir.filePath(QStringLiteral("documents"))});
+    SongCsvTransfer transfer(reopened.songService());
     const auto result = settle(
         transfer.importRows(table({header, {"seed", "changed", "", ""}, {"", "new", "", ""}})));
     QCOMPARE(result.message, QString());
     QVERIFY(result.stop.startsWith(QStringLiteral("2行目")));
     QCOMPARE(result.exitStatus(), 1);
-    db.drain();
+    reopened.drain();
     QCOMPARE(fileBytes(path), before);
 }
 
@@ -369,7 +367,7 @@ void TestCsvTransfer::retriedRunIsNoFailure() {
     store.db->setBusyTimeout(1000);
     await(store.songs.createSong(Song{"seed", "seed", "", "", 1}));
     store.db->drain();
-    QSignalSpy reported(store.db.get(), &DatabaseProvider::failureReported);
+    QSignalSpy reported(store.db, &DatabaseProvider::failureReported);
 
     // Another program holds the write lock until the run has failed once.
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");

@@ -742,10 +742,9 @@ void TestServices::failedWrite_rollsBackItsWholeGroup() {
 // so every group commits and no two playlists share a key.
 void TestServices::twoStoresCreatingPlaylistsAtOnceNeverShareAKey() {
     Store& s = *m_store;
-    DatabaseProvider otherDb(s.dir.path());
-    PlaylistDao otherPlaylistDao(otherDb);
-    RelateSongToPlaylistDao otherRelationDao(otherDb);
-    PlaylistService otherPlaylists(otherDb, otherPlaylistDao, otherRelationDao);
+    AppServices other({.databaseDirectory = s.dir.path(),
+                       .localStoreDirectory = s.dir.filePath(QStringLiteral("documents"))});
+    PlaylistService& otherPlaylists = other.playlistService();
     putSongs(s, {3, 2, 1});
     QCOMPARE(get(otherPlaylists.getPlayList()).size(), 0); // both connections open
 

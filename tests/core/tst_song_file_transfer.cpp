@@ -15,7 +15,7 @@
 namespace {
 
 struct Store : StorageFixture {
-    SongService service{*db, songs, relations};
+    SongService& service = services->songService();
     SongFileTransfer transfer{service};
 
     SongList all() {

@@ -82,7 +82,7 @@ private slots:
 
     void aFailedJobFailsItsFutureAndIsReported() {
         StorageFixture f;
-        QSignalSpy reported(f.db.get(), &DatabaseProvider::failureReported);
+        QSignalSpy reported(f.db, &DatabaseProvider::failureReported);
         await(f.songs.createSong(song("dup", 1)));
         QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.createSong(song("dup", 2))));
         QTRY_COMPARE(reported.count(), 1);
@@ -92,7 +92,7 @@ private slots:
 
     void aGroupCommitsAllOrNothing() {
         StorageFixture f;
-        QSignalSpy reported(f.db.get(), &DatabaseProvider::failureReported);
+        QSignalSpy reported(f.db, &DatabaseProvider::failureReported);
         await(f.songs.createSong(song("existing", 1)));
 
         QFuture<void> failed = f.db->grouped([&] {
@@ -270,7 +270,7 @@ private slots:
 
     void aWriteRefusedAsReadOnlySaysSo() {
         StorageFixture f;
-        QSignalSpy reported(f.db.get(), &DatabaseProvider::failureReported);
+        QSignalSpy reported(f.db, &DatabaseProvider::failureReported);
         await(f.songs.createSong(song("s", 1)));
         // The connection itself refuses writes, as SQLite does for a file that became read-only.
         await(f.db->run<void>(DatabaseProvider::Access::Read, "query_only", [](QSqlDatabase& db) {
@@ -290,7 +290,7 @@ private slots:
         StorageFixture f;
         f.db->setBusyTimeout(200);
         await(f.songs.createSong(song("s", 1)));
-        QSignalSpy reported(f.db.get(), &DatabaseProvider::failureReported);
+        QSignalSpy reported(f.db, &DatabaseProvider::failureReported);
 
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
         other.setDatabaseName(f.path());

@@ -39,11 +39,13 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         UiSetup::prepareApplication();
+        m_services = std::make_unique<AppServices>(AppServices::Options{});
     }
 
     void init() {
         m_engine = std::make_unique<QQmlApplicationEngine>();
         UiSetup::prepareEngine(*m_engine);
+        m_app = &AppContext::install(*m_engine, *m_services);
         m_engine->load(QUrl("qrc:/qt/qml/Verlume/app/Main.qml"));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
@@ -118,41 +120,41 @@ private slots:
 
     void routeOperationsKeepCoveredPagesAlive() {
         QPointer<QQuickItem> home = currentPage();
-        navigator().push("/playlist");
-        navigator().push("/import-export");
+        navigator().push(RouteName::playlists);
+        navigator().push(RouteName::importExport);
         QTRY_COMPARE(depth(), 3);
-        navigator().replace("/playlist-new");
+        navigator().replace(RouteName::newPlaylist);
         QTRY_COMPARE(depth(), 3);
-        QTRY_COMPARE(currentPage()->property("routeName").toString(), QString("/playlist-new"));
+        QTRY_COMPARE(currentPage()->property("routeName").toString(), RouteName::newPlaylist);
         navigator().close();
         QTRY_COMPARE(depth(), 2);
         navigator().close();
         QTRY_COMPARE(depth(), 1);
         QCOMPARE(currentPage(), home.data()); // the same page, not a new one
 
-        navigator().push("/playlist");
-        navigator().push("/view", "x");
+        navigator().push(RouteName::playlists);
+        navigator().push(RouteName::viewSong, "x");
         QTRY_COMPARE(depth(), 3);
         navigator().resetToHome();
         QTRY_COMPARE(depth(), 1);
         QTRY_VERIFY(home.isNull()); // a new song list replaced every page
-        QCOMPARE(currentPage()->property("routeName").toString(), QString("/"));
+        QCOMPARE(currentPage()->property("routeName").toString(), RouteName::home);
     }
 
     void drawerEntries() {
-        navigator().push("/playlist-new");
+        navigator().push(RouteName::newPlaylist);
         QTRY_COMPARE(depth(), 2);
         QTRY_VERIFY(!busy());
 
         openDrawer();
         clickItem(m_window, findItem(m_window, "drawerPlaylists"));
-        QTRY_COMPARE(currentPage()->property("routeName").toString(), QString("/playlist"));
+        QTRY_COMPARE(currentPage()->property("routeName").toString(), RouteName::playlists);
         QCOMPARE(depth(), 2); // replaced: the song list beneath stays
         QTRY_VERIFY(!busy());
 
         openDrawer();
         clickItem(m_window, findItem(m_window, "drawerImportExport"));
-        QTRY_COMPARE(currentPage()->property("routeName").toString(), QString("/import-export"));
+        QTRY_COMPARE(currentPage()->property("routeName").toString(), RouteName::importExport);
         QCOMPARE(depth(), 2);
         QCOMPARE(currentPage()->property("title").toString(), QString("IMPORT／EXPORT"));
         QTRY_VERIFY(!busy());
@@ -171,7 +173,7 @@ private slots:
 
         clickItem(m_window, findItem(m_window, "drawerSongs"));
         QTRY_COMPARE(depth(), 1);
-        QCOMPARE(currentPage()->property("routeName").toString(), QString("/"));
+        QCOMPARE(currentPage()->property("routeName").toString(), RouteName::home);
     }
 
     void confirmDialog() {
@@ -207,7 +209,7 @@ private slots:
         QElapsedTimer shown;
         shown.start();
         snackBarHost().show("追加しました");
-        navigator().push("/playlist");
+        navigator().push(RouteName::playlists);
         QTRY_COMPARE(depth(), 2);
         bar = findItem(m_window, "snackBar");
         QVERIFY(bar);
@@ -293,7 +295,13 @@ private:
         QTRY_VERIFY(drawer->property("position").toReal() == 1.0);
     }
 
+    Navigator& navigator() const { return *m_app->navigator(); }
+    SnackBarHost& snackBarHost() const { return *m_app->snackBar(); }
+
+    // The window's engine goes before the services its screens use.
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    AppContext* m_app = nullptr;
     QQuickWindow* m_window = nullptr;
     QQuickItem* m_stack = nullptr;
 };

@@ -1,11 +1,11 @@
 #include "ui_fixture.h"
 
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "dao/relate_song_to_playlist_dao.h"
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
-#include "services/singletons.h"
 #include "services/song_csv_transfer.h"
 #include "services/song_service.h"
 #include "views/import_export.h"
@@ -103,7 +103,8 @@ void TestImportExport::exportWritesTheRowsLoadedOnOpening() {
     Store store;
     store.put(Song{"a", "A, \"the\"", "", "[C]\r\nla\nla", 1});
     store.put(Song{"b", "B", "Artist", "", 2});
-    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    ImportExport screen;
+    screen.setApp(&store.app);
     QElapsedTimer clock;
     clock.start();
     screen.start();
@@ -132,7 +133,8 @@ void TestImportExport::exportWritesTheRowsLoadedOnOpening() {
 void TestImportExport::importShowsItsReportAndFaults() {
     Store store;
     store.put(Song{"k", "Kept", "", "", 1});
-    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    ImportExport screen;
+    screen.setApp(&store.app);
     QSignalSpy changed(&screen, &ImportExport::importMessageChanged);
     QCOMPARE(screen.importMessage(), QString());
 
@@ -165,7 +167,8 @@ void TestImportExport::importShowsItsReportAndFaults() {
 
 void TestImportExport::exportFailureIsShown() {
     Store store;
-    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    ImportExport screen;
+    screen.setApp(&store.app);
     QSignalSpy posted(&store.snackBar, &SnackBarHost::messagePosted);
     const QString path = store.dir.filePath("missing-dir/out.csv");
     screen.exportTo(QUrl::fromLocalFile(path));
@@ -203,7 +206,8 @@ void TestImportExport::saveDialogAnswers() {
         writeBytes(store.file(QString::fromLatin1(name)), "old");
     answer.replace(u'@', store.dir.path());
     target.replace(u'@', store.dir.path());
-    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    ImportExport screen;
+    screen.setApp(&store.app);
     screen.start();
     QTRY_VERIFY(screen.isLoadFinished());
     const QUrl written = QUrl::fromLocalFile(target);
@@ -237,7 +241,8 @@ void TestImportExport::importCanBeCancelledBetweenRuns() {
     for (int i = 0; i < rows; ++i)
         file += "\r\n," + QByteArray::number(i) + ",,";
     writeBytes(store.file("in.csv"), file);
-    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    ImportExport screen;
+    screen.setApp(&store.app);
 
     HeldStorage held(store.db);
     screen.importFrom(store.file("in.csv"));
@@ -267,7 +272,8 @@ void TestImportExport::specialFileImportIsRefused() {
     Store store;
     const QString fifo = store.dir.filePath("in.fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    ImportExport screen;
+    screen.setApp(&store.app);
     for (const QString& path : {fifo, QStringLiteral("/dev/zero"), store.dir.path()}) {
         screen.importFrom(QUrl::fromLocalFile(path));
         QTRY_VERIFY(!screen.isImporting());
@@ -293,7 +299,7 @@ void TestImportExport::fileName() {
 void TestImportExport::screen() {
     STEP(openAppWindow(QSize(1200, 800)));
 
-    navigator().replace(QStringLiteral("/import-export"));
+    navigator().replace(RouteName::importExport);
     QQuickItem* page = nullptr;
     QTRY_VERIFY((page = m_stack->property("currentItem").value<QQuickItem*>()) &&
                 page->objectName() == QStringLiteral("importExportScreen"));

@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "app/route_table.h"
 #include "core/write_probe.h"
 
 #include "app/navigator.h"
@@ -11,7 +12,6 @@
 #include "db/database_provider.h"
 #include "services/playlist_service.h"
 #include "services/relate_song_to_playlist_service.h"
-#include "services/singletons.h"
 #include "services/song_service.h"
 #include "views/edit_playlist.h"
 #include "views/new_playlist.h"
@@ -50,13 +50,13 @@ namespace {
 // Keeps the storage queue waiting until released, so that a screen's read cannot finish before.
 class StorageHold {
 public:
-    StorageHold() {
+    explicit StorageHold(DatabaseProvider& db) {
         auto gate = m_gate;
-        dbProvider().run<int>(DatabaseProvider::Access::Read, QStringLiteral("held by the test"),
-                              [gate](QSqlDatabase&) {
-                                  gate->acquire();
-                                  return 0;
-                              });
+        db.run<int>(DatabaseProvider::Access::Read, QStringLiteral("held by the test"),
+                    [gate](QSqlDatabase&) {
+                        gate->acquire();
+                        return 0;
+                    });
     }
     ~StorageHold() { release(); }
     void release() {
@@ -177,15 +177,15 @@ private:
     QString seedSet(const QStringList& names, const QStringList& sources = {},
                     const QList<qint64>& keys = {}) {
         const QString playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Set"), 1});
+        services().playlistDao().createPlaylist(Playlist{playlistId, QStringLiteral("Set"), 1});
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            songDao().createSong(Song{songId, names[i], QStringLiteral("artist"),
-                                      sources.value(i, QStringLiteral("[C]")), i + 1});
-            relateSongToPlaylistDao().createRelation(
+            services().songDao().createSong(Song{songId, names[i], QStringLiteral("artist"),
+                                                 sources.value(i, QStringLiteral("[C]")), i + 1});
+            services().relateSongToPlaylistDao().createRelation(
                 RelateSongToPlaylist{songId, playlistId, keys.value(i), names.size() - i});
         }
-        dbProvider().drain();
+        services().databaseProvider().drain();
         return playlistId;
     }
     // The songs screen of a new set, then the viewer of its first song, its keys ready.
@@ -203,7 +203,7 @@ private:
         return routes;
     }
     QString songIdAt(const QString& playlistId, int position) {
-        auto pending = songService().getSongsByPlaylistId(playlistId);
+        auto pending = services().songService().getSongsByPlaylistId(playlistId);
         pending.waitForFinished();
         return pending.result().value(position).songId;
     }
@@ -219,7 +219,8 @@ private:
 void TestPlaylistScreens::chooserAddsEachSongOnce() {
     Store store;
     store.putSongs({"a", "b", "c"});
-    NewPlaylist editor(store.songs, store.playlists, store.navigator, store.snackBar);
+    NewPlaylist editor;
+    editor.setApp(&store.app);
     QSignalSpy opened(&editor, &PlaylistEditor::chooserRequested);
     QSignalSpy closed(&editor, &PlaylistEditor::chooserCloseRequested);
 
@@ -255,7 +256,8 @@ void TestPlaylistScreens::chooserAddsEachSongOnce() {
 void TestPlaylistScreens::editorReorderAndRemove() {
     Store store;
     store.putSongs({"a", "b", "c"});
-    NewPlaylist editor(store.songs, store.playlists, store.navigator, store.snackBar);
+    NewPlaylist editor;
+    editor.setApp(&store.app);
     editor.showSongCheckList();
     QTRY_COMPARE(editor.getSongChoices().size(), 3);
     for (int i = 0; i < 3; ++i)
@@ -286,7 +288,8 @@ void TestPlaylistScreens::newPlaylistSaves() {
 
     Store store;
     store.putSongs({"a", "b", "c"});
-    NewPlaylist editor(store.songs, store.playlists, store.navigator, store.snackBar);
+    NewPlaylist editor;
+    editor.setApp(&store.app);
     QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
     editor.showSongCheckList();
     QTRY_COMPARE(editor.getSongChoices().size(), 3);
@@ -308,7 +311,7 @@ void TestPlaylistScreens::newPlaylistSaves() {
     // The screen leaves once the playlist is stored.
     QTRY_COMPARE(replaces.size(), 1);
     QCOMPARE(store.snackBar.lastMessage(), QStringLiteral("追加しました"));
-    QCOMPARE(replaces[0][1].toMap().value("routeName").toString(), QStringLiteral("/playlist"));
+    QCOMPARE(replaces[0][1].toMap().value("routeName").toString(), RouteName::playlists);
     QTRY_COMPARE(store.members(editor.newPlaylistId()), QStringList({"b:0", "a:0"}));
     auto pending = store.playlists.getPlaylistById(editor.newPlaylistId());
     pending.waitForFinished();
@@ -320,7 +323,8 @@ void TestPlaylistScreens::editPlaylistLoadsSavesDeletes() {
     store.putSongs({"a", "b", "c", "d"});
     store.putPlaylist("p", {"a", "b", "c"}, {3, 2, 1}, {5, -2, 0});
     store.putPlaylist("q", {"a"}, {1}, {4}, 5);
-    EditPlaylist editor(store.songs, store.playlists, store.navigator, store.snackBar);
+    EditPlaylist editor;
+    editor.setApp(&store.app);
     editor.setArgument(QStringLiteral("p"));
     editor.start();
     // Before the load there is nothing to update.
@@ -381,16 +385,14 @@ void TestPlaylistScreens::saveShowsSuccessOnlyOnceStored() {
     std::unique_ptr<PlaylistEditor> editor;
     QString playlistId = QStringLiteral("p");
     if (editing) {
-        auto edit = std::make_unique<EditPlaylist>(store.songs, store.playlists, store.navigator,
-                                                   store.snackBar);
+        auto edit = store.screen<EditPlaylist>();
         edit->setArgument(playlistId);
         edit->start();
         QTRY_VERIFY(edit->isLoadFinished());
         QCOMPARE(edit->name(), QStringLiteral("P"));
         editor = std::move(edit);
     } else {
-        auto add = std::make_unique<NewPlaylist>(store.songs, store.playlists, store.navigator,
-                                                 store.snackBar);
+        auto add = store.screen<NewPlaylist>();
         playlistId = add->newPlaylistId();
         add->showSongCheckList();
         QTRY_COMPARE(add->getSongChoices().size(), 2);
@@ -445,8 +447,8 @@ void TestPlaylistScreens::viewerLoadsAndTitle() {
     store.songDao.createSong(Song{"n", "Nameless", "", "[D]", 2});
     store.db.drain();
     store.putPlaylist("p", {"y", "n"}, {2, 1}, {-2, 0});
-    ViewPlaylistSong viewer(store.songs, store.playlists, store.relations, store.navigator,
-                            store.snackBar);
+    ViewPlaylistSong viewer;
+    viewer.setApp(&store.app);
     viewer.setArgument(viewerArgument("y", "p"));
     viewer.start();
     QCOMPARE(viewer.title(), QString()); // no bare separators before the load
@@ -457,8 +459,8 @@ void TestPlaylistScreens::viewerLoadsAndTitle() {
     QCOMPARE(viewer.nextSong().songId, QStringLiteral("n"));
 
     // A song without an artist leaves the empty part out.
-    ViewPlaylistSong second(store.songs, store.playlists, store.relations, store.navigator,
-                            store.snackBar);
+    ViewPlaylistSong second;
+    second.setApp(&store.app);
     second.setArgument(viewerArgument("n", "p"));
     second.start();
     QTRY_VERIFY(second.isLoadFinished());
@@ -489,8 +491,8 @@ void TestPlaylistScreens::keyDialog() {
     store.putSongs({"a", "b"});
     store.putPlaylist("p", {"a", "b"}, {2, 1}, {stored, 0});
     store.putPlaylist("q", {"a"}, {1}, {6});
-    ViewPlaylistSong viewer(store.songs, store.playlists, store.relations, store.navigator,
-                            store.snackBar);
+    ViewPlaylistSong viewer;
+    viewer.setApp(&store.app);
     viewer.setArgument(viewerArgument("a", "p"));
     viewer.start();
     QTRY_VERIFY(viewer.isLoadFinished());
@@ -553,28 +555,28 @@ void TestPlaylistScreens::viewerStepsThroughTheSet() {
         store.songDao.createSong(Song{id, id.toUpper(), "artist",
                                       id == "a" || id == "c" ? twoPages : QString("[D]"), 1});
     store.putPlaylist("p", {"a", "b", "c", "d"}, {9, 7, 4, 1});
-    ViewPlaylistSong viewer(store.songs, store.playlists, store.relations, store.navigator,
-                            store.snackBar);
+    ViewPlaylistSong viewer;
+    viewer.setApp(&store.app);
     viewer.setArgument(viewerArgument(start, "p"));
-    viewer.setWindowSize({1200, 800});
+    viewer.sheet()->setWindowSize({1200, 800});
     viewer.start();
     QTRY_VERIFY(viewer.isLoadFinished());
     QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
-    QSignalSpy pageTurns(&viewer, &ViewPlaylistSong::turnRequested);
+    QSignalSpy pageTurns(viewer.sheet(), &ChordSheetPages::turnRequested);
 
     for (int i = 0; i < turns; ++i) {
-        forward ? viewer.setNext() : viewer.setPrev();
-        viewer.turnFinished();
+        forward ? viewer.sheet()->setNext() : viewer.sheet()->setPrev();
+        viewer.sheet()->turnFinished();
     }
     QCOMPARE(pageTurns.size(), turns);
     QCOMPARE(replaces.size(), 0);
-    forward ? viewer.setNext() : viewer.setPrev();
+    forward ? viewer.sheet()->setNext() : viewer.sheet()->setPrev();
 
     QCOMPARE(pageTurns.size(), turns);
     QCOMPARE(replaces.size(), opened.isEmpty() ? 0 : 1);
     if (!opened.isEmpty()) {
         const QVariantMap page = replaces[0][1].toMap();
-        QCOMPARE(page.value("routeName").toString(), QStringLiteral("/playlist-view"));
+        QCOMPARE(page.value("routeName").toString(), RouteName::viewPlaylistSong);
         QCOMPARE(page.value("argument").toMap(), viewerArgument(opened, "p"));
     }
 }
@@ -588,13 +590,13 @@ void TestPlaylistScreens::keyShiftAppliedToChords() {
     for (const auto& [playlist, expected] :
          {std::pair{QString("down"), QStringList{"C", "Em", "G#/C"}},
           std::pair{QString("up"), QStringList{"F", "Am", "C#/F"}}}) {
-        ViewPlaylistSong viewer(store.songs, store.playlists, store.relations, store.navigator,
-                                store.snackBar);
+        ViewPlaylistSong viewer;
+        viewer.setApp(&store.app);
         viewer.setArgument(viewerArgument("s", playlist));
-        viewer.setWindowSize({1200, 800});
+        viewer.sheet()->setWindowSize({1200, 800});
         viewer.start();
-        QTRY_COMPARE(viewer.pageCount(), 1);
-        const QList<ChordSheetCell>& cells = viewer.pages()[0].rows[0].cells;
+        QTRY_COMPARE(viewer.sheet()->pageCount(), 1);
+        const QList<ChordSheetCell>& cells = viewer.sheet()->pages()[0].rows[0].cells;
         QCOMPARE((QStringList{cells[0].slotTexts[0], cells[0].slotTexts[1], cells[1].slotTexts[0]}),
                  expected);
     }
@@ -608,46 +610,45 @@ void TestPlaylistScreens::keysPassToTheNextViewer() {
     store.songDao.createSong(Song{"b", "B", "artist", "[D]\n[nextpage]\n[E]\n[nextpage]\n[F]", 1});
     store.putPlaylist("p", {"a", "b"}, {2, 1});
     const auto makeViewer = [&](const QString& songId) {
-        auto viewer = std::make_unique<ViewPlaylistSong>(
-            store.songs, store.playlists, store.relations, store.navigator, store.snackBar);
+        auto viewer = store.screen<ViewPlaylistSong>();
         viewer->setArgument(viewerArgument(songId, "p"));
-        viewer->setWindowSize({1200, 800});
-        viewer->setPageAreaSize({1200, 674});
+        viewer->sheet()->setWindowSize({1200, 800});
+        viewer->sheet()->setPageAreaSize({1200, 674});
         return viewer;
     };
     QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
     auto first = makeViewer("a");
     first->start();
     for (int press = 0; press < 3; ++press)
-        first->pageDown();
+        first->sheet()->pageDown();
     // Short pages, as a view would report them once drawn: each key turns.
     QTRY_VERIFY(first->isLoadFinished());
-    first->setPageGeometry(0, 100, {100});
+    first->sheet()->setPageGeometry(0, 100, {100});
     QTRY_COMPARE(replaces.size(), 1); // the one page of "a", then on to "b"
-    first->pageDown();                // a fourth press, still on the old viewer
+    first->sheet()->pageDown();       // a fourth press, still on the old viewer
 
     auto other = makeViewer("a"); // another song's viewer takes none of them
     other->start();
     QTRY_VERIFY(other->isLoadFinished());
-    other->setPageGeometry(0, 100, {100});
-    QCOMPARE(other->currentPage(), 0);
+    other->sheet()->setPageGeometry(0, 100, {100});
+    QCOMPARE(other->sheet()->currentPage(), 0);
     QCOMPARE(replaces.size(), 1);
 
     auto next = makeViewer("b");
     next->start();
     QTRY_VERIFY(next->isLoadFinished());
-    QCOMPARE(next->pageCount(), 3);
+    QCOMPARE(next->sheet()->pageCount(), 3);
     for (int page = 0; page < 2; ++page) {
-        QCOMPARE(next->currentPage(), page);
-        next->setPageGeometry(page, 100, {100});
+        QCOMPARE(next->sheet()->currentPage(), page);
+        next->sheet()->setPageGeometry(page, 100, {100});
     }
-    QCOMPARE(next->currentPage(), 2);
+    QCOMPARE(next->sheet()->currentPage(), 2);
 }
 
 void TestPlaylistScreens::editedPlaylistShownWithinOneCycle() {
     const QString playlistId = seedSet({"One", "Two", "Three"});
     navigator().resetToHome();
-    navigator().push("/playlist-songs", playlistId);
+    navigator().push(RouteName::playlistSongs, playlistId);
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
     QQuickItem* songsScreen = currentScreen();
     QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"One", "Two", "Three"}));
@@ -676,10 +677,10 @@ void TestPlaylistScreens::editedPlaylistShownWithinOneCycle() {
 void TestPlaylistScreens::deleteReturnsToTheBottom() {
     const QString playlistId = seedSet({"Kept"});
     navigator().resetToHome();
-    navigator().push("/playlist");
-    navigator().push("/playlist-songs", playlistId);
+    navigator().push(RouteName::playlists);
+    navigator().push(RouteName::playlistSongs, playlistId);
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
-    navigator().push("/playlist-edit", playlistId);
+    navigator().push(RouteName::editPlaylist, playlistId);
     QTRY_VERIFY(screenIs("editPlaylistScreen"));
     QCOMPARE(m_stack->property("depth").toInt(), 4);
 
@@ -694,12 +695,12 @@ void TestPlaylistScreens::deleteReturnsToTheBottom() {
     STEP(click(findItem(m_window->contentItem(), "confirmYes")));
     QTRY_VERIFY(screenIs("homeScreen"));
     QCOMPARE(m_stack->property("depth").toInt(), 1);
-    dbProvider().drain();
-    auto pending = playlistService().getPlaylistById(playlistId);
+    services().databaseProvider().drain();
+    auto pending = services().playlistService().getPlaylistById(playlistId);
     pending.waitForFinished();
     QVERIFY(pending.result().isEmpty());
     // The song stays.
-    auto songs = songService().getSongs();
+    auto songs = services().songService().getSongs();
     songs.waitForFinished();
     QVERIFY(std::any_of(songs.result().cbegin(), songs.result().cend(),
                         [](const Song& s) { return s.songName == QStringLiteral("Kept"); }));
@@ -708,7 +709,7 @@ void TestPlaylistScreens::deleteReturnsToTheBottom() {
 void TestPlaylistScreens::rightArrowPlaysTheSet() {
     const QString playlistId = seedSet({"First", "Second", "Third"});
     navigator().resetToHome();
-    navigator().push("/playlist-songs", playlistId);
+    navigator().push(RouteName::playlistSongs, playlistId);
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
     QTRY_COMPARE(shownRows("playlistSongRow").size(), 3);
     STEP(click(findAll(currentScreen(), "playlistSongRow").first()));
@@ -747,7 +748,7 @@ Q_DECLARE_METATYPE(Overlay)
 QString TestPlaylistScreens::openSetViewer(const QString& source, const QList<qint64>& keys) {
     const QString playlistId = seedSet({"First", "Second"}, {source, source}, keys);
     navigator().resetToHome();
-    navigator().push("/playlist-songs", playlistId);
+    navigator().push(RouteName::playlistSongs, playlistId);
     [&] { QTRY_VERIFY(screenIs("playlistSongsScreen")); }();
     [&] { QTRY_COMPARE(shownRows("playlistSongRow").size(), 2); }();
     if (QTest::currentTestFailed())
@@ -755,12 +756,12 @@ QString TestPlaylistScreens::openSetViewer(const QString& source, const QList<qi
     clickItem(m_window, findAll(currentScreen(), "playlistSongRow").first());
     [&] { QTRY_VERIFY(screenIs("viewPlaylistSongScreen")); }();
     auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
-    [&] { QTRY_VERIFY(viewer && viewer->pageCount() > 0); }();
+    [&] { QTRY_VERIFY(viewer && viewer->sheet()->pageCount() > 0); }();
     return playlistId;
 }
 
 void TestPlaylistScreens::pageDownTurns(int from) {
-    auto* viewer = currentScreen()->findChild<ChordSheetViewer*>();
+    auto* viewer = currentScreen()->findChild<ChordSheetPages*>();
     QVERIFY(viewer);
     QTRY_VERIFY(!m_stack->property("busy").toBool());
     const auto focusPath = [this] {
@@ -795,10 +796,11 @@ void TestPlaylistScreens::keysComeBackAfterEachOverlay() {
 
     if (overlay == Overlay::EditorConfirmThenBack || overlay == Overlay::SearchFieldThenSong) {
         // The song viewer, reached through the song list's search.
-        DaoSupport::change(dbProvider(), "DELETE FROM songs WHERE songName = 'Zebra pedal'", {});
+        DaoSupport::change(services().databaseProvider(),
+                           "DELETE FROM songs WHERE songName = 'Zebra pedal'", {});
         const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        songDao().createSong(Song{songId, "Zebra pedal", "artist", threePages, 10000});
-        dbProvider().drain();
+        services().songDao().createSong(Song{songId, "Zebra pedal", "artist", threePages, 10000});
+        services().databaseProvider().drain();
         navigator().resetToHome();
         QTRY_VERIFY(screenIs("homeScreen"));
         STEP(click(findItem(currentScreen(), "searchAction")));
@@ -808,7 +810,7 @@ void TestPlaylistScreens::keysComeBackAfterEachOverlay() {
         QTRY_COMPARE(shownRows("songRow").size(), 1);
         STEP(click(findAll(currentScreen(), "songRow").first()));
         QTRY_VERIFY(screenIs("viewSongScreen"));
-        QTRY_VERIFY(currentScreen()->findChild<ChordSheetViewer*>()->pageCount() == 3);
+        QTRY_VERIFY(currentScreen()->findChild<ChordSheetPages*>()->pageCount() == 3);
         if (overlay == Overlay::EditorConfirmThenBack) {
             QQuickItem* viewerScreen = currentScreen();
             STEP(click(findItem(currentScreen(), "editAction")));
@@ -819,7 +821,7 @@ void TestPlaylistScreens::keysComeBackAfterEachOverlay() {
             STEP(click(findItem(currentScreen(), "viewAction")));
             QTRY_VERIFY(screenIs("viewSongScreen"));
             QCOMPARE(currentScreen(), viewerScreen); // returned to, not stacked again
-            QTRY_VERIFY(currentScreen()->findChild<ChordSheetViewer*>()->pageCount() == 3);
+            QTRY_VERIFY(currentScreen()->findChild<ChordSheetPages*>()->pageCount() == 3);
         }
         STEP(pageDownTurns(0));
         return;
@@ -906,7 +908,7 @@ void TestPlaylistScreens::routeStackHoldsOneCopy() {
     QTRY_VERIFY(screenIs("playlistAllScreen"));
     QQuickItem* list = currentScreen();
     QTRY_VERIFY(shownRows("playlistRow").contains("Set"));
-    navigator().push("/playlist-songs", playlistId);
+    navigator().push(RouteName::playlistSongs, playlistId);
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
     QQuickItem* songs = currentScreen();
     for (int round = 0; round < 4; ++round) {
@@ -915,35 +917,37 @@ void TestPlaylistScreens::routeStackHoldsOneCopy() {
         QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
         QTRY_VERIFY(!currentScreen()->property("title").toString().isEmpty());
         QCOMPARE(routesOnStack(),
-                 QStringList({"/", "/playlist", "/playlist-songs", "/playlist-view"}));
+                 QStringList({RouteName::home, RouteName::playlists, RouteName::playlistSongs,
+                              RouteName::viewPlaylistSong}));
         STEP(click(findItem(currentScreen(), "playlistSongsAction")));
         QTRY_VERIFY(screenIs("playlistSongsScreen"));
         QCOMPARE(currentScreen(), songs);
-        QCOMPARE(routesOnStack(), QStringList({"/", "/playlist", "/playlist-songs"}));
+        QCOMPARE(routesOnStack(),
+                 QStringList({RouteName::home, RouteName::playlists, RouteName::playlistSongs}));
     }
     // The same set pushed again, and the editor's way back to it.
-    navigator().push("/playlist-songs", playlistId);
+    navigator().push(RouteName::playlistSongs, playlistId);
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
     QCOMPARE(currentScreen(), songs);
-    navigator().push("/playlist-edit", playlistId);
+    navigator().push(RouteName::editPlaylist, playlistId);
     QTRY_VERIFY(screenIs("editPlaylistScreen"));
-    navigator().replace("/playlist-songs", playlistId);
+    navigator().replace(RouteName::playlistSongs, playlistId);
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
     QCOMPARE(currentScreen(), songs);
     // Another set is another screen.
     const QString otherId = seedSet({"Three"});
-    navigator().push("/playlist-songs", otherId);
+    navigator().push(RouteName::playlistSongs, otherId);
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
     QVERIFY(currentScreen() != songs);
-    QCOMPARE(routesOnStack(),
-             QStringList({"/", "/playlist", "/playlist-songs", "/playlist-songs"}));
+    QCOMPARE(routesOnStack(), QStringList({RouteName::home, RouteName::playlists,
+                                           RouteName::playlistSongs, RouteName::playlistSongs}));
     // The folder action and the drawer go back to the list, which reads again.
     auto* listModel = list->findChild<ScreenModel*>();
     const int loads = listModel->loadsEnded();
     STEP(click(findItem(currentScreen(), "playlistsAction")));
     QTRY_VERIFY(screenIs("playlistAllScreen"));
     QCOMPARE(currentScreen(), list);
-    QCOMPARE(routesOnStack(), QStringList({"/", "/playlist"}));
+    QCOMPARE(routesOnStack(), QStringList({RouteName::home, RouteName::playlists}));
     QTRY_COMPARE(listModel->loadsEnded(), loads + 1);
 }
 
@@ -971,32 +975,32 @@ void TestPlaylistScreens::goneSetOrSongGoesBack() {
     QFETCH(QString, message);
 
     const QString playlistId = seedSet({"Doomed", "Other"});
-    auto members = playlistService().getMembers(playlistId);
+    auto members = services().playlistService().getMembers(playlistId);
     members.waitForFinished();
     const QString songId = members.result().first().songId;
     navigator().resetToHome();
-    navigator().push("/playlist");
+    navigator().push(RouteName::playlists);
     QTRY_VERIFY(screenIs("playlistAllScreen"));
     // Gone before the screen reads: it never shows an empty record.
     if (songGoes)
-        songService().deleteSong(songId);
+        services().songService().deleteSong(songId);
     else
-        playlistService().deletePlaylist(playlistId);
+        services().playlistService().deletePlaylist(playlistId);
     if (screen == "songs")
-        navigator().push("/playlist-songs", playlistId);
+        navigator().push(RouteName::playlistSongs, playlistId);
     else if (screen == "edit")
-        navigator().push("/playlist-edit", playlistId);
+        navigator().push(RouteName::editPlaylist, playlistId);
     else if (screen == "setViewer")
-        navigator().push("/playlist-view", viewerArgument(songId, playlistId));
+        navigator().push(RouteName::viewPlaylistSong, viewerArgument(songId, playlistId));
     else
-        navigator().push("/view", songId);
+        navigator().push(RouteName::viewSong, songId);
 
     QTRY_VERIFY(screenIs(landsOn));
     QCOMPARE(snackBarHost().lastMessage(), message);
     QTRY_VERIFY(findItem(m_window->contentItem(), "snackBar"));
     if (landsOn == "playlistAllScreen") {
         // Back on the one list, which no longer shows the set.
-        QCOMPARE(routesOnStack(), QStringList({"/", "/playlist"}));
+        QCOMPARE(routesOnStack(), QStringList({RouteName::home, RouteName::playlists}));
         auto* list = currentScreen()->findChild<PlaylistAll*>();
         QVERIFY(list);
         const auto listed = [list] {
@@ -1054,8 +1058,8 @@ void TestPlaylistScreens::keyDialogInTheWindow() {
 
     QTRY_VERIFY(!findItem(m_window->contentItem(), "keyLabel"));
     QTRY_VERIFY(!m_stack->property("busy").toBool());
-    dbProvider().drain();
-    auto stored = relateSongToPlaylistService().getRelation(playlistId, songId);
+    services().databaseProvider().drain();
+    auto stored = services().relateSongToPlaylistService().getRelation(playlistId, songId);
     stored.waitForFinished();
     if (close == "save") {
         QCOMPARE(stored.result().songKey, qint64(4));
@@ -1123,11 +1127,11 @@ void TestPlaylistScreens::keyPickerRowsAndWheel() {
 // After a search, the row tapped is the song added, and only it.
 void TestPlaylistScreens::chooserAddsTheSongShownAfterASearch() {
     for (const auto& name : {"Alpha", "Bravo", "Charlie", "Delta"})
-        songDao().createSong(Song{QUuid::createUuid().toString(QUuid::WithoutBraces), name,
-                                  QStringLiteral("chooser"), QString(), 1});
-    dbProvider().drain();
+        services().songDao().createSong(Song{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                             name, QStringLiteral("chooser"), QString(), 1});
+    services().databaseProvider().drain();
     navigator().resetToHome();
-    navigator().push("/playlist-new");
+    navigator().push(RouteName::newPlaylist);
     QTRY_VERIFY(screenIs("newPlaylistScreen"));
     auto* editor = currentScreen()->findChild<PlaylistEditor*>();
     QVERIFY(editor);
@@ -1152,7 +1156,7 @@ void TestPlaylistScreens::chooserAddsTheSongShownAfterASearch() {
 void TestPlaylistScreens::rowsShowTheirKeyShift() {
     const QString playlistId = seedSet({"Up", "Plain", "Down"}, {}, {3, 0, -2});
     navigator().resetToHome();
-    navigator().push("/playlist-songs", playlistId);
+    navigator().push(RouteName::playlistSongs, playlistId);
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
     QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"Up", "Plain", "Down"}));
     const auto shifts = [this] {
@@ -1165,7 +1169,7 @@ void TestPlaylistScreens::rowsShowTheirKeyShift() {
     };
     QTRY_COMPARE(shifts(), QStringList({"+3", "", "-2"}));
     // A key changed elsewhere shows within a cycle.
-    relateSongToPlaylistService().updateSongKey(
+    services().relateSongToPlaylistService().updateSongKey(
         playlistId, currentScreen()->findChild<PlaylistSongs*>()->songs()->songs().at(1).songId,
         -7);
     QTRY_COMPARE(shifts(), QStringList({"+3", "-7", "-2"}));
@@ -1191,11 +1195,12 @@ void TestPlaylistScreens::keysDuringASongChange() {
     const QString playlistId =
         seedSet({"Opener", "Middle", "Closer"}, {"[C]", threeShort, "[G]"}, {0, -3, 2});
     navigator().resetToHome();
-    navigator().push("/playlist-view", viewerArgument(songIdAt(playlistId, 0), playlistId));
+    navigator().push(RouteName::viewPlaylistSong,
+                     viewerArgument(songIdAt(playlistId, 0), playlistId));
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
     QQuickItem* first = currentScreen();
     auto* viewer = first->findChild<ViewPlaylistSong*>();
-    QTRY_COMPARE(viewer->pageCount(), 1);
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 1);
     QTRY_VERIFY(findItem(first, "pageArea")->hasActiveFocus());
     QTRY_COMPARE(findItem(first, "footnote")->property("text").toString(),
                  QStringLiteral("次の曲: Middle  -3"));
@@ -1203,7 +1208,7 @@ void TestPlaylistScreens::keysDuringASongChange() {
 
     std::optional<StorageHold> hold;
     if (slowRead)
-        hold.emplace();
+        hold.emplace(services().databaseProvider());
     for (int press = 0; press < presses; ++press)
         QTest::keyClick(m_window, Qt::Key_PageDown);
     if (hold)
@@ -1211,9 +1216,9 @@ void TestPlaylistScreens::keysDuringASongChange() {
 
     QTRY_VERIFY(currentScreen() != first && screenIs("viewPlaylistSongScreen"));
     auto* next = currentScreen()->findChild<ViewPlaylistSong*>();
-    QTRY_COMPARE(next->pageCount(), 3);
+    QTRY_COMPARE(next->sheet()->pageCount(), 3);
     QCOMPARE(next->song().songName, QStringLiteral("Middle"));
-    QTRY_COMPARE(next->currentPage(), page);
+    QTRY_COMPARE(next->sheet()->currentPage(), page);
     QQuickItem* pageView = findItem(currentScreen(), "pageView");
     QTRY_COMPARE(pageView->property("contentX").toReal(), page * pageView->width());
     QCOMPARE(findItem(currentScreen(), "keyShiftLabel")->property("text").toString(),
@@ -1224,7 +1229,7 @@ void TestPlaylistScreens::keysDuringASongChange() {
     QCOMPARE(next->nextSongNote().isEmpty(), page != 2);
     if (page == 2)
         QTRY_COMPARE(next->nextSongNote(), QStringLiteral("次の曲: Closer  +2"));
-    QCOMPARE(next->currentPage(), page); // nothing more arrives
+    QCOMPARE(next->sheet()->currentPage(), page); // nothing more arrives
 }
 
 QTEST_MAIN(TestPlaylistScreens)

@@ -1,6 +1,8 @@
+#include "ui_fixture.h"
+
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
-#include "views/chord_sheet_viewer.h"
+#include "views/chord_sheet_pages.h"
 #include "views/name_input.h"
 #include "views/page_fit.h"
 #include "views/page_keys.h"
@@ -24,8 +26,10 @@ namespace {
 // A screen whose load reads a counter; `failNext` makes the next load throw.
 class CountingScreen : public ScreenModel {
 public:
-    CountingScreen(Navigator& navigator, SnackBarHost& snackBar, LoadPolicy policy)
-        : ScreenModel(navigator, snackBar, policy) {}
+    CountingScreen(AppContext* app, LoadPolicy policy)
+        : ScreenModel(policy) {
+        setApp(app);
+    }
 
     int reads = 0;
     bool failNext = false;
@@ -44,16 +48,15 @@ protected:
     }
 };
 
-// A viewer that counts the turns with no page to go to, as a playlist viewer steps songs there.
-class SteppingViewer : public ChordSheetViewer {
+// Pages that count the turns with no page to go to, as a playlist viewer steps songs there.
+class SteppingViewer : public ChordSheetPages {
 public:
-    using ChordSheetViewer::ChordSheetViewer;
+    SteppingViewer() {
+        connect(this, &ChordSheetPages::pastLastPage, this, [this] { ++pastLast; });
+        connect(this, &ChordSheetPages::beforeFirstPage, this, [this] { ++beforeFirst; });
+    }
     int pastLast = 0;
     int beforeFirst = 0;
-
-protected:
-    void pastLastPage() override { ++pastLast; }
-    void beforeFirstPage() override { ++beforeFirst; }
 };
 
 // Songs named by their ids; "b*" gives b a changed name.
@@ -101,6 +104,7 @@ private slots:
     void repeatingLoadsFollowActive();
     void repeatingRefreshReadsAgain();
     void repeatingFailureStopsUntilRefresh();
+    void loadWaitsForItsApp();
 
     void dropRule_data();
     void dropRule();
@@ -119,8 +123,7 @@ private slots:
     void nameInputRule();
 
 private:
-    Navigator m_navigator{nullptr};
-    SnackBarHost m_snackBar{nullptr};
+    ScreenStore m_store;
 };
 
 void TestScreenPieces::loadOnceWaitsItsPause_data() {
@@ -132,8 +135,7 @@ void TestScreenPieces::loadOnceWaitsItsPause_data() {
 // The pause is a promised minimum: the reads must see every write issued before it ends.
 void TestScreenPieces::loadOnceWaitsItsPause() {
     QFETCH(int, pauseMs);
-    CountingScreen screen(m_navigator, m_snackBar,
-                          LoadPolicy::once(std::chrono::milliseconds(pauseMs)));
+    CountingScreen screen(&m_store.app, LoadPolicy::once(std::chrono::milliseconds(pauseMs)));
     screen.clock.start();
     screen.start();
     screen.refresh();
@@ -151,9 +153,26 @@ void TestScreenPieces::loadOnceWaitsItsPause() {
     QCOMPARE(screen.loadsEnded(), 1);
 }
 
+// QML may complete a screen before its `app` binding has a value: nothing is read until it has
+// one, and a screen never moves to another window's services.
+void TestScreenPieces::loadWaitsForItsApp() {
+    CountingScreen screen(nullptr, LoadPolicy::once(std::chrono::milliseconds(0)));
+    screen.componentComplete();
+    QTest::qWait(20);
+    QCOMPARE(screen.loadsEnded(), 0);
+
+    screen.setApp(&m_store.app);
+    QTRY_COMPARE(screen.loadsEnded(), 1);
+    QCOMPARE(screen.reads, 1);
+
+    ScreenStore other;
+    QTest::ignoreMessage(QtWarningMsg, "a screen's app is set once");
+    screen.setApp(&other.app);
+    QCOMPARE(screen.app(), &m_store.app);
+}
+
 void TestScreenPieces::repeatingLoadsFollowActive() {
-    CountingScreen screen(m_navigator, m_snackBar,
-                          LoadPolicy::repeating(std::chrono::milliseconds(50)));
+    CountingScreen screen(&m_store.app, LoadPolicy::repeating(std::chrono::milliseconds(50)));
     screen.clock.start();
     screen.start();
     QTRY_VERIFY(screen.reads >= 3);
@@ -177,8 +196,7 @@ void TestScreenPieces::repeatingLoadsFollowActive() {
 }
 
 void TestScreenPieces::repeatingRefreshReadsAgain() {
-    CountingScreen screen(m_navigator, m_snackBar,
-                          LoadPolicy::repeating(std::chrono::milliseconds(50)));
+    CountingScreen screen(&m_store.app, LoadPolicy::repeating(std::chrono::milliseconds(50)));
     screen.start();
     QTRY_VERIFY(screen.reads >= 1);
     QSignalSpy underWay(&screen, &ScreenModel::loadEnded);
@@ -196,8 +214,7 @@ void TestScreenPieces::repeatingRefreshReadsAgain() {
 }
 
 void TestScreenPieces::repeatingFailureStopsUntilRefresh() {
-    CountingScreen screen(m_navigator, m_snackBar,
-                          LoadPolicy::repeating(std::chrono::milliseconds(20)));
+    CountingScreen screen(&m_store.app, LoadPolicy::repeating(std::chrono::milliseconds(20)));
     screen.failNext = true;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("load failed"));
     QSignalSpy ended(&screen, &ScreenModel::loadEnded);
@@ -342,8 +359,8 @@ void TestScreenPieces::playlistRows() {
 }
 
 void TestScreenPieces::pageTurnsAndEnds() {
-    SteppingViewer viewer(m_navigator, m_snackBar);
-    QSignalSpy turns(&viewer, &ChordSheetViewer::turnRequested);
+    SteppingViewer viewer;
+    QSignalSpy turns(&viewer, &ChordSheetPages::turnRequested);
 
     // Nothing laid out yet: no turns; whether an end means anything is the screen's call.
     viewer.setNext();
@@ -416,9 +433,9 @@ void TestScreenPieces::pageScrollStops() {
 
 // A key before the page is drawn waits for it; once drawn, keys scroll, then turn, in order.
 void TestScreenPieces::pageKeysWaitForTheDrawnPage() {
-    SteppingViewer viewer(m_navigator, m_snackBar);
-    QSignalSpy turns(&viewer, &ChordSheetViewer::turnRequested);
-    QSignalSpy scrolls(&viewer, &ChordSheetViewer::scrollRequested);
+    SteppingViewer viewer;
+    QSignalSpy turns(&viewer, &ChordSheetPages::turnRequested);
+    QSignalSpy scrolls(&viewer, &ChordSheetPages::scrollRequested);
     viewer.setWindowSize({1000, 600});
     viewer.setPageAreaSize({1000, 350});
     viewer.pageDown(); // before the song: kept
@@ -447,7 +464,7 @@ void TestScreenPieces::pageKeysWaitForTheDrawnPage() {
     QCOMPARE(viewer.beforeFirst, 1);
 
     // Four keys wait at most.
-    SteppingViewer waiting(m_navigator, m_snackBar);
+    SteppingViewer waiting;
     waiting.setWindowSize({1000, 600});
     waiting.setPageAreaSize({1000, 350});
     for (int press = 0; press < 6; ++press)

@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "app/route_table.h"
 #include "core/write_probe.h"
 
 #include "app/app_settings.h"
@@ -9,7 +10,6 @@
 #include "dao/relate_song_to_playlist_dao.h"
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
-#include "services/singletons.h"
 #include "services/song_service.h"
 #include "views/edit_song.h"
 #include "views/home.h"
@@ -64,10 +64,9 @@ Song fetch(SongDao& dao, const QString& songId) {
     return pending.result();
 }
 
-QStringList memberships(const QString& songId) {
+QStringList memberships(DatabaseProvider& db, const QString& songId) {
     auto pending = DaoSupport::selectAll<RelateSongToPlaylist>(
-        dbProvider(), QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE songId = ?"),
-        {songId});
+        db, QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE songId = ?"), {songId});
     pending.waitForFinished();
     QStringList out;
     for (const RelateSongToPlaylist& relation : pending.result())
@@ -98,13 +97,13 @@ QString text(const QQuickItem* item) {
 // Keeps the storage queue waiting until released, so that a screen's read cannot finish before.
 class StorageHold {
 public:
-    StorageHold() {
+    explicit StorageHold(DatabaseProvider& db) {
         auto gate = m_gate;
-        dbProvider().run<int>(DatabaseProvider::Access::Read, QStringLiteral("held by the test"),
-                              [gate](QSqlDatabase&) {
-                                  gate->acquire();
-                                  return 0;
-                              });
+        db.run<int>(DatabaseProvider::Access::Read, QStringLiteral("held by the test"),
+                    [gate](QSqlDatabase&) {
+                        gate->acquire();
+                        return 0;
+                    });
     }
     ~StorageHold() { release(); }
     void release() {
@@ -141,7 +140,7 @@ class TestSongScreens : public AppWindowTest {
 private slots:
     void initTestCase() { openAppWindow(); }
     void init();
-    void cleanup() { settle(dbProvider()); }
+    void cleanup() { settle(services().databaseProvider()); }
 
     // The view-models over a database of their own.
     void dropStoresWholeOrder();
@@ -204,15 +203,16 @@ void TestSongScreens::typeInto(QQuickItem* field, const QString& ascii) {
 QString TestSongScreens::seedSong(const QString& name, const QString& artist,
                                   const QString& source) {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    songDao().createSong(Song{id, name, artist, source, 1000});
-    dbProvider().drain();
+    services().songDao().createSong(Song{id, name, artist, source, 1000});
+    services().databaseProvider().drain();
     return id;
 }
 
 void TestSongScreens::listLoadsAfterPauseAndRefreshOnlyWaits() {
     Store store;
     store.put({"a", "b", "c"}, {1, 3, 2});
-    Home home(store.songs, store.navigator, store.snackBar);
+    Home home;
+    home.setApp(&store.app);
     QElapsedTimer clock;
     qint64 loadedAfter = -1;
     connect(home.songs(), &QAbstractItemModel::rowsInserted, this,
@@ -237,7 +237,8 @@ void TestSongScreens::listLoadsAfterPauseAndRefreshOnlyWaits() {
 void TestSongScreens::dropStoresWholeOrder() {
     Store store;
     store.put({"a", "b", "c", "d"}, {7, 7, 7, 2});
-    Home home(store.songs, store.navigator, store.snackBar);
+    Home home;
+    home.setApp(&store.app);
     home.start();
     QTRY_COMPARE(home.songs()->rowCount(), 4);
     const QStringList loaded = ids(*home.songs());
@@ -272,7 +273,8 @@ void TestSongScreens::validation() {
     QFETCH(QString, kept);
 
     Store store;
-    NewSong screen(store.songs, store.navigator, store.snackBar);
+    NewSong screen;
+    screen.setApp(&store.app);
     QSignalSpy resets(&store.navigator, &Navigator::resetRequested);
     screen.setSongName(typed);
     screen.setArtistName(typed);
@@ -322,14 +324,14 @@ void TestSongScreens::saveShowsSuccessOnlyOnceStored() {
     std::unique_ptr<SongEditor> screen;
     QString songId = QStringLiteral("s");
     if (editing) {
-        auto edit = std::make_unique<EditSong>(store.songs, store.navigator, store.snackBar);
+        auto edit = store.screen<EditSong>();
         edit->setArgument(songId);
         edit->start();
         QTRY_VERIFY(edit->isLoadFinished());
         QCOMPARE(edit->songName(), QStringLiteral("S"));
         screen = std::move(edit);
     } else {
-        auto add = std::make_unique<NewSong>(store.songs, store.navigator, store.snackBar);
+        auto add = store.screen<NewSong>();
         songId = add->newSongId();
         screen = std::move(add);
     }
@@ -394,18 +396,19 @@ void TestSongScreens::viewerLayoutAndTitle() {
     Store store;
     store.songDao.createSong(Song{"y", "Yesterday", artist, threePages, 1});
     store.db.drain();
-    ViewSong viewer(store.songs, store.navigator, store.snackBar);
+    ViewSong viewer;
+    viewer.setApp(&store.app);
     QSignalSpy resets(&store.navigator, &Navigator::resetRequested);
     viewer.setArgument(stored ? QStringLiteral("y") : QStringLiteral("missing"));
-    viewer.setWindowSize({1200, 800});
+    viewer.sheet()->setWindowSize({1200, 800});
     viewer.start();
     QCOMPARE(viewer.title(), QString()); // no bare separator before the load
-    QCOMPARE(viewer.pageCount(), 0);
-    QSignalSpy turns(&viewer, &ViewSong::turnRequested);
-    viewer.setNext();
-    viewer.setPrev();
+    QCOMPARE(viewer.sheet()->pageCount(), 0);
+    QSignalSpy turns(viewer.sheet(), &ChordSheetPages::turnRequested);
+    viewer.sheet()->setNext();
+    viewer.sheet()->setPrev();
     QCOMPARE(turns.size(), 0);
-    QCOMPARE(viewer.currentPage(), 0);
+    QCOMPARE(viewer.sheet()->currentPage(), 0);
 
     QTRY_VERIFY(viewer.isLoadFinished());
     QCOMPARE(viewer.title(), title);
@@ -413,12 +416,12 @@ void TestSongScreens::viewerLayoutAndTitle() {
         // A song that is gone sends the reader back to the list, with a word why.
         QCOMPARE(resets.size(), 1);
         QCOMPARE(store.snackBar.lastMessage(), QStringLiteral("曲が見つかりません"));
-        QCOMPARE(viewer.pageCount(), 0);
+        QCOMPARE(viewer.sheet()->pageCount(), 0);
         return;
     }
     QCOMPARE(resets.size(), 0);
-    QCOMPARE(viewer.pageCount(), 3);
-    const ChordSheetPage& first = viewer.pages().first();
+    QCOMPARE(viewer.sheet()->pageCount(), 3);
+    const ChordSheetPage& first = viewer.sheet()->pages().first();
     QCOMPARE(first.height, 800.0);
     QCOMPARE(first.rows[0].kind, ChordSheetRow::Kind::Comment);
     QCOMPARE(first.rows[0].fontSize, 28.8);
@@ -426,8 +429,8 @@ void TestSongScreens::viewerLayoutAndTitle() {
     QCOMPARE(first.rows[2].fontSize, 36.0);
 
     // The layout belongs to the window size at load time.
-    viewer.setWindowSize({1600, 1000});
-    QCOMPARE(viewer.pages().first().height, 800.0);
+    viewer.sheet()->setWindowSize({1600, 1000});
+    QCOMPARE(viewer.sheet()->pages().first().height, 800.0);
 
     QSignalSpy pushes(&store.navigator, &Navigator::pushRequested);
     viewer.edit();
@@ -439,29 +442,30 @@ void TestSongScreens::pageTracking() {
     Store store;
     store.songDao.createSong(Song{"t", "T", "A", threePages, 1});
     store.db.drain();
-    ViewSong viewer(store.songs, store.navigator, store.snackBar);
+    ViewSong viewer;
+    viewer.setApp(&store.app);
     viewer.setArgument(QStringLiteral("t"));
-    viewer.setWindowSize({1200, 800});
+    viewer.sheet()->setWindowSize({1200, 800});
     viewer.start();
-    QTRY_COMPARE(viewer.pageCount(), 3);
+    QTRY_COMPARE(viewer.sheet()->pageCount(), 3);
 
     // A scroll by the user: the nearest page, the ends for an overscroll.
     const QList<QPair<qreal, int>> positions{{0.4, 0}, {0.6, 1}, {1.5, 2}, {3.7, 2}, {-0.8, 0}};
     for (const auto& [position, page] : positions) {
-        viewer.trackPosition(position);
-        QCOMPARE(viewer.currentPage(), page);
+        viewer.sheet()->trackPosition(position);
+        QCOMPARE(viewer.sheet()->currentPage(), page);
     }
 
     // During a requested turn the passing positions do not pull the page back.
-    QSignalSpy turns(&viewer, &ViewSong::turnRequested);
-    viewer.setNext();
+    QSignalSpy turns(viewer.sheet(), &ChordSheetPages::turnRequested);
+    viewer.sheet()->setNext();
     QCOMPARE(turns.size(), 1);
     QCOMPARE(turns[0][0].toInt(), 1);
-    viewer.trackPosition(0.1);
-    QCOMPARE(viewer.currentPage(), 1);
-    viewer.turnFinished();
-    viewer.trackPosition(1.9);
-    QCOMPARE(viewer.currentPage(), 2);
+    viewer.sheet()->trackPosition(0.1);
+    QCOMPARE(viewer.sheet()->currentPage(), 1);
+    viewer.sheet()->turnFinished();
+    viewer.sheet()->trackPosition(1.9);
+    QCOMPARE(viewer.sheet()->currentPage(), 2);
 }
 
 void TestSongScreens::addSongFlow() {
@@ -492,7 +496,7 @@ void TestSongScreens::addSongFlow() {
     // On top of the list, with an empty artist.
     QTRY_VERIFY(!findAll(currentScreen(), "rowTitle").isEmpty());
     QTRY_COMPARE(text(find(currentScreen(), "rowTitle")), QStringLiteral("Lemon 米津玄師"));
-    auto pending = songService().getSongs();
+    auto pending = services().songService().getSongs();
     pending.waitForFinished();
     const Song top = pending.result().first();
     QCOMPARE(top.songName, QStringLiteral("Lemon 米津玄師"));
@@ -513,7 +517,7 @@ void TestSongScreens::nameFieldCutsAtLimit() {
     QFETCH(QString, field);
     QFETCH(bool, composed);
 
-    navigator().push("/new");
+    navigator().push(RouteName::newSong);
     STEP(waitForScreen("newSongScreen"));
     QQuickItem* input = find(currentScreen(), field);
     STEP(typeInto(input, QString(composed ? 100 : 101, u'a')));
@@ -536,12 +540,12 @@ void TestSongScreens::markupFieldHeight_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("shownLines");
 
-    QTest::newRow("add, empty") << QStringLiteral("/new") << 0 << 10;
-    QTest::newRow("add, 14 lines") << QStringLiteral("/new") << 14 << 14;
-    QTest::newRow("add, 30 lines") << QStringLiteral("/new") << 30 << 20;
-    QTest::newRow("edit, empty") << QStringLiteral("/edit") << 0 << 5;
-    QTest::newRow("edit, 7 lines") << QStringLiteral("/edit") << 7 << 7;
-    QTest::newRow("edit, 30 lines") << QStringLiteral("/edit") << 30 << 20;
+    QTest::newRow("add, empty") << RouteName::newSong << 0 << 10;
+    QTest::newRow("add, 14 lines") << RouteName::newSong << 14 << 14;
+    QTest::newRow("add, 30 lines") << RouteName::newSong << 30 << 20;
+    QTest::newRow("edit, empty") << RouteName::editSong << 0 << 5;
+    QTest::newRow("edit, 7 lines") << RouteName::editSong << 7 << 7;
+    QTest::newRow("edit, 30 lines") << RouteName::editSong << 30 << 20;
 }
 
 void TestSongScreens::markupFieldHeight() {
@@ -550,7 +554,7 @@ void TestSongScreens::markupFieldHeight() {
     QFETCH(int, shownLines);
 
     navigator().push(route, QStringLiteral("no such song"));
-    STEP(waitForScreen(route == "/new" ? "newSongScreen" : "editSongScreen"));
+    STEP(waitForScreen(route == RouteName::newSong ? "newSongScreen" : "editSongScreen"));
     auto* editor = currentScreen()->findChild<SongEditor*>();
     QQuickItem* field = find(currentScreen(), "sourceField");
     QQuickItem* frame = find(currentScreen(), "sourceScroll");
@@ -568,9 +572,9 @@ void TestSongScreens::markupFieldHeight() {
 
 void TestSongScreens::editKeepsTypingAndSaves() {
     const QString id = seedSong("Old name", "Band", "[C]\nline");
-    const Song before = fetch(songDao(), id);
+    const Song before = fetch(services().songDao(), id);
 
-    navigator().push("/edit", id);
+    navigator().push(RouteName::editSong, id);
     STEP(waitForScreen("editSongScreen"));
     QQuickItem* screen = currentScreen();
     QQuickItem* name = find(screen, "songNameField");
@@ -594,8 +598,8 @@ void TestSongScreens::editKeepsTypingAndSaves() {
     QTRY_VERIFY(arrows->mapToScene({0, arrows->height()}).y() <= snackBar->mapToScene({0, 0}).y());
     QTRY_COMPARE(currentScreen()->property("title").toString(),
                  QStringLiteral("Old name!! - Band"));
-    QTRY_COMPARE(fetch(songDao(), id).songName, QStringLiteral("Old name!!"));
-    QCOMPARE(fetch(songDao(), id).itemSort, before.itemSort);
+    QTRY_COMPARE(fetch(services().songDao(), id).songName, QStringLiteral("Old name!!"));
+    QCOMPARE(fetch(services().songDao(), id).itemSort, before.itemSort);
 }
 
 // An imported song may have names longer than a field takes: opened and saved unchanged, they
@@ -605,7 +609,7 @@ void TestSongScreens::editKeepsLongStoredNames() {
     const QString longArtist = QString(120, u'a');
     const QString id = seedSong(longName, longArtist, "[C]");
 
-    navigator().push("/edit", id);
+    navigator().push(RouteName::editSong, id);
     STEP(waitForScreen("editSongScreen"));
     QQuickItem* screen = currentScreen();
     QQuickItem* name = find(screen, "songNameField");
@@ -616,10 +620,10 @@ void TestSongScreens::editKeepsLongStoredNames() {
     STEP(click(find(screen, "saveButton")));
     STEP(waitForScreen("viewSongScreen"));
     QTRY_COMPARE(currentScreen()->property("title").toString(), longName + " - " + longArtist);
-    QCOMPARE(fetch(songDao(), id).songName, longName);
-    QCOMPARE(fetch(songDao(), id).artistName, longArtist);
+    QCOMPARE(fetch(services().songDao(), id).songName, longName);
+    QCOMPARE(fetch(services().songDao(), id).artistName, longArtist);
 
-    navigator().push("/edit", id);
+    navigator().push(RouteName::editSong, id);
     STEP(waitForScreen("editSongScreen"));
     screen = currentScreen();
     name = find(screen, "songNameField");
@@ -634,18 +638,19 @@ void TestSongScreens::editKeepsLongStoredNames() {
     QCOMPARE(text(find(screen, "songNameFieldCounter")), QStringLiteral("299/100"));
     STEP(click(find(screen, "saveButton")));
     STEP(waitForScreen("viewSongScreen"));
-    QTRY_COMPARE(fetch(songDao(), id).songName, longName.chopped(1));
+    QTRY_COMPARE(fetch(services().songDao(), id).songName, longName.chopped(1));
 }
 
 void TestSongScreens::deleteFlow() {
     const QString id = seedSong("Doomed", "Band", QString());
     const QString other = seedSong("Stays", "Band", QString());
     for (const QString& playlist : {QStringLiteral("p1"), QStringLiteral("p2")})
-        relateSongToPlaylistDao().createRelation(RelateSongToPlaylist{id, playlist, 0, 1});
-    dbProvider().drain();
-    QCOMPARE(memberships(id).size(), 2);
+        services().relateSongToPlaylistDao().createRelation(
+            RelateSongToPlaylist{id, playlist, 0, 1});
+    services().databaseProvider().drain();
+    QCOMPARE(memberships(services().databaseProvider(), id).size(), 2);
 
-    navigator().push("/edit", id);
+    navigator().push(RouteName::editSong, id);
     STEP(waitForScreen("editSongScreen"));
     QQuickItem* screen = currentScreen();
     QTRY_COMPARE(text(find(screen, "songNameField")), QStringLiteral("Doomed"));
@@ -655,9 +660,9 @@ void TestSongScreens::deleteFlow() {
     STEP(click(no));
     QTRY_VERIFY(!no->isVisible());
     QCOMPARE(currentScreen(), screen);
-    dbProvider().drain();
-    QCOMPARE(memberships(id).size(), 2);
-    QVERIFY(!fetch(songDao(), id).isEmpty());
+    services().databaseProvider().drain();
+    QCOMPARE(memberships(services().databaseProvider(), id).size(), 2);
+    QVERIFY(!fetch(services().songDao(), id).isEmpty());
 
     STEP(click(find(screen, "deleteAction")));
     STEP(click(find(m_window->contentItem(), "confirmYes")));
@@ -669,18 +674,18 @@ void TestSongScreens::deleteFlow() {
         shown << row->property("key").toString();
     QVERIFY(!shown.contains(id));
     QVERIFY(shown.contains(other));
-    QVERIFY(memberships(id).isEmpty());
-    QVERIFY(fetch(songDao(), id).isEmpty());
+    QVERIFY(memberships(services().databaseProvider(), id).isEmpty());
+    QVERIFY(fetch(services().songDao(), id).isEmpty());
 }
 
 // A drag that scrolls the list far past the lifted row's own slot, down and back up: the row
 // lands at the far end each time and the stored order follows.
 void TestSongScreens::dragAcrossScroll() {
-    DaoSupport::change(dbProvider(), QStringLiteral("DELETE FROM songs"), {});
+    DaoSupport::change(services().databaseProvider(), QStringLiteral("DELETE FROM songs"), {});
     QStringList seeded;
     for (int i = 0; i < 40; ++i) {
         const QString id = QStringLiteral("drag-%1").arg(i, 2, 10, QChar(u'0'));
-        songDao().createSong(Song{id, id, QStringLiteral("artist"), QString(), 40 - i});
+        services().songDao().createSong(Song{id, id, QStringLiteral("artist"), QString(), 40 - i});
         seeded << id;
     }
     navigator().resetToHome();
@@ -694,9 +699,9 @@ void TestSongScreens::dragAcrossScroll() {
     auto* view = list->property("view").value<QQuickItem*>();
     QVERIFY(view);
 
-    const auto storedIds = [] {
-        dbProvider().drain();
-        auto pending = songDao().getSongs();
+    const auto storedIds = [this] {
+        services().databaseProvider().drain();
+        auto pending = services().songDao().getSongs();
         pending.waitForFinished();
         QStringList out;
         for (const Song& song : pending.result())
@@ -767,8 +772,8 @@ void TestSongScreens::dragAcrossScroll() {
 
 void TestSongScreens::viewerPageTurns() {
     const QString id = seedSong("Three", "Pages", threePages);
-    StorageHold hold; // the viewer's read waits behind it
-    navigator().push("/view", id);
+    StorageHold hold(services().databaseProvider()); // the viewer's read waits behind it
+    navigator().push(RouteName::viewSong, id);
     QTRY_VERIFY(currentScreen() && currentScreen()->objectName() == "viewSongScreen");
     QQuickItem* screen = currentScreen();
     auto* viewer = screen->findChild<ViewSong*>();
@@ -780,49 +785,49 @@ void TestSongScreens::viewerPageTurns() {
 
     // Before the load: no pages, the keys move nothing yet; they are kept and act in order once
     // the pages are drawn. (The buttons are still sliding in.)
-    QSignalSpy turns(viewer, &ChordSheetViewer::turnRequested);
+    QSignalSpy turns(viewer->sheet(), &ChordSheetPages::turnRequested);
     QTest::keyClick(m_window, Qt::Key_Right);
     QTest::keyClick(m_window, Qt::Key_Left);
     QVERIFY(!viewer->isLoadFinished());
-    QCOMPARE(viewer->currentPage(), 0);
+    QCOMPARE(viewer->sheet()->currentPage(), 0);
     QCOMPARE(pageView->property("contentX").toReal(), 0.0);
     QCOMPARE(turns.size(), 0);
     hold.release();
 
-    QTRY_COMPARE(viewer->pageCount(), 3);
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 3);
     QTRY_COMPARE(turns.size(), 2);
     QCOMPARE(turns[0][0].toInt(), 1);
     QCOMPARE(turns[1][0].toInt(), 0);
     QTRY_COMPARE(pageView->property("contentX").toReal(), 0.0);
     QCOMPARE(currentScreen()->property("title").toString(), QStringLiteral("Three - Pages"));
     QTest::keyClick(m_window, Qt::Key_Right);
-    QCOMPARE(viewer->currentPage(), 1);
+    QCOMPARE(viewer->sheet()->currentPage(), 1);
     QTest::keyClick(m_window, Qt::Key_Left);
-    QCOMPARE(viewer->currentPage(), 0);
+    QCOMPARE(viewer->sheet()->currentPage(), 0);
     QTRY_COMPARE(pageView->property("contentX").toReal(), 0.0);
     STEP(click(find(screen, "prevButton")));
-    QCOMPARE(viewer->currentPage(), 0);
+    QCOMPARE(viewer->sheet()->currentPage(), 0);
 
     // A press on the page gives it the keys; two quick presses end on the third page.
     STEP(click(pageArea));
     QTRY_VERIFY(pageArea->hasActiveFocus());
     const qreal width = pageView->width();
     QTest::keyClick(m_window, Qt::Key_Right);
-    QCOMPARE(viewer->currentPage(), 1);
+    QCOMPARE(viewer->sheet()->currentPage(), 1);
     // The second press comes while the first turn is still near its start.
     QTRY_VERIFY(pageView->property("contentX").toReal() > 0);
     QVERIFY(pageView->property("contentX").toReal() < width / 2);
     QTest::keyClick(m_window, Qt::Key_Right);
-    QCOMPARE(viewer->currentPage(), 2);
+    QCOMPARE(viewer->sheet()->currentPage(), 2);
     QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
-    QCOMPARE(viewer->currentPage(), 2);
+    QCOMPARE(viewer->sheet()->currentPage(), 2);
 
     // At the end the right arrow does nothing; the arrow buttons keep the keys working.
     STEP(click(find(screen, "nextButton")));
     QTest::keyClick(m_window, Qt::Key_Right);
-    QCOMPARE(viewer->currentPage(), 2);
+    QCOMPARE(viewer->sheet()->currentPage(), 2);
     QTest::keyClick(m_window, Qt::Key_Left);
-    QCOMPARE(viewer->currentPage(), 1);
+    QCOMPARE(viewer->sheet()->currentPage(), 1);
     QTRY_COMPARE(pageView->property("contentX").toReal(), width);
 
     // A drag to the left flicks on to the last page, which becomes the current one.
@@ -831,24 +836,24 @@ void TestSongScreens::viewerPageTurns() {
     for (int step = 1; step <= 10; ++step)
         QTest::mouseMove(m_window, start - QPoint(int(width * 0.06 * step), 0), 10);
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, start - QPoint(int(width * 0.6), 0), 10);
-    QTRY_COMPARE(viewer->currentPage(), 2);
+    QTRY_COMPARE(viewer->sheet()->currentPage(), 2);
     QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
 }
 
 void TestSongScreens::viewerSizes() {
     const QString id = seedSong("Sizes", "Window", threePages);
-    navigator().push("/view", id);
+    navigator().push(RouteName::viewSong, id);
     STEP(waitForScreen("viewSongScreen"));
     QQuickItem* screen = currentScreen();
     auto* viewer = screen->findChild<ViewSong*>();
-    QTRY_COMPARE(viewer->pageCount(), 3);
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 3);
 
     QCOMPARE(find(screen, "viewerBody")->height(), 744.0);
     QCOMPARE(find(screen, "pageArea")->height(), 674.0);
     QQuickItem* page = find(screen, "chordPage");
     QVERIFY(page);
     QCOMPARE(page->size(), QSizeF(1200, 674));
-    const QVariantMap firstPage = viewer->pagesForView().first().toMap();
+    const QVariantMap firstPage = viewer->sheet()->pagesForView().first().toMap();
     const QVariantList rows = firstPage.value("rows").toList();
     QCOMPARE(rows[0].toMap().value("fontSize").toReal(), 28.8);
     QCOMPARE(rows[2].toMap().value("fontSize").toReal(), 36.0);
@@ -858,7 +863,7 @@ void TestSongScreens::viewerSizes() {
     QTRY_COMPARE(find(screen, "viewerBody")->height(), 844.0);
     QCOMPARE(find(screen, "pageArea")->height(), 774.0);
     QTRY_COMPARE(find(screen, "chordPage")->size(), QSizeF(1500, 774));
-    QCOMPARE(viewer->pages().first().rows[2].fontSize, 36.0);
+    QCOMPARE(viewer->sheet()->pages().first().rows[2].fontSize, 36.0);
 }
 
 // Pedals send Page Down / Page Up: they turn as the arrows do, from the middle of three pages.
@@ -879,42 +884,42 @@ void TestSongScreens::viewerTurnKeys() {
     QFETCH(int, page);
 
     const QString id = seedSong("Pedal", "Band", threePages);
-    navigator().push("/view", id);
+    navigator().push(RouteName::viewSong, id);
     STEP(waitForScreen("viewSongScreen"));
     auto* viewer = currentScreen()->findChild<ViewSong*>();
     QQuickItem* pageView = find(currentScreen(), "pageView");
     QVERIFY(viewer && pageView);
-    QTRY_COMPARE(viewer->pageCount(), 3);
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 3);
     QTRY_VERIFY(find(currentScreen(), "pageArea")->hasActiveFocus());
-    QTRY_VERIFY(viewer->isCurrentPageDrawn());
+    QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
     const qreal width = pageView->width();
     QTest::keyClick(m_window, Qt::Key_PageDown);
-    QCOMPARE(viewer->currentPage(), 1);
+    QCOMPARE(viewer->sheet()->currentPage(), 1);
     QTRY_COMPARE(pageView->property("contentX").toReal(), width);
 
     QTest::keyClick(m_window, Qt::Key(key));
-    QCOMPARE(viewer->currentPage(), page);
+    QCOMPARE(viewer->sheet()->currentPage(), page);
     QTRY_COMPARE(pageView->property("contentX").toReal(), page * width);
     // At either end the same key again stays there.
     QTest::keyClick(m_window, Qt::Key(key));
-    QCOMPARE(viewer->currentPage(), page);
+    QCOMPARE(viewer->sheet()->currentPage(), page);
 }
 
 // The zoom keys scale the sheet's fonts on the page being read, and 100 % is the layout of old.
 void TestSongScreens::viewerZoomKeys() {
     const QString id = seedSong("Zoom", "Band", threePages);
-    navigator().push("/view", id);
+    navigator().push(RouteName::viewSong, id);
     STEP(waitForScreen("viewSongScreen"));
     auto* viewer = currentScreen()->findChild<ViewSong*>();
     QQuickItem* pageView = find(currentScreen(), "pageView");
     QVERIFY(viewer && pageView);
-    QTRY_COMPARE(viewer->pageCount(), 3);
-    const QVariantList atHundred = viewer->pagesForView();
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 3);
+    const QVariantList atHundred = viewer->sheet()->pagesForView();
     const qreal width = pageView->width();
-    QTRY_VERIFY(viewer->isCurrentPageDrawn());
+    QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
     QTest::keyClick(m_window, Qt::Key_PageDown);
     QTest::keyClick(m_window, Qt::Key_PageDown);
-    QCOMPARE(viewer->currentPage(), 2);
+    QCOMPARE(viewer->sheet()->currentPage(), 2);
     QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
 
     struct Step {
@@ -927,13 +932,13 @@ void TestSongScreens::viewerZoomKeys() {
     for (const Step& step : steps) {
         QTest::keyClick(m_window, step.key, Qt::ControlModifier);
         QCOMPARE(appSettings().sheetZoom(), step.zoom);
-        QCOMPARE(viewer->zoom(), step.zoom);
+        QCOMPARE(viewer->sheet()->zoom(), step.zoom);
         // Page 3 holds a chord row and a text row; base size 36 at 1200 wide.
-        const ChordSheetPage& shown = viewer->pages().at(2);
+        const ChordSheetPage& shown = viewer->sheet()->pages().at(2);
         QCOMPARE(shown.rows[0].cells[0].fontSize, 36.0 * step.zoom);
         QCOMPARE(shown.rows[1].fontSize, 36.0 * step.zoom);
-        QCOMPARE(viewer->pageCount(), 3);
-        QCOMPARE(viewer->currentPage(), 2);
+        QCOMPARE(viewer->sheet()->pageCount(), 3);
+        QCOMPARE(viewer->sheet()->currentPage(), 2);
         // The view stays on that page and draws the new size.
         QQuickItem* drawn = nullptr;
         QTRY_VERIFY(QMetaObject::invokeMethod(pageView, "itemAtIndex",
@@ -942,14 +947,14 @@ void TestSongScreens::viewerZoomKeys() {
         QTRY_COMPARE(find(drawn, "textCellText")->property("font").value<QFont>().pixelSize(),
                      qRound(36.0 * step.zoom));
         QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
-        QCOMPARE(viewer->currentPage(), 2);
+        QCOMPARE(viewer->sheet()->currentPage(), 2);
         if (qFuzzyCompare(step.zoom, 1.0))
-            QCOMPARE(viewer->pagesForView(), atHundred);
+            QCOMPARE(viewer->sheet()->pagesForView(), atHundred);
     }
 
     // The keys still turn after a zoom, once the page is drawn anew.
     QTest::keyClick(m_window, Qt::Key_PageUp);
-    QTRY_COMPARE(viewer->currentPage(), 1);
+    QTRY_COMPARE(viewer->sheet()->currentPage(), 1);
     QTRY_COMPARE(pageView->property("contentX").toReal(), width);
 }
 
@@ -980,14 +985,14 @@ void TestSongScreens::pedalReadsEveryRow() {
     const QString id = seedSong("Long", "Band",
                                 numberedPage("tall", 24) + "[nextpage]\n[Am]\nshort\n" +
                                     "[nextpage]\n" + numberedPage("medium", 8) + stacked);
-    navigator().push("/view", id);
+    navigator().push(RouteName::viewSong, id);
     STEP(waitForScreen("viewSongScreen"));
     QQuickItem* screen = currentScreen();
     auto* viewer = screen->findChild<ViewSong*>();
     QQuickItem* pageView = find(screen, "pageView");
     QQuickItem* pageArea = find(screen, "pageArea");
     QVERIFY(viewer && pageView && pageArea);
-    QTRY_COMPARE(viewer->pageCount(), 3);
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 3);
     QTRY_VERIFY(pageArea->hasActiveFocus());
     const qreal viewport = pageArea->height();
     const qreal width = pageView->width();
@@ -1013,39 +1018,39 @@ void TestSongScreens::pedalReadsEveryRow() {
     };
     // The view at rest: the current page in place, scrolled where the viewer sent it.
     const auto settled = [&] {
-        const int page = viewer->currentPage();
+        const int page = viewer->sheet()->currentPage();
         return flickable(page) &&
                qAbs(pageView->property("contentX").toReal() - page * width) < 0.5 &&
-               qAbs(top(page) - viewer->scrollPosition()) < 1e-6;
+               qAbs(top(page) - viewer->sheet()->scrollPosition()) < 1e-6;
     };
-    QTRY_VERIFY(viewer->isCurrentPageDrawn());
+    QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
     QTRY_VERIFY(settled());
     QCOMPARE(find(screen, "pageIndicator")->property("text").toString(), QStringLiteral("1 / 3"));
 
     if (fit) {
         // Tall pages stop at 50 %, a short one stays at 100 %, the rest are in between and fit.
-        const QList<qreal> factors = viewer->pageFactors();
+        const QList<qreal> factors = viewer->sheet()->pageFactors();
         QCOMPARE(factors[0], 0.5);
         QCOMPARE(factors[1], 1.0);
         QVERIFY2(factors[2] > 0.5 && factors[2] < 1.0, qPrintable(QString::number(factors[2])));
         for (int page = 0; page < 3; ++page) {
-            const QList<ChordSheetRow>& rows = viewer->pages()[page].rows;
+            const QList<ChordSheetRow>& rows = viewer->sheet()->pages()[page].rows;
             QCOMPARE(rows[1].fontSize, 0.03 * width * factors[page]);
         }
         // Even 50 % is too tall for the first page: the pedal still reveals its rest first.
         QVERIFY(contentHeight(0) > viewport);
         int presses = 0;
-        while (viewer->currentPage() == 0 && presses < 10) {
+        while (viewer->sheet()->currentPage() == 0 && presses < 10) {
             const bool endInView = top(0) + viewport >= contentHeight(0) - 0.5;
             QTest::keyClick(m_window, Qt::Key_PageDown);
             ++presses;
             QTRY_VERIFY(settled());
-            QVERIFY(endInView || viewer->currentPage() == 0);
+            QVERIFY(endInView || viewer->sheet()->currentPage() == 0);
         }
         QVERIFY2(presses > 1, "the first page turned with rows still below");
-        QCOMPARE(viewer->currentPage(), 1);
+        QCOMPARE(viewer->sheet()->currentPage(), 1);
         QTest::keyClick(m_window, Qt::Key_PageDown);
-        QCOMPARE(viewer->currentPage(), 2);
+        QCOMPARE(viewer->sheet()->currentPage(), 2);
         QTRY_VERIFY(settled());
         QVERIFY(contentHeight(2) <= viewport);
         QVERIFY2(contentHeight(2) > 0.85 * viewport, qPrintable(QString::number(contentHeight(2))));
@@ -1053,7 +1058,7 @@ void TestSongScreens::pedalReadsEveryRow() {
         QVERIFY(!find(screen, "moreBelowCue")->isVisible());
         QTest::keyClick(m_window, Qt::Key_PageUp);
         QTest::keyClick(m_window, Qt::Key_PageUp);
-        QCOMPARE(viewer->currentPage(), 0);
+        QCOMPARE(viewer->sheet()->currentPage(), 0);
         return;
     }
 
@@ -1071,7 +1076,7 @@ void TestSongScreens::pedalReadsEveryRow() {
         QCOMPARE(find(screen, "moreBelowCue")->isVisible(), !endInView);
         QTest::keyClick(m_window, Qt::Key_PageDown);
         QTRY_VERIFY(settled());
-        const Shown after{viewer->currentPage(), top(viewer->currentPage())};
+        const Shown after{viewer->sheet()->currentPage(), top(viewer->sheet()->currentPage())};
         if (after.page == before.page && qAbs(after.top - before.top) < 0.5) {
             QVERIFY(endInView && before.page == 2); // only the song's end stops the pedal
             break;
@@ -1099,10 +1104,10 @@ void TestSongScreens::pedalReadsEveryRow() {
 
     // Page Up back to the very top: pages open at their end, the rows just played.
     for (int press = 0; press < 30; ++press) {
-        const Shown before{viewer->currentPage(), top(viewer->currentPage())};
+        const Shown before{viewer->sheet()->currentPage(), top(viewer->sheet()->currentPage())};
         QTest::keyClick(m_window, Qt::Key_PageUp);
         QTRY_VERIFY(settled());
-        const Shown after{viewer->currentPage(), top(viewer->currentPage())};
+        const Shown after{viewer->sheet()->currentPage(), top(viewer->sheet()->currentPage())};
         if (after.page == before.page && qAbs(after.top - before.top) < 0.5) {
             QCOMPARE(before.page, 0);
             QCOMPARE(before.top, 0.0);
@@ -1117,7 +1122,7 @@ void TestSongScreens::pedalReadsEveryRow() {
             QVERIFY(after.top + viewport > before.top + 10);
         }
     }
-    QCOMPARE(viewer->currentPage(), 0);
+    QCOMPARE(viewer->sheet()->currentPage(), 0);
     QCOMPARE(top(0), 0.0);
 
     // The wheel still scrolls, and the next key goes on from there.
@@ -1127,7 +1132,7 @@ void TestSongScreens::pedalReadsEveryRow() {
     QGuiApplication::sendEvent(m_window, &wheel);
     QTRY_VERIFY(top(0) > 0);
     QTRY_VERIFY(!flickable(0)->property("moving").toBool());
-    QTRY_VERIFY(qAbs(viewer->scrollPosition() - top(0)) < 0.5);
+    QTRY_VERIFY(qAbs(viewer->sheet()->scrollPosition() - top(0)) < 0.5);
     const qreal wheeled = top(0);
     QTest::keyClick(m_window, Qt::Key_PageDown);
     QTRY_VERIFY(settled());
@@ -1137,12 +1142,12 @@ void TestSongScreens::pedalReadsEveryRow() {
 // The search narrows the real list by name or artist, kana and width aside; a narrowed list
 // opens the right songs and cannot be reordered; Escape brings the whole list back.
 void TestSongScreens::searchNarrowsSongList() {
-    DaoSupport::change(dbProvider(), QStringLiteral("DELETE FROM songs"), {});
-    songDao().createSong(Song{"s1", "Lemon", QStringLiteral("よねづ"), QString(), 4});
-    songDao().createSong(Song{"s2", QStringLiteral("桜"), "Band", QString(), 3});
-    songDao().createSong(Song{"s3", "Flamingo", QStringLiteral("ヨネヅ"), QString(), 2});
-    songDao().createSong(Song{"s4", QStringLiteral("Ｈｅｌｌｏ"), "x", QString(), 1});
-    dbProvider().drain();
+    DaoSupport::change(services().databaseProvider(), QStringLiteral("DELETE FROM songs"), {});
+    services().songDao().createSong(Song{"s1", "Lemon", QStringLiteral("よねづ"), QString(), 4});
+    services().songDao().createSong(Song{"s2", QStringLiteral("桜"), "Band", QString(), 3});
+    services().songDao().createSong(Song{"s3", "Flamingo", QStringLiteral("ヨネヅ"), QString(), 2});
+    services().songDao().createSong(Song{"s4", QStringLiteral("Ｈｅｌｌｏ"), "x", QString(), 1});
+    services().databaseProvider().drain();
     const QStringList all{"s1:4", "s2:3", "s3:2", "s4:1"};
     navigator().resetToHome();
     STEP(waitForScreen("homeScreen"));
@@ -1194,7 +1199,7 @@ void TestSongScreens::searchNarrowsSongList() {
     QTRY_VERIFY(!view->property("moving").toBool());
     QCOMPARE(reordered.size(), 0);
     QCOMPARE(ids(*home->songs()), QStringList({"s1", "s2", "s3", "s4"}));
-    QCOMPARE(stored(songDao(), dbProvider()), all);
+    QCOMPARE(stored(services().songDao(), services().databaseProvider()), all);
     QCOMPARE(shown(), QStringList({"s1", "s3"}));
 
     // The second row shown is the third song.
@@ -1229,7 +1234,7 @@ void TestSongScreens::searchNarrowsSongList() {
     QTest::keyClick(m_window, Qt::Key_Backspace);
     QTRY_COMPARE(shown(), QStringList({"s1", "s2", "s3", "s4"}));
     QVERIFY(find(list, "dragHandle")->isVisible());
-    QCOMPARE(stored(songDao(), dbProvider()), all);
+    QCOMPARE(stored(services().songDao(), services().databaseProvider()), all);
 }
 
 QTEST_MAIN(TestSongScreens)

@@ -28,6 +28,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         UiSetup::prepareApplication();
+        m_services = std::make_unique<AppServices>(AppServices::Options{});
         // The tests close windows and open new ones.
         QGuiApplication::setQuitOnLastWindowClosed(false);
     }
@@ -38,7 +39,7 @@ private slots:
         QVERIFY(window);
         QTRY_COMPARE(window->title(), QString("SONGS — Verlume"));
 
-        navigator().push("/new");
+        navigator().push(RouteName::newSong);
         QTRY_COMPARE(window->title(), QString("曲の追加 — Verlume"));
 
         QQuickItem* stack = findItem(window, "stack");
@@ -148,10 +149,11 @@ private slots:
     void viewersKeepTheScreenAwake() {
         const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QString playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        songDao().createSong(Song{songId, "Let It Be", "The Beatles", "[C]", 1});
-        playlistDao().createPlaylist(Playlist{playlistId, "Set", 1});
-        relateSongToPlaylistDao().createRelation(RelateSongToPlaylist{songId, playlistId, 0, 1});
-        dbProvider().drain();
+        services().songDao().createSong(Song{songId, "Let It Be", "The Beatles", "[C]", 1});
+        services().playlistDao().createPlaylist(Playlist{playlistId, "Set", 1});
+        services().relateSongToPlaylistDao().createRelation(
+            RelateSongToPlaylist{songId, playlistId, 0, 1});
+        services().databaseProvider().drain();
 
         QQmlApplicationEngine engine;
         QQuickWindow* window = load(engine);
@@ -218,8 +220,13 @@ private slots:
     }
 
 private:
-    static QQuickWindow* load(QQmlApplicationEngine& engine) {
+    AppServices& services() const { return *m_services; }
+    // The navigator of the window loaded last.
+    Navigator& navigator() const { return *m_app->navigator(); }
+
+    QQuickWindow* load(QQmlApplicationEngine& engine) {
         UiSetup::prepareEngine(engine);
+        m_app = &AppContext::install(engine, *m_services);
         engine.load(QUrl("qrc:/qt/qml/Verlume/app/Main.qml"));
         if (engine.rootObjects().isEmpty())
             return nullptr;
@@ -228,6 +235,9 @@ private:
             return nullptr;
         return window;
     }
+
+    std::unique_ptr<AppServices> m_services;
+    AppContext* m_app = nullptr;
 };
 
 QTEST_MAIN(TestWindow)

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "app/navigator.h"
-#include "app/snack_bar_host.h"
+#include "app/app_context.h"
 #include "app/ui_helpers.h"
 #include "core/service_fixture.h"
-#include "services/singletons.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +14,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <functional>
+#include <memory>
 
 // Finds an item by objectName anywhere under `root`, including popups and list delegates,
 // which QObject::findChild does not reach through the visual tree.
@@ -69,8 +68,16 @@ inline void settle(DatabaseProvider& db) {
 // A fresh database with every service over it, and a navigator and snack bar of its own, for
 // the view-models on their own.
 struct ScreenStore : ServiceFixture {
-    Navigator navigator{nullptr};
-    SnackBarHost snackBar{nullptr};
+    AppContext app{services};
+    Navigator& navigator = *app.navigator();
+    SnackBarHost& snackBar = *app.snackBar();
+
+    // A view-model over this store, not loading yet.
+    template <typename Screen> std::unique_ptr<Screen> screen() {
+        auto made = std::make_unique<Screen>();
+        made->setApp(&app);
+        return made;
+    }
 
     // Started writes and their coroutines finish before the store goes.
     ~ScreenStore() { settle(db); }
@@ -86,18 +93,24 @@ struct ScreenStore : ServiceFixture {
 
 // A test object whose tests share one application window.
 class AppWindowTest : public QObject {
+public:
+    // The screens go before the services they use.
+    ~AppWindowTest() override { delete m_engine; }
+
 protected:
-    // The process-wide objects point at the test-mode data directory, whose database is emptied
-    // before the window opens over it, at `size` when one is given.
+    // The services use the test-mode data directory, whose database is emptied before the
+    // window opens over it, at `size` when one is given.
     void openAppWindow(QSize size = {}) {
         QStandardPaths::setTestModeEnabled(true);
-        const QString path = dbProvider().filePath();
+        m_services = std::make_unique<AppServices>(AppServices::Options{});
+        const QString path = m_services->databaseProvider().filePath();
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(path + suffix);
 
         UiSetup::prepareApplication();
         m_engine = new QQmlApplicationEngine(this);
         UiSetup::prepareEngine(*m_engine);
+        m_app = &AppContext::install(*m_engine, *m_services);
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
@@ -110,6 +123,10 @@ protected:
         QVERIFY(m_stack);
     }
 
+    AppServices& services() const { return *m_services; }
+    Navigator& navigator() const { return *m_app->navigator(); }
+    SnackBarHost& snackBarHost() const { return *m_app->snackBar(); }
+
     QQuickItem* currentScreen() const {
         return m_stack->property("currentItem").value<QQuickItem*>();
     }
@@ -121,6 +138,8 @@ protected:
         clickItem(m_window, item);
     }
 
+    std::unique_ptr<AppServices> m_services;
+    AppContext* m_app = nullptr;
     QQmlApplicationEngine* m_engine = nullptr;
     QQuickWindow* m_window = nullptr;
     QQuickItem* m_stack = nullptr;

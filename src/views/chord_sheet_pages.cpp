@@ -1,4 +1,4 @@
-#include "views/chord_sheet_viewer.h"
+#include "views/chord_sheet_pages.h"
 
 #include "views/page_fit.h"
 #include "widgets/chord_sheet_page_model.h"
@@ -14,14 +14,23 @@ constexpr qreal arrowRowHeight = 70;
 constexpr qreal atEnd = std::numeric_limits<qreal>::infinity();
 } // namespace
 
-void ChordSheetViewer::setWindowSize(const QSizeF& size) {
+ChordSheetPages::ChordSheetPages(QObject* parent)
+    : QObject(parent) {}
+
+void ChordSheetPages::setKeyHandOver(std::function<QList<PageKey>()> handedOver,
+                                     std::function<void(PageKey)> keepForNext) {
+    m_handedOver = std::move(handedOver);
+    m_keepForNext = std::move(keepForNext);
+}
+
+void ChordSheetPages::setWindowSize(const QSizeF& size) {
     if (m_windowSize == size)
         return;
     m_windowSize = size;
     emit windowSizeChanged();
 }
 
-void ChordSheetViewer::setPageAreaSize(const QSizeF& size) {
+void ChordSheetPages::setPageAreaSize(const QSizeF& size) {
     if (m_pageAreaSize == size)
         return;
     m_pageAreaSize = size;
@@ -29,13 +38,13 @@ void ChordSheetViewer::setPageAreaSize(const QSizeF& size) {
     emit positionChanged();
 }
 
-QSizeF ChordSheetViewer::currentPageArea() const {
+QSizeF ChordSheetPages::currentPageArea() const {
     if (m_pageAreaSize.isValid() && !m_pageAreaSize.isEmpty())
         return m_pageAreaSize;
     return {m_windowSize.width(), m_windowSize.height() - appBarHeight - arrowRowHeight};
 }
 
-void ChordSheetViewer::setZoom(qreal zoom) {
+void ChordSheetPages::setZoom(qreal zoom) {
     if (!std::isfinite(zoom) || zoom <= 0 || qFuzzyCompare(zoom, m_zoom))
         return;
     m_zoom = zoom;
@@ -48,7 +57,7 @@ void ChordSheetViewer::setZoom(qreal zoom) {
     emit relaidOut();
 }
 
-void ChordSheetViewer::setFit(bool fit) {
+void ChordSheetPages::setFit(bool fit) {
     if (fit == m_fit)
         return;
     m_fit = fit;
@@ -60,7 +69,7 @@ void ChordSheetViewer::setFit(bool fit) {
     emit relaidOut();
 }
 
-void ChordSheetViewer::layOut(const QString& source, int keyShift) {
+void ChordSheetPages::layOut(const QString& source, int keyShift) {
     m_source = source;
     m_keyShift = keyShift;
     m_layoutSize = m_windowSize;
@@ -70,7 +79,7 @@ void ChordSheetViewer::layOut(const QString& source, int keyShift) {
     applyWaitingKeys();
 }
 
-void ChordSheetViewer::build() {
+void ChordSheetPages::build() {
     const qreal normalFont = baseFontFactor * m_layoutSize.width();
     const qreal pageHeight = m_layoutSize.height();
     QList<ChordSheetPage> pages;
@@ -107,13 +116,13 @@ void ChordSheetViewer::build() {
     emit positionChanged();
 }
 
-QString ChordSheetViewer::pageIndicator() const {
+QString ChordSheetPages::pageIndicator() const {
     if (m_pages.isEmpty())
         return {};
     return QStringLiteral("%1 / %2").arg(m_currentPage + 1).arg(pageCount());
 }
 
-qreal ChordSheetViewer::scrollPosition() const {
+qreal ChordSheetPages::scrollPosition() const {
     if (m_currentPage >= m_pageStates.size())
         return 0;
     const PageState& state = m_pageStates[m_currentPage];
@@ -122,7 +131,7 @@ qreal ChordSheetViewer::scrollPosition() const {
     return qMin(state.position, PageScroll::end(state.contentHeight, currentPageArea().height()));
 }
 
-bool ChordSheetViewer::moreBelow() const {
+bool ChordSheetPages::moreBelow() const {
     if (m_currentPage >= m_pageStates.size())
         return false;
     const PageState& state = m_pageStates[m_currentPage];
@@ -131,23 +140,23 @@ bool ChordSheetViewer::moreBelow() const {
     return scrollPosition() < PageScroll::end(state.contentHeight, currentPageArea().height()) - 1;
 }
 
-void ChordSheetViewer::setNext() {
+void ChordSheetPages::setNext() {
     const int next = m_currentPage + 1;
     if (next < pageCount())
         turnTo(next);
     else
-        pastLastPage();
+        emit pastLastPage();
 }
 
-void ChordSheetViewer::setPrev() {
+void ChordSheetPages::setPrev() {
     const int previous = m_currentPage - 1;
     if (previous >= 0)
         turnTo(previous);
     else
-        beforeFirstPage();
+        emit beforeFirstPage();
 }
 
-void ChordSheetViewer::turnTo(int page, bool toEnd) {
+void ChordSheetPages::turnTo(int page, bool toEnd) {
     m_holdingPage = false;
     m_currentPage = page;
     m_turning = true;
@@ -165,7 +174,7 @@ void ChordSheetViewer::turnTo(int page, bool toEnd) {
     emit positionChanged();
 }
 
-void ChordSheetViewer::trackPosition(qreal position) {
+void ChordSheetPages::trackPosition(qreal position) {
     if (m_turning || m_pages.isEmpty())
         return;
     // An overscroll past either end still means the first or the last page.
@@ -181,13 +190,13 @@ void ChordSheetViewer::trackPosition(qreal position) {
     emit positionChanged();
 }
 
-void ChordSheetViewer::turnFinished() {
+void ChordSheetPages::turnFinished() {
     m_turning = false;
     m_holdingPage = false;
 }
 
-void ChordSheetViewer::setPageGeometry(int page, qreal contentHeight,
-                                       const QList<qreal>& rowBottoms) {
+void ChordSheetPages::setPageGeometry(int page, qreal contentHeight,
+                                      const QList<qreal>& rowBottoms) {
     if (page < 0 || page >= m_pageStates.size() || !std::isfinite(contentHeight))
         return;
     PageState& state = m_pageStates[page];
@@ -203,7 +212,7 @@ void ChordSheetViewer::setPageGeometry(int page, qreal contentHeight,
         applyWaitingKeys();
 }
 
-void ChordSheetViewer::trackScroll(int page, qreal position) {
+void ChordSheetPages::trackScroll(int page, qreal position) {
     if (page < 0 || page >= m_pageStates.size() || !std::isfinite(position))
         return;
     m_pageStates[page].position = position;
@@ -211,7 +220,7 @@ void ChordSheetViewer::trackScroll(int page, qreal position) {
         emit positionChanged();
 }
 
-qreal ChordSheetViewer::scrollOf(int page) const {
+qreal ChordSheetPages::scrollOf(int page) const {
     if (page < 0 || page >= m_pageStates.size())
         return 0;
     const qreal position = m_pageStates[page].position;
@@ -219,9 +228,10 @@ qreal ChordSheetViewer::scrollOf(int page) const {
     return std::isfinite(position) ? position : std::numeric_limits<qreal>::max();
 }
 
-void ChordSheetViewer::pressPageKey(PageKey key) {
+void ChordSheetPages::pressPageKey(PageKey key) {
     if (m_leaving) {
-        keepForNext(key);
+        if (m_keepForNext)
+            m_keepForNext(key);
         return;
     }
     if (!m_waitingKeys.isEmpty() || !act(key)) {
@@ -230,10 +240,10 @@ void ChordSheetViewer::pressPageKey(PageKey key) {
     }
 }
 
-void ChordSheetViewer::applyWaitingKeys() {
+void ChordSheetPages::applyWaitingKeys() {
     if (!m_pages.isEmpty()) {
         // Pressed before this viewer's own keys, on the one it replaced.
-        QList<PageKey> keys = handedOverKeys();
+        QList<PageKey> keys = m_handedOver ? m_handedOver() : QList<PageKey>();
         if (!keys.isEmpty()) {
             keys += m_waitingKeys;
             m_waitingKeys = keys.mid(0, PageKeyRelay::maxKeys);
@@ -245,11 +255,14 @@ void ChordSheetViewer::applyWaitingKeys() {
         m_waitingKeys.removeFirst();
     }
     // Keys left after a song change go on to the next viewer.
-    while (!m_waitingKeys.isEmpty())
-        keepForNext(m_waitingKeys.takeFirst());
+    while (!m_waitingKeys.isEmpty()) {
+        const PageKey key = m_waitingKeys.takeFirst();
+        if (m_keepForNext)
+            m_keepForNext(key);
+    }
 }
 
-bool ChordSheetViewer::act(PageKey key) {
+bool ChordSheetPages::act(PageKey key) {
     if (m_pages.isEmpty() || m_currentPage >= m_pageStates.size())
         return false;
     const PageState& state = m_pageStates[m_currentPage];
@@ -274,18 +287,18 @@ bool ChordSheetViewer::act(PageKey key) {
         if (next < pageCount())
             turnTo(next);
         else
-            pastLastPage();
+            emit pastLastPage();
     } else {
         const int previous = m_currentPage - 1;
         if (previous >= 0)
             turnTo(previous, true);
         else
-            beforeFirstPage();
+            emit beforeFirstPage();
     }
     return true;
 }
 
-void ChordSheetViewer::scrollCurrentTo(qreal position, bool animated) {
+void ChordSheetPages::scrollCurrentTo(qreal position, bool animated) {
     m_pageStates[m_currentPage].position = position;
     emit scrollRequested(m_currentPage, position, animated);
     emit positionChanged();

@@ -2,19 +2,23 @@
 
 #include "util/chord_source_util.h"
 #include "views/page_keys.h"
-#include "views/screen_model.h"
 
+#include <QObject>
+#include <QQmlEngine>
 #include <QSizeF>
 #include <QVariantList>
 
-// The page turner of the chord sheet viewers: the laid-out pages, the current page and the turns
-// between them. A viewer screen derives from it, lays out its song with layOut() once loaded,
-// and shows it with widgets/ChordSheetPager.qml.
+#include <functional>
+
+// A laid-out chord sheet and the reader's place in it: the pages, the current page and the turns
+// between them. A viewer screen holds one (as its `sheet`), lays out its song with layOut() once
+// loaded, and shows it with widgets/ChordSheetPager.qml; anything else that shows or prints a
+// sheet in pages can hold one of its own.
 //
 // The page view itself lives in QML. setNext/setPrev move `currentPage` at once and ask the view
 // to animate there (`turnRequested`); the view reports its scroll position back
 // (trackPosition) so that a page the user flicks to becomes the current one. A turn past the
-// last page or before the first one goes to pastLastPage()/beforeFirstPage(), where a viewer
+// last page or before the first one is announced (pastLastPage/beforeFirstPage), where a viewer
 // can step to another song.
 //
 // The page keys (pageDown/pageUp) first scroll a page that is taller than the page area, then
@@ -22,10 +26,9 @@
 // (trackScroll); the viewer decides where each key goes and asks the view to scroll there
 // (`scrollRequested`). Keys that come before the pages are drawn wait, at most four, and act in
 // order once they are.
-class ChordSheetViewer : public ScreenModel {
+class ChordSheetPages : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("the base of the viewer screens' models")
     Q_PROPERTY(QVariantList pages READ pagesForView NOTIFY pagesChanged)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY pagesChanged)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
@@ -50,7 +53,7 @@ class ChordSheetViewer : public ScreenModel {
 public:
     static constexpr qreal baseFontFactor = 0.03;
 
-    using ScreenModel::ScreenModel;
+    explicit ChordSheetPages(QObject* parent = nullptr);
 
     const QList<ChordSheetPage>& pages() const { return m_pages; }
     QVariantList pagesForView() const { return m_pagesForView; }
@@ -83,6 +86,16 @@ public:
 
     Q_INVOKABLE void setNext();
     Q_INVOKABLE void setPrev();
+    // For a holder that hands keys from one sheet to the next (a set's songs): `handedOver`
+    // gives the keys pressed on the sheet this one replaced, to act before its own; `keepForNext`
+    // takes each key pressed once this sheet is leaving (setLeaving) or left over when it does.
+    void setKeyHandOver(std::function<QList<PageKey>()> handedOver,
+                        std::function<void(PageKey)> keepForNext);
+    // The holder has asked for another sheet: further keys are for that one.
+    void setLeaving() { m_leaving = true; }
+    // Acts on the keys that wait (and those handed over), as far as the drawn pages allow.
+    void applyWaitingKeys();
+
     // The page view's scroll position in pages (1.5 is half-way between pages 1 and 2).
     // Ignored while a requested turn is still animating, so that a second key press continues
     // from the page the first one chose.
@@ -116,19 +129,10 @@ signals:
     void pageAreaSizeChanged();
     // The pages, the current page or its scroll position changed.
     void positionChanged();
-
-protected:
     // A turn with no page to go to. The song viewer stays; a playlist viewer opens the next or
     // previous song.
-    virtual void pastLastPage() {}
-    virtual void beforeFirstPage() {}
-    // Keys pressed on the viewer this one replaced, to act before its own.
-    virtual QList<PageKey> handedOverKeys() { return {}; }
-    // This viewer has asked to be replaced: further keys are for the next one.
-    virtual void keepForNext(PageKey) {}
-    void setLeaving() { m_leaving = true; }
-    // Acts on the keys that wait (and those handed over), as far as the drawn pages allow.
-    void applyWaitingKeys();
+    void pastLastPage();
+    void beforeFirstPage();
 
 private:
     struct PageState {
@@ -166,4 +170,6 @@ private:
     QList<PageState> m_pageStates;
     QList<PageKey> m_waitingKeys;
     bool m_leaving = false;
+    std::function<QList<PageKey>()> m_handedOver;
+    std::function<void(PageKey)> m_keepForNext;
 };
