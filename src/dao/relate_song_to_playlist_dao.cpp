@@ -15,8 +15,7 @@ QFuture<RelateSongToPlaylist> RelateSongToPlaylistDao::getRelation(const QString
         QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE playlistId = ? and songId = ?");
     return m_db.run<RelateSongToPlaylist>(
         DatabaseProvider::Access::Read, sql, [sql, playlistId, songId](QSqlDatabase& connection) {
-            const auto rows =
-                DatabaseProvider::insertSelectQuery(connection, sql, {playlistId, songId});
+            const auto rows = DaoSupport::selectRows(connection, sql, {playlistId, songId});
             if (rows.isEmpty())
                 throw StorageError(QStringLiteral("no membership of song %1 in playlist %2")
                                        .arg(songId, playlistId));

@@ -102,7 +102,7 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
             const QString insert =
                 QStringLiteral("INSERT INTO songs (songId, songName, artistName, source, itemSort) "
                                "VALUES (?, ?, ?, ?, ?)");
-            qint64 top = DatabaseProvider::getMaxSort(connection, QStringLiteral("songs"));
+            qint64 top = DaoSupport::maxSortOf(connection, QStringLiteral("songs"));
             QList<int> outcomes;
             outcomes.reserve(songs.size());
             for (const Song& song : songs) {
