@@ -47,11 +47,6 @@ const QString kUpdateMemberSort =
                    "songId = ? AND itemSort <> ?");
 } // namespace
 
-QFuture<int> RelateSongToPlaylistDao::updateSort(const QString& playlistId, const QString& songId,
-                                                 qint64 itemSort) {
-    return DaoSupport::change(m_db, kUpdateMemberSort, {itemSort, playlistId, songId, itemSort});
-}
-
 QFuture<int> RelateSongToPlaylistDao::updateSorts(const QString& playlistId,
                                                   const QList<std::pair<QString, qint64>>& keys) {
     const QString sql = kUpdateMemberSort;
