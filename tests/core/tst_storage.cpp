@@ -405,7 +405,16 @@ private slots:
     void theWritableCheckAsksTheFileAndItsFolder() {
         QFETCH(bool, folderWritable);
         QFETCH(bool, fileWritable);
-        QStringList command{QCoreApplication::applicationFilePath()};
+        QTemporaryDir dir;
+        const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        const auto enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), readable | enter | QFile::WriteOwner));
+        // A copy of this program where the other user can run it, wherever the build is.
+        const QString program = dir.filePath("child");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QFile::setPermissions(program, readable | enter));
+        QStringList command{program};
         if (::geteuid() == 0) {
             if (const QString setpriv = QStandardPaths::findExecutable("setpriv");
                 !setpriv.isEmpty())
@@ -419,23 +428,19 @@ private slots:
                 QSKIP("running as root, and neither setpriv nor runuser is there to drop it");
         }
 
-        QTemporaryDir dir;
         const QString folder = dir.filePath("collection");
         QVERIFY(QDir().mkdir(folder));
         const QString path = folder + "/VRLM.db";
         makeFile(path, kVersionOneTables + QStringList{"INSERT INTO songs VALUES ('s1', 'Song', "
                                                        "NULL, NULL, 1)",
                                                        "PRAGMA user_version = 1"});
-        const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-        const auto writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-        const auto enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-        QVERIFY(QFile::setPermissions(dir.path(), readable | enter));
         QVERIFY(QFile::setPermissions(path, readable | (fileWritable ? writable : readable)));
         QVERIFY(QFile::setPermissions(folder,
                                       readable | enter | (folderWritable ? writable : readable)));
         const QByteArray before = fileBytes(path);
 
         QProcess child;
+        child.setWorkingDirectory(dir.path());
         child.start(command.first(), command.mid(1) + QStringList{"--open-in", folder});
         QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
         QVERIFY(QFile::setPermissions(folder, readable | writable | enter)); // for the clean-up
