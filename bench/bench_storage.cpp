@@ -1,5 +1,6 @@
 // Times the storage queue on a burst of single-row writes that nobody waits for:
-//   1,000 SongDao::updateSort, then one read: until the read returns   (target under 100 ms)
+//   1,000 SongDao::updateSorts of one row each, then one read: until the read returns
+//   (target under 100 ms)
 // Each update commits on its own; the same burst inside one group is shown for comparison.
 // Build with CMAKE_BUILD_TYPE=Release for figures that mean anything.
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     auto burst = [&] {
         base += songCount;
         for (int i = 0; i < songCount; ++i)
-            songDao.updateSort(ids[i], base + songCount - i);
+            songDao.updateSorts({{ids[i], base + songCount - i}});
     };
     auto readBack = [&] { songDao.getSongById(ids.first()).waitForFinished(); };
 
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     const bool committed = first.itemSort == base + songCount;
 
     std::printf("1,000 songs of about 1.5 KB; times until a read issued after the burst returns\n");
-    report("1,000 single-row updateSort, each committing", single, 100);
-    report("1,000 updateSort in one group (for comparison)", grouped, 0);
+    report("1,000 single-row updateSorts, each committing", single, 100);
+    report("1,000 single-row updateSorts in one group (for comparison)", grouped, 0);
     if (!committed)
         std::printf("the last burst is not in the table: the figures are not valid\n");
     if (storageFailed)

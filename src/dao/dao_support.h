@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
 
 #include <utility>
 
@@ -13,18 +16,28 @@
 // values on the storage thread and converts the rows there.
 namespace DaoSupport {
 
+// On the storage thread: the executed query's rows as maps keyed by column name.
+QList<QVariantMap> rows(QSqlQuery& query);
+// Hands the executed query's rows to `take` one at a time, as rows() would list them.
+void forEachRow(QSqlQuery& query, const std::function<void(const QVariantMap&)>& take);
+// Runs `sql` with `arguments` and returns its rows.
+QList<QVariantMap> selectRows(QSqlDatabase& db, const QString& sql,
+                              const QVariantList& arguments = {});
+// The largest sort key of `table` ("songs" or "playlists"; any other name throws), 0 when empty.
+qint64 maxSortOf(QSqlDatabase& db, const QString& table);
+
 template <typename Record>
 QFuture<QList<Record>> selectAll(DatabaseProvider& db, const QString& sql,
                                  const QVariantList& arguments = {}) {
-    return db.run<QList<Record>>(
-        DatabaseProvider::Access::Read, sql, [sql, arguments](QSqlDatabase& connection) {
-            QList<Record> records;
-            const auto rows = DatabaseProvider::insertSelectQuery(connection, sql, arguments);
-            records.reserve(rows.size());
-            for (const QVariantMap& row : rows)
-                records.append(Record::fromDatabaseJson(row));
-            return records;
-        });
+    return db.run<QList<Record>>(DatabaseProvider::Access::Read, sql,
+                                 [sql, arguments](QSqlDatabase& connection) {
+                                     QList<Record> records;
+                                     const auto rows = selectRows(connection, sql, arguments);
+                                     records.reserve(rows.size());
+                                     for (const QVariantMap& row : rows)
+                                         records.append(Record::fromDatabaseJson(row));
+                                     return records;
+                                 });
 }
 
 // Hands the matching records to `take` one at a time on the storage thread, then calls `done`
@@ -34,29 +47,28 @@ template <typename Record>
 QFuture<void> forEach(DatabaseProvider& db, const QString& sql,
                       std::function<void(const Record&)> take, std::function<void()> done,
                       const QVariantList& arguments = {}) {
-    return db.run<void>(DatabaseProvider::Access::Read, sql,
-                        [sql, arguments, take, done](QSqlDatabase& connection) {
-                            QSqlQuery& query = DatabaseProvider::exec(connection, sql, arguments);
-                            DatabaseProvider::forEachRow(query, [&](const QVariantMap& row) {
-                                take(Record::fromDatabaseJson(row));
-                            });
-                            if (done)
-                                done();
-                        });
+    return db.run<void>(
+        DatabaseProvider::Access::Read, sql,
+        [sql, arguments, take, done](QSqlDatabase& connection) {
+            QSqlQuery& query = DatabaseProvider::exec(connection, sql, arguments);
+            forEachRow(query, [&](const QVariantMap& row) { take(Record::fromDatabaseJson(row)); });
+            if (done)
+                done();
+        });
 }
 
 // The first matching record, or the empty record when nothing matches.
 template <typename Record>
 QFuture<Record> selectFirstOrEmpty(DatabaseProvider& db, const QString& sql,
                                    const QVariantList& arguments) {
-    return db.run<Record>(
-        DatabaseProvider::Access::Read, sql, [sql, arguments](QSqlDatabase& connection) {
-            const auto rows = DatabaseProvider::insertSelectQuery(connection, sql, arguments);
-            QList<Record> records;
-            for (const QVariantMap& row : rows)
-                records.append(Record::fromDatabaseJson(row));
-            return records.isEmpty() ? Record{} : records.first();
-        });
+    return db.run<Record>(DatabaseProvider::Access::Read, sql,
+                          [sql, arguments](QSqlDatabase& connection) {
+                              const auto rows = selectRows(connection, sql, arguments);
+                              QList<Record> records;
+                              for (const QVariantMap& row : rows)
+                                  records.append(Record::fromDatabaseJson(row));
+                              return records.isEmpty() ? Record{} : records.first();
+                          });
 }
 
 // INSERT: yields the new row's row id.
@@ -103,7 +115,7 @@ inline QFuture<qint64> insertRowOnTop(DatabaseProvider& db, const QString& table
     return db.run<qint64>(DatabaseProvider::Access::AtomicWrite, sql,
                           [sql, table, row](QSqlDatabase& connection) mutable {
                               row.insert(QStringLiteral("itemSort"),
-                                         DatabaseProvider::getMaxSort(connection, table) + 1);
+                                         maxSortOf(connection, table) + 1);
                               return DatabaseProvider::exec(connection, sql, row.values())
                                   .lastInsertId()
                                   .toLongLong();
@@ -170,11 +182,9 @@ inline QFuture<int> renumberBottomUp(DatabaseProvider& db, const QString& table,
 }
 
 inline QFuture<qint64> maxSort(DatabaseProvider& db, const QString& table) {
-    return db.run<qint64>(DatabaseProvider::Access::Read,
-                          QStringLiteral("SELECT max (itemSort) from ") + table,
-                          [table](QSqlDatabase& connection) {
-                              return DatabaseProvider::getMaxSort(connection, table);
-                          });
+    return db.run<qint64>(
+        DatabaseProvider::Access::Read, QStringLiteral("SELECT max (itemSort) from ") + table,
+        [table](QSqlDatabase& connection) { return maxSortOf(connection, table); });
 }
 
 } // namespace DaoSupport

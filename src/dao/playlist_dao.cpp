@@ -34,13 +34,6 @@ QFuture<int> PlaylistDao::update(const Playlist& playlist) {
                                  QStringLiteral("playlistId = ?"), {playlist.playlistId});
 }
 
-QFuture<int> PlaylistDao::updateSort(const QString& playlistId, qint64 itemSort) {
-    return DaoSupport::change(
-        m_db,
-        QStringLiteral("UPDATE playlists SET itemSort = ? WHERE playlistId = ? AND itemSort <> ?"),
-        {itemSort, playlistId, itemSort}); // unchanged rows are not rewritten, as for songs
-}
-
 QFuture<int> PlaylistDao::updateSorts(const QList<std::pair<QString, qint64>>& keys) {
     return DaoSupport::updateSorts(m_db, QStringLiteral("playlists"), QStringLiteral("playlistId"),
                                    keys);

@@ -23,8 +23,8 @@ public:
     // lock; the given itemSort is ignored.
     QFuture<qint64> createPlaylistOnTop(const Playlist& playlist);
     QFuture<int> update(const Playlist& playlist);
-    QFuture<int> updateSort(const QString& playlistId, qint64 itemSort);
-    // updateSort for each (playlistId, itemSort) pair, in one job. Yields the rows rewritten.
+    // Sets the sort key of each (playlistId, itemSort) pair, in one job; a playlist that already
+    // holds its key is not rewritten. Yields the rows rewritten.
     QFuture<int> updateSorts(const QList<std::pair<QString, qint64>>& keys);
     // The playlists in ascending key order get the keys 1..n, read and written in one job.
     QFuture<int> renumberSorts();

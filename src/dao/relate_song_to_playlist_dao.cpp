@@ -15,8 +15,7 @@ QFuture<RelateSongToPlaylist> RelateSongToPlaylistDao::getRelation(const QString
         QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE playlistId = ? and songId = ?");
     return m_db.run<RelateSongToPlaylist>(
         DatabaseProvider::Access::Read, sql, [sql, playlistId, songId](QSqlDatabase& connection) {
-            const auto rows =
-                DatabaseProvider::insertSelectQuery(connection, sql, {playlistId, songId});
+            const auto rows = DaoSupport::selectRows(connection, sql, {playlistId, songId});
             if (rows.isEmpty())
                 throw StorageError(QStringLiteral("no membership of song %1 in playlist %2")
                                        .arg(songId, playlistId));
@@ -47,11 +46,6 @@ const QString kUpdateMemberSort =
     QStringLiteral("UPDATE relate_song_to_playlist SET itemSort = ? WHERE playlistId = ? and "
                    "songId = ? AND itemSort <> ?");
 } // namespace
-
-QFuture<int> RelateSongToPlaylistDao::updateSort(const QString& playlistId, const QString& songId,
-                                                 qint64 itemSort) {
-    return DaoSupport::change(m_db, kUpdateMemberSort, {itemSort, playlistId, songId, itemSort});
-}
 
 QFuture<int> RelateSongToPlaylistDao::updateSorts(const QString& playlistId,
                                                   const QList<std::pair<QString, qint64>>& keys) {

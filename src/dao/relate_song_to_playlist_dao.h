@@ -21,8 +21,8 @@ public:
     // Every membership of the playlist, in the playlist's order.
     QFuture<QList<RelateSongToPlaylist>> getRelationsByPlaylistId(const QString& playlistId);
     QFuture<int> updateSongKey(const QString& playlistId, const QString& songId, qint64 songKey);
-    QFuture<int> updateSort(const QString& playlistId, const QString& songId, qint64 itemSort);
-    // updateSort for each (songId, itemSort) pair of the playlist, in one job. Yields the number
+    // Sets the position key of each (songId, itemSort) pair of the playlist, in one job; a
+    // membership that already holds its key is not rewritten. Yields the number
     // of rows rewritten.
     QFuture<int> updateSorts(const QString& playlistId,
                              const QList<std::pair<QString, qint64>>& keys);

@@ -10,10 +10,6 @@ const QString kPlaylistJoin =
 const QString kPlaylistMembers =
     QStringLiteral("SELECT s.* FROM relate_song_to_playlist r JOIN songs s "
                    "ON r.songId = s.songId WHERE r.playlistId = ?");
-// A row that already holds the key is left alone: renumbering and reordering rewrite every
-// key, and most of them do not move, while each rewritten row costs a page write.
-const QString kUpdateSort =
-    QStringLiteral("UPDATE songs SET itemSort = ? WHERE songId = ? AND itemSort <> ?");
 } // namespace
 
 QFuture<SongList> SongDao::getSongs() {
@@ -102,7 +98,7 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
             const QString insert =
                 QStringLiteral("INSERT INTO songs (songId, songName, artistName, source, itemSort) "
                                "VALUES (?, ?, ?, ?, ?)");
-            qint64 top = DatabaseProvider::getMaxSort(connection, QStringLiteral("songs"));
+            qint64 top = DaoSupport::maxSortOf(connection, QStringLiteral("songs"));
             QList<int> outcomes;
             outcomes.reserve(songs.size());
             for (const Song& song : songs) {
@@ -125,10 +121,6 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
         // The import replays a failed run row by row and reports the row that fails: a run that
         // then succeeds is no failure.
         false);
-}
-
-QFuture<int> SongDao::updateSort(const QString& songId, qint64 itemSort) {
-    return DaoSupport::change(m_db, kUpdateSort, {itemSort, songId, itemSort});
 }
 
 QFuture<int> SongDao::updateSorts(const QList<std::pair<QString, qint64>>& keys) {

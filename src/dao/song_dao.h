@@ -47,10 +47,9 @@ public:
     // fails, none. Yields 0 for an update and 1 for an addition, per song. A failure is left to
     // the caller to report.
     QFuture<QList<int>> updateContentOrCreateOnTop(const SongList& songs);
-    // Yields 0 also when the song already has that key: nothing is rewritten then.
-    QFuture<int> updateSort(const QString& songId, qint64 itemSort);
-    // updateSort for each (songId, itemSort) pair, in one job: a reorder of thousands of songs
-    // costs one trip to the storage thread. Yields the number of rows rewritten.
+    // Sets the sort key of each (songId, itemSort) pair, in one job: a reorder of thousands of
+    // songs costs one trip to the storage thread. A song that already holds its key is not
+    // rewritten. Yields the number of rows rewritten.
     QFuture<int> updateSorts(const QList<std::pair<QString, qint64>>& keys);
     // The songs in ascending key order get the keys 1..n, read and written in one job: the order
     // stays and the gaps close. Yields the number of rows rewritten.

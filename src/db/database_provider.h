@@ -1,28 +1,23 @@
 #pragma once
 
 #include "db/change_stamp.h"
+#include "db/database_file.h"
+#include "db/sql_statements.h"
 #include "db/storage_error.h"
+#include "db/storage_queue.h"
+#include "db/write_groups.h"
 
 #include <QFuture>
-#include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QPromise>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
-#include <QVariantMap>
-#include <QWaitCondition>
 
-#include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QThread;
 
 // Owns the one SQLite database file and the one connection to it. The connection lives on a
 // storage thread of its own: every table operation is a job in one first-in-first-out queue,
@@ -46,26 +41,26 @@ public:
     explicit DatabaseProvider(QString directory = {}, QObject* parent = nullptr);
     ~DatabaseProvider() override;
 
-    QString fileName() const { return m_fileName; }
-    int schemaVersion() const { return m_schemaVersion; }
-    QString filePath() const;
+    QString fileName() const { return m_file.fileName(); }
+    int schemaVersion() const;
+    QString filePath() const { return m_file.filePath(); }
     // True once the database has been opened read-only: written by a newer schema, or in a
     // place that cannot be written.
-    bool isReadOnly() const { return m_readOnly.load(); }
+    bool isReadOnly() const { return m_file.isReadOnly(); }
 
     // How long a statement waits for another program's lock before it fails. Set before the
     // first storage call.
-    void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    void setBusyTimeout(int milliseconds) { m_file.setBusyTimeout(milliseconds); }
     // SQLite's page cache, in KiB. The window rereads its lists, so it keeps the whole of a
     // large collection cached; a one-pass run (an export or import from the command line) reads
     // or writes each page once, and a large cache would only cost it memory. Set before the first
     // storage call.
-    void setCacheSize(int kibibytes) { m_cacheSizeKiB = kibibytes; }
+    void setCacheSize(int kibibytes) { m_file.setCacheSize(kibibytes); }
     // Decides whether the database file (given its path) and its folder can be written. The
     // default asks the file system; tests stand in for a read-only mount with it. Set before the
     // first storage call.
     void setWritableCheck(std::function<bool(const QString&)> check) {
-        m_writableCheck = std::move(check);
+        m_file.setWritableCheck(std::move(check));
     }
 
     // Queues `job` to run on the storage thread with the open connection. `statement`
@@ -92,19 +87,12 @@ public:
     // every committed change. For the end of the process; a later job would open it again.
     void close();
 
-    // Helpers for jobs, run on the storage thread. `exec` returns the thread's prepared
-    // statement for `sql`, executed; read it before the next `exec` of the same text.
+    // For jobs, on the storage thread: the thread's prepared statement for `sql`, executed; read
+    // it before the next `exec` of the same text.
     static QSqlQuery& exec(QSqlDatabase& db, const QString& sql,
-                           const QVariantList& arguments = {});
-    static QList<QVariantMap> rows(QSqlQuery& query);
-    // Hands the executed query's rows to `take` one at a time, as rows() would list them.
-    static void forEachRow(QSqlQuery& query, const std::function<void(const QVariantMap&)>& take);
-    static qint64 getMaxSort(QSqlDatabase& db, const QString& table);
-    static QList<QVariantMap> insertSelectQuery(QSqlDatabase& db, const QString& sql,
-                                                const QVariantList& arguments);
-    static QStringList createTableStatements();
-    // The indexes behind the sort-key maximum, the list orders and the playlist lookups.
-    static QStringList createIndexStatements();
+                           const QVariantList& arguments = {}) {
+        return SqlStatements::exec(db, sql, arguments);
+    }
 
 signals:
     // A failure, or something the user should know about the database file. `userMessage` is
@@ -112,61 +100,27 @@ signals:
     void failureReported(const QString& userMessage, const QString& detail);
 
 private:
-    struct Group {
-        bool failed = false;
-        QString error;
-        QString userMessage;
-    };
     struct Job {
         Access access = Access::Read;
         QString statement;
-        std::shared_ptr<Group> group;
+        std::shared_ptr<WriteGroup> group;
         bool reportFailure = true;
-        bool needsConnection = true;
         std::function<void(QSqlDatabase&)> body; // runs the statements, keeps the result
         std::function<void()> deliver;           // completes the future with the result
         std::function<void(const StorageError&)> fail;
     };
 
     void post(Job job);
-    void runQueue();
     void execute(const Job& job);
-    QSqlDatabase& initDatabase();
-    qint64 openReadOnly(const QString& path);
-    void openReadWrite(const QString& path);
-    void prepareForWrites(QSqlDatabase& db);
-    void closeConnection();
-    bool canWrite(const QString& path) const;
+    void failed(const Job& job, const StorageError& error, bool writes);
 
-    const QString m_directory;
-    const QString m_fileName = QStringLiteral("VRLM.db");
-    const int m_schemaVersion = 1;
-    const QStringList m_migrations; // none at version 1
-    const QString m_connectionName;
-
-    // The queue: filled by any thread, emptied in order by the storage thread.
-    QMutex m_queueMutex;
-    QWaitCondition m_queueReady;
-    std::deque<Job> m_queue;
-    bool m_stopping = false;
-    QThread* m_thread = nullptr;
-
-    // Storage thread only.
-    QSqlDatabase m_db;
-    bool m_open = false;
-    std::atomic<bool> m_readOnly = false;
-    // Set once the file has been switched to WAL and has its indexes: done at the first write,
-    // so that a file that is only read stays as it was.
-    bool m_writesPrepared = false;
-    // Write jobs run, failed ones included, and connections closed: a stamp moves with each.
-    qint64 m_ownWrites = 0;
-    int m_busyTimeoutMs = 5000;
-    int m_cacheSizeKiB = 32000;
-    std::function<bool(const QString&)> m_writableCheck;
-
+    // Storage thread only, but for the settings made before the first call.
+    DatabaseFile m_file;
+    ChangeCounter m_changes;
     // User-interface thread only.
-    std::shared_ptr<Group> m_group;
-    int m_groupDepth = 0;
+    WriteGroups m_groups;
+    // Last: its thread runs jobs that use the members above, and it is stopped first.
+    StorageQueue m_queue;
 };
 
 template <typename T>
@@ -178,7 +132,7 @@ QFuture<T> DatabaseProvider::run(Access access, QString statement,
     Job queued;
     queued.access = access;
     queued.statement = std::move(statement);
-    queued.group = m_group;
+    queued.group = m_groups.current();
     queued.reportFailure = reportFailure;
     if constexpr (std::is_void_v<T>) {
         queued.body = [job = std::move(job)](QSqlDatabase& db) { job(db); };

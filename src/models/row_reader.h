@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/storage_error.h"
+#include "models/record_error.h"
 
 #include <QVariantMap>
 
@@ -11,17 +11,17 @@ namespace RowReader {
 inline const QVariant& column(const QVariantMap& row, const QString& key) {
     const auto it = row.constFind(key);
     if (it == row.constEnd())
-        throw StorageError(QStringLiteral("column \"%1\" is missing from the row").arg(key));
+        throw RecordError(QStringLiteral("column \"%1\" is missing from the row").arg(key));
     if (it->isNull())
-        throw StorageError(QStringLiteral("column \"%1\" is NULL").arg(key));
+        throw RecordError(QStringLiteral("column \"%1\" is NULL").arg(key));
     return *it;
 }
 
 inline QString text(const QVariantMap& row, const QString& key) {
     const QVariant& value = column(row, key);
     if (value.typeId() != QMetaType::QString)
-        throw StorageError(QStringLiteral("column \"%1\" holds %2 where a text is expected")
-                               .arg(key, QString::fromLatin1(value.typeName())));
+        throw RecordError(QStringLiteral("column \"%1\" holds %2 where a text is expected")
+                              .arg(key, QString::fromLatin1(value.typeName())));
     return value.toString();
 }
 
@@ -44,8 +44,8 @@ inline qint64 integer(const QVariantMap& row, const QString& key) {
     case QMetaType::UInt:
         return value.toLongLong();
     default:
-        throw StorageError(QStringLiteral("column \"%1\" holds %2 where an integer is expected")
-                               .arg(key, QString::fromLatin1(value.typeName())));
+        throw RecordError(QStringLiteral("column \"%1\" holds %2 where an integer is expected")
+                              .arg(key, QString::fromLatin1(value.typeName())));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "storage_fixture.h"
 
+#include "dao/dao_support.h"
+
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -33,7 +35,7 @@ private slots:
         QVERIFY(await(f.songs.createSong(blank)) > 0);
         QCOMPARE(await(f.songs.getSongById("s")), blank); // empty texts, not NULL
 
-        QCOMPARE(await(f.songs.updateSort("s", 7)), 1);
+        QCOMPARE(await(f.songs.updateSorts({{"s", 7}})), 1);
         QCOMPARE(await(f.songs.getSongById("s")), (Song{"s", "Name", "", "", 7}));
         QCOMPARE(await(f.songs.update(Song{"s", "New", "Art", "[G]", 7})), 1);
         QCOMPARE(await(f.songs.getSongById("s")).source, QString("[G]"));
@@ -43,7 +45,6 @@ private slots:
         QCOMPARE(await(f.songs.getSongById("t")).itemSort, 3);
 
         QCOMPARE(await(f.songs.update(song("nope", 1))), 0);
-        QCOMPARE(await(f.songs.updateSort("nope", 1)), 0);
         QCOMPARE(await(f.songs.deleteSong("nope")), 0);
         QCOMPARE(await(f.songs.deleteSong("s")), 1);
         QVERIFY(await(f.songs.getSongById("s")).isEmpty());
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(await(f.playlists.update({"b", "Renamed", 8})), 1);
         QCOMPARE(await(f.playlists.getPlaylistById("b")), (Playlist{"b", "Renamed", 8}));
         QCOMPARE(await(f.relations.getRelation("b", "s")).itemSort, 1); // memberships untouched
-        QCOMPARE(await(f.playlists.updateSort("b", 3)), 1);
+        QCOMPARE(await(f.playlists.updateSorts({{"b", 3}})), 1);
         QCOMPARE(await(f.playlists.updateSorts({{"b", 3}, {"a", 4}, {"nope", 1}})), 1);
         QCOMPARE(await(f.playlists.getPlaylistById("a")).itemSort, 4);
         QCOMPARE(await(f.playlists.deletePlaylist("b")), 1);
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(await(f.relations.updateSongKey("P", "S", -2)), 1);
         QCOMPARE(await(f.relations.getRelation("P", "S")).songKey, -2);
         QCOMPARE(await(f.relations.getRelation("Q", "S")).songKey, 4);
-        QCOMPARE(await(f.relations.updateSort("P", "S", 9)), 1);
+        QCOMPARE(await(f.relations.updateSorts("P", {{"S", 9}})), 1);
         QCOMPARE(await(f.relations.getRelation("P", "S")).itemSort, 9);
         // In bulk, within the one playlist: Q's membership of S keeps its key.
         QCOMPARE(await(f.relations.updateSorts("P", {{"S", 9}, {"T", 5}})), 1);
@@ -182,6 +183,18 @@ private slots:
         QCOMPARE(await(f.playlists.getPlaylistById("x")).itemSort, 2);
         QCOMPARE(await(f.playlists.getPlaylistById("y")).itemSort, 1);
         QCOMPARE(await(f.songs.getSongById("c")).itemSort, 4); // the other table untouched
+    }
+
+    // The sort-key maximum splices its table name into the statement: only the two tables with
+    // sort keys pass.
+    void maxSortRefusesForeignTableNames() {
+        StorageFixture f;
+        auto attempt =
+            f.db->run<qint64>(DatabaseProvider::Access::Read, "max", [](QSqlDatabase& db) {
+                return DaoSupport::maxSortOf(db, "songs; DROP TABLE songs");
+            });
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(attempt));
+        QCOMPARE(await(f.songs.getSongs()).size(), 0);
     }
 
     void duplicatePairsAreAllChanged() {

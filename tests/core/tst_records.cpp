@@ -1,5 +1,5 @@
-#include "db/storage_error.h"
 #include "models/playlist.h"
+#include "models/record_error.h"
 #include "models/relate_song_to_playlist.h"
 #include "models/song.h"
 
@@ -54,7 +54,7 @@ private slots:
             row[key] = value;
         else
             row.remove(key);
-        QVERIFY_THROWS_EXCEPTION(StorageError, Song::fromDatabaseJson(row));
+        QVERIFY_THROWS_EXCEPTION(RecordError, Song::fromDatabaseJson(row));
     }
 
     void nullArtistAndMarkupReadAsEmptyTexts() {

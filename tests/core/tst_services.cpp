@@ -281,7 +281,7 @@ void TestServices::createSong_putsEachNewSongOnTop() {
     QCOMPARE(get(s.songs.getSongById(QStringLiteral("b"))), (Song{"b", "B", "Someone", "[G]x", 2}));
 
     // The key is the largest plus one, not the count plus one.
-    s.songDao.updateSort(QStringLiteral("a"), 7);
+    s.songDao.updateSorts({{QStringLiteral("a"), 7}});
     QVERIFY(settle(s.songs.createSong(QStringLiteral("c"), QStringLiteral("C"), {}, {})).ok());
     QCOMPARE(shown(get(s.songs.getSongs())), (QStringList{"c:8", "a:7", "b:2"}));
 

@@ -1,12 +1,45 @@
 #include "storage_fixture.h"
 
 #include "db/localstrage_provider.h"
+#include "db/schema.h"
+#include "db/sql_statements.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+// The tables as version 1 of the program wrote them, without indexes.
+const QStringList kVersionOneTables{
+    "CREATE TABLE songs (songId TEXT PRIMARY KEY, songName TEXT NOT NULL, artistName TEXT DEFAULT "
+    "NULL, source TEXT DEFAULT NULL, itemSort INTEGER NOT NULL)",
+    "CREATE TABLE playlists (playlistId TEXT PRIMARY KEY, name TEXT NOT NULL, itemSort INTEGER "
+    "NOT NULL)",
+    "CREATE TABLE relate_song_to_playlist (playlistId TEXT NOT NULL, songId TEXT NOT NULL, songKey "
+    "INTEGER DEFAULT 0, itemSort INTEGER NOT NULL)",
+};
+
+const QString kCurrentSchema =
+    "playlists:playlistId TEXT 0 - 1|name TEXT 1 - 0|itemSort INTEGER 1 - 0;"
+    "relate_song_to_playlist:playlistId TEXT 1 - 0|songId TEXT 1 - 0|"
+    "songKey INTEGER 0 0 0|itemSort INTEGER 1 - 0;"
+    "songs:songId TEXT 0 - 1|songName TEXT 1 - 0|artistName TEXT 0 NULL 0|"
+    "source TEXT 0 NULL 0|itemSort INTEGER 1 - 0;";
+
+void makeFile(const QString& path, const QStringList& statements) {
+    for (const QString& statement : statements)
+        rawQuery(path, statement);
+}
+
+} // namespace
 
 // The database file, its schema and the storage queue.
 class TestStorage : public QObject {
@@ -25,28 +58,122 @@ private slots:
         QCOMPARE(await(f.songs.getSongs()).size(), 0);
         QVERIFY(f.path().endsWith("/VRLM.db"));
         QCOMPARE(rawQuery(f.path(), "PRAGMA user_version").toInt(), 1);
-        const QString expected =
-            "playlists:playlistId TEXT 0 - 1|name TEXT 1 - 0|itemSort INTEGER 1 - 0;"
-            "relate_song_to_playlist:playlistId TEXT 1 - 0|songId TEXT 1 - 0|"
-            "songKey INTEGER 0 0 0|itemSort INTEGER 1 - 0;"
-            "songs:songId TEXT 0 - 1|songName TEXT 1 - 0|artistName TEXT 0 NULL 0|"
-            "source TEXT 0 NULL 0|itemSort INTEGER 1 - 0;";
-        QCOMPARE(schemaOf(f.path()), expected);
+        QCOMPARE(schemaOf(f.path()), kCurrentSchema);
     }
 
-    void versionZeroFileGetsTheMissingTables() {
+    // A file at each version before the current one, as that version left it (or as another
+    // tool made it, for version 0), with a row in each of its tables.
+    void anOlderFileIsBroughtUpToDateWithItsRows_data() {
+        QTest::addColumn<QStringList>("file");
+        const QStringList rows{"INSERT INTO songs VALUES ('kept', 'n', NULL, 's', 4)"};
+        const QStringList allRows =
+            rows + QStringList{"INSERT INTO playlists VALUES ('p', 'list', 2)",
+                               "INSERT INTO relate_song_to_playlist VALUES ('p', 'kept', -1, 3)"};
+        QMap<int, int> files;
+        const auto add = [&files](int version, const char* name, const QStringList& file) {
+            ++files[version];
+            QTest::newRow(name) << file + QStringList{
+                                              QString("PRAGMA user_version = %1").arg(version)};
+        };
+        add(0, "version 0, songs only", QStringList{kVersionOneTables.first()} + rows);
+        add(0, "version 0, every table", kVersionOneTables + allRows);
+        for (int version = 0; version < Schema::currentVersion(); ++version)
+            QVERIFY2(files.value(version) > 0,
+                     qPrintable(QString("no file at version %1 to upgrade").arg(version)));
+    }
+    void anOlderFileIsBroughtUpToDateWithItsRows() {
+        QFETCH(QStringList, file);
         QTemporaryDir dir;
         const QString path = dir.filePath("VRLM.db");
-        rawQuery(path, "CREATE TABLE songs (songId TEXT PRIMARY KEY, songName TEXT NOT NULL, "
-                       "artistName TEXT DEFAULT NULL, source TEXT DEFAULT NULL, itemSort INTEGER "
-                       "NOT NULL)");
-        rawQuery(path, "INSERT INTO songs VALUES ('kept', 'n', 'a', 's', 1)");
-        DatabaseProvider db(dir.path());
-        SongDao songs(db);
-        PlaylistDao playlists(db);
-        QCOMPARE(await(songs.getSongs()).size(), 1);
-        QCOMPARE(await(playlists.getPlaylists()).size(), 0);
-        QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), 1);
+        makeFile(path, file);
+        const bool hadPlaylists = file.join(' ').contains("INSERT INTO playlists");
+        {
+            DatabaseProvider db(dir.path());
+            SongDao songs(db);
+            PlaylistDao playlists(db);
+            RelateSongToPlaylistDao relations(db);
+            QCOMPARE(await(songs.getSongs()), (SongList{Song{"kept", "n", "", "s", 4}}));
+            QCOMPARE(await(playlists.getPlaylists()),
+                     (hadPlaylists ? PlaylistList{Playlist{"p", "list", 2}} : PlaylistList{}));
+            if (hadPlaylists)
+                QCOMPARE(await(relations.getRelation("p", "kept")),
+                         (RelateSongToPlaylist{"kept", "p", -1, 3}));
+        }
+        QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), Schema::currentVersion());
+        QCOMPARE(schemaOf(path), kCurrentSchema);
+        QCOMPARE(indexesOf(path), expectedIndexes());
+    }
+
+    // A step that fails is rolled back whole: the file keeps its version, its rows and its
+    // tables, and is not opened.
+    void aFailedStepLeavesTheFileAsItWas() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VRLM.db");
+        // Another tool's playlists table without a sort key: the step's index on it fails after
+        // the step has made the membership table.
+        makeFile(path, {kVersionOneTables.first(),
+                        "CREATE TABLE playlists (playlistId TEXT PRIMARY KEY, name TEXT)",
+                        "INSERT INTO songs VALUES ('kept', 'n', 'a', 's', 1)",
+                        "INSERT INTO playlists VALUES ('p', 'list')"});
+        {
+            DatabaseProvider db(dir.path());
+            QSignalSpy reported(&db, &DatabaseProvider::failureReported);
+            SongDao songs(db);
+            QVERIFY_THROWS_EXCEPTION(StorageError, await(songs.getSongs()));
+            QTRY_COMPARE(reported.count(), 1);
+            QCOMPARE(reported.first().at(0).toString(),
+                     QString("データベースを開けませんでした。ファイルはそのまま残しています。"));
+            QVERIFY(reported.first().at(1).toString().contains("itemSort"));
+        }
+        QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), 0);
+        QCOMPARE(rawQuery(path, "SELECT count(*) FROM sqlite_master WHERE name = "
+                                "'relate_song_to_playlist' OR type = 'index' AND sql IS NOT NULL")
+                     .toInt(),
+                 0);
+        QCOMPARE(rawQuery(path, "SELECT songName || artistName || source || itemSort FROM songs")
+                     .toString(),
+                 QString("nas1"));
+        QCOMPARE(rawQuery(path, "SELECT name FROM playlists WHERE playlistId = 'p'").toString(),
+                 QString("list"));
+    }
+
+    // Each step commits with its version; a failure keeps the steps before it, and the next
+    // run starts from the stored version, never running a step twice.
+    void stepsRunFromTheStoredVersionEachInItsOwnTransaction() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("steps.db");
+        const auto run = [](QSqlDatabase& db, const QString& sql) { SqlStatements::exec(db, sql); };
+        const QList<Schema::Step> first{
+            [&](QSqlDatabase& db) {
+                run(db, "CREATE TABLE a (x)");
+                run(db, "INSERT INTO a VALUES (1)");
+            },
+            [&](QSqlDatabase& db) { run(db, "CREATE TABLE b (x)"); },
+            [&](QSqlDatabase& db) {
+                run(db, "CREATE TABLE c (x)");
+                run(db, "INSERT INTO missing VALUES (1)");
+            },
+        };
+        QList<Schema::Step> mended = first;
+        mended[2] = [&](QSqlDatabase& db) { run(db, "CREATE TABLE c (x)"); };
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "steps");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY_THROWS_EXCEPTION(StorageError, Schema::upgrade(db, 0, first));
+            QCOMPARE(Schema::storedVersion(db), 2);
+            Schema::upgrade(db, 2, mended);
+            QCOMPARE(Schema::storedVersion(db), 3);
+            // Told an older version than the file has (another program stepped meanwhile).
+            Schema::upgrade(db, 0, mended);
+            QCOMPARE(Schema::storedVersion(db), 3);
+            SqlStatements::forgetAll();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("steps");
+        QCOMPARE(rawQuery(path, "SELECT count(*) FROM a").toInt(), 1);
+        QCOMPARE(rawQuery(path, "SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(),
+                 3);
     }
 
     void statementsRunInIssueOrderOffTheUiThread() {
@@ -96,7 +223,7 @@ private slots:
         await(f.songs.createSong(song("existing", 1)));
 
         QFuture<void> failed = f.db->grouped([&] {
-            f.songs.updateSort("existing", 50);
+            f.songs.updateSorts({{"existing", 50}});
             f.songs.createSong(song("new", 2));
             f.songs.createSong(song("existing", 3)); // primary key clash
             f.songs.createSong(song("after", 4));
@@ -109,7 +236,7 @@ private slots:
 
         await(f.db->grouped([&] {
             f.songs.createSong(song("a", 5));
-            f.songs.updateSort("a", 6);
+            f.songs.updateSorts({{"a", 6}});
             f.songs.deleteSong("existing");
         }));
         const SongList afterSuccess = await(f.songs.getSongs());
@@ -132,7 +259,7 @@ private slots:
             SongDao songs(db);
             QCOMPARE(await(songs.getSongById("s1")).songName, QString("Song"));
             QVERIFY(db.isReadOnly());
-            QVERIFY_THROWS_EXCEPTION(StorageError, await(songs.updateSort("s1", 9)));
+            QVERIFY_THROWS_EXCEPTION(StorageError, await(songs.updateSorts({{"s1", 9}})));
             QVERIFY_THROWS_EXCEPTION(StorageError, await(songs.createSong(song("s2", 2))));
             QVERIFY_THROWS_EXCEPTION(StorageError,
                                      await(db.grouped([&] { songs.deleteSong("s1"); })));
@@ -191,8 +318,7 @@ private slots:
     void aVersionOneFileIsNotChangedUntilTheFirstWrite() {
         QTemporaryDir dir;
         const QString path = dir.filePath("VRLM.db");
-        for (const QString& statement : DatabaseProvider::createTableStatements())
-            rawQuery(path, statement);
+        makeFile(path, kVersionOneTables);
         rawQuery(path, "INSERT INTO songs VALUES ('s1', 'Song', 'Artist', '[C]', 1)");
         rawQuery(path, "PRAGMA user_version = 1");
         const QByteArray before = fileBytes(path);
@@ -215,7 +341,7 @@ private slots:
         {
             DatabaseProvider db(dir.path());
             SongDao songs(db);
-            await(songs.updateSort("s1", 2));
+            await(songs.updateSorts({{"s1", 2}}));
         }
         QCOMPARE(fileBytes(path).at(18), char(2)); // WAL from the first write on
         QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), 1);
@@ -232,8 +358,7 @@ private slots:
     void aFileInAPlaceThatCannotBeWrittenIsOpenedReadOnly() {
         QTemporaryDir dir;
         const QString path = dir.filePath("VRLM.db");
-        for (const QString& statement : DatabaseProvider::createTableStatements())
-            rawQuery(path, statement);
+        makeFile(path, kVersionOneTables);
         rawQuery(path, "INSERT INTO songs VALUES ('s1', 'Song', NULL, NULL, 1)");
         rawQuery(path, "PRAGMA user_version = 1");
         const QByteArray before = fileBytes(path);
@@ -268,6 +393,70 @@ private slots:
         QVERIFY(!QFile::exists(path + "-shm"));
     }
 
+    // The check itself, on a real folder and file, by a user that permission bits bind (root
+    // may write anywhere, so as root the check runs in a child process as nobody).
+    void theWritableCheckAsksTheFileAndItsFolder_data() {
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<bool>("fileWritable");
+        QTest::newRow("read-only folder") << false << true;
+        QTest::newRow("read-only file") << true << false;
+        QTest::newRow("both writable") << true << true;
+    }
+    void theWritableCheckAsksTheFileAndItsFolder() {
+        QFETCH(bool, folderWritable);
+        QFETCH(bool, fileWritable);
+        QTemporaryDir dir;
+        const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        const auto enter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), readable | enter | QFile::WriteOwner));
+        // A copy of this program where the other user can run it, wherever the build is.
+        const QString program = dir.filePath("child");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QFile::setPermissions(program, readable | enter));
+        QStringList command{program};
+        if (::geteuid() == 0) {
+            if (const QString setpriv = QStandardPaths::findExecutable("setpriv");
+                !setpriv.isEmpty())
+                command =
+                    QStringList{setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"} +
+                    command;
+            else if (const QString runuser = QStandardPaths::findExecutable("runuser");
+                     !runuser.isEmpty())
+                command = QStringList{runuser, "-u", "nobody", "--"} + command;
+            else
+                QSKIP("running as root, and neither setpriv nor runuser is there to drop it");
+        }
+
+        const QString folder = dir.filePath("collection");
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + "/VRLM.db";
+        makeFile(path, kVersionOneTables + QStringList{"INSERT INTO songs VALUES ('s1', 'Song', "
+                                                       "NULL, NULL, 1)",
+                                                       "PRAGMA user_version = 1"});
+        QVERIFY(QFile::setPermissions(path, readable | (fileWritable ? writable : readable)));
+        QVERIFY(QFile::setPermissions(folder,
+                                      readable | enter | (folderWritable ? writable : readable)));
+        const QByteArray before = fileBytes(path);
+
+        QProcess child;
+        child.setWorkingDirectory(dir.path());
+        child.start(command.first(), command.mid(1) + QStringList{"--open-in", folder});
+        QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+        QVERIFY(QFile::setPermissions(folder, readable | writable | enter)); // for the clean-up
+        const QString answer = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        QVERIFY2(child.exitCode() == 0, qPrintable(child.readAllStandardError()));
+
+        const bool readOnly = !folderWritable || !fileWritable;
+        QCOMPARE(answer, readOnly ? QString("read-only 1 データベースが読み取り専用のため、"
+                                            "保存できませんでした。")
+                                  : QString("read-write 1 saved"));
+        if (readOnly)
+            QCOMPARE(fileBytes(path), before);
+        else
+            QCOMPARE(rawQuery(path, "SELECT count(*) FROM songs").toInt(), 2);
+    }
+
     void aWriteRefusedAsReadOnlySaysSo() {
         StorageFixture f;
         QSignalSpy reported(f.db, &DatabaseProvider::failureReported);
@@ -276,7 +465,7 @@ private slots:
         await(f.db->run<void>(DatabaseProvider::Access::Read, "query_only", [](QSqlDatabase& db) {
             DatabaseProvider::exec(db, "PRAGMA query_only = 1");
         }));
-        QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.updateSort("s", 5)));
+        QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.updateSorts({{"s", 5}})));
         f.db->grouped([&] { f.songs.deleteSong("s"); });
         f.db->drain();
         QTRY_COMPARE(reported.count(), 2);
@@ -302,7 +491,7 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.createSongOnTop(song("new", 0))));
         QFuture<void> group = f.db->grouped([&] {
-            f.songs.updateSort("s", 7);
+            f.songs.updateSorts({{"s", 7}});
             f.songs.deleteSong("s");
         });
         QVERIFY_THROWS_EXCEPTION(StorageError, await(group));
@@ -359,10 +548,10 @@ private slots:
         QCOMPARE(await(f.db->changeStamp()), start);
 
         // Ours, even one that changes no row.
-        f.songs.updateSort("a", 5);
+        f.songs.updateSorts({{"a", 5}});
         const ChangeStamp afterOurs = await(f.db->changeStamp());
         QVERIFY(afterOurs != start);
-        f.songs.updateSort("nobody", 1);
+        f.songs.updateSorts({{"nobody", 1}});
         const ChangeStamp afterNoRow = await(f.db->changeStamp());
         QVERIFY(afterNoRow != afterOurs);
 
@@ -375,16 +564,15 @@ private slots:
         // Another program's commit.
         rawQuery(f.path(), "INSERT INTO songs VALUES ('b', 'B', '', '', 2)");
         QVERIFY(await(f.db->changeStamp()) != afterFailure);
-    }
 
-    void getMaxSortRefusesForeignTableNames() {
-        StorageFixture f;
-        auto attempt =
-            f.db->run<qint64>(DatabaseProvider::Access::Read, "max", [](QSqlDatabase& db) {
-                return DatabaseProvider::getMaxSort(db, "songs; DROP TABLE songs");
-            });
-        QVERIFY_THROWS_EXCEPTION(StorageError, await(attempt));
-        QCOMPARE(await(f.songs.getSongs()).size(), 0);
+        // Another program's commit while the connection was closed: the new connection's count
+        // starts where the old one's did.
+        f.db->close();
+        const ChangeStamp reopened = await(f.db->changeStamp());
+        f.db->close();
+        rawQuery(f.path(), "INSERT INTO songs VALUES ('c', 'C', '', '', 3)");
+        QVERIFY(await(f.db->changeStamp()) != reopened);
+        QCOMPARE(await(f.songs.getSongs()).size(), 3);
     }
 
 private:
@@ -450,5 +638,32 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStorage)
+// The child of theWritableCheckAsksTheFileAndItsFolder: opens the database in `folder` with the
+// program's own writable check, reads, tries a write, and answers on one line.
+int openIn(const QString& folder) {
+    DatabaseProvider db(folder);
+    SongDao songs(db);
+    const qsizetype read = await(songs.getSongs()).size();
+    QString written = "saved";
+    try {
+        await(songs.createSongOnTop(song("s2", 0)));
+    } catch (const StorageError& error) {
+        written = error.userMessage().isEmpty() ? error.detail() : error.userMessage();
+    }
+    const QString answer = QString("%1 %2 %3")
+                               .arg(db.isReadOnly() ? "read-only" : "read-write")
+                               .arg(read)
+                               .arg(written);
+    std::fputs((answer + '\n').toUtf8().constData(), stdout);
+    return 0;
+}
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--open-in") == 0)
+        return openIn(QString::fromLocal8Bit(argv[2]));
+    TestStorage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_storage.moc"
