@@ -65,8 +65,8 @@ Dialog {
         FilledButton {
             objectName: "keySave"
             text: "保存"
-            fillColor: "#2196F3"
-            textColor: "white"
+            fillColor: Theme.keyButton
+            textColor: Theme.keyButtonText
             onClicked: dialog.viewer.saveKey()
         }
         FilledButton {
@@ -74,8 +74,8 @@ Dialog {
             Layout.rightMargin: 24
             Layout.bottomMargin: 16
             text: "キャンセル"
-            fillColor: "#BDBDBD"
-            textColor: "black"
+            fillColor: Theme.keyResetButton
+            textColor: Theme.keyResetButtonText
             onClicked: dialog.viewer.cancelKey()
         }
     }

@@ -30,7 +30,7 @@ Dialog {
 
     background: Rectangle {
         radius: 10
-        color: "white"
+        color: Theme.surface
         border.width: 3
         border.color: Theme.accentBlue
     }
@@ -45,7 +45,7 @@ Dialog {
             text: dialog.heading
             font.pixelSize: 18
             font.weight: Font.Bold
-            color: "black"
+            color: Theme.surfaceText
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
@@ -55,7 +55,7 @@ Dialog {
             text: dialog.question
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            color: "black"
+            color: Theme.surfaceText
             font.pixelSize: 14
         }
         RowLayout {
@@ -68,9 +68,9 @@ Dialog {
             PillButton {
                 objectName: "confirmNo"
                 text: "いいえ"
-                fillColor: "white"
+                fillColor: Theme.surface
                 outlineColor: Theme.accentBlue
-                textColor: "black"
+                textColor: Theme.surfaceText
                 onClicked: dialog.close()
             }
             Item { Layout.fillWidth: true }
@@ -79,7 +79,7 @@ Dialog {
                 text: "はい"
                 fillColor: Theme.accentBlue
                 outlineColor: Theme.accentBlue
-                textColor: "white"
+                textColor: Theme.primaryText
                 onClicked: dialog.confirmed()
             }
             Item { Layout.fillWidth: true }

@@ -262,7 +262,7 @@ Item {
         Material.elevation: 2
         background: Rectangle {
             radius: 20
-            color: "white"
+            color: Theme.surface
         }
 
         BusyIndicator {
@@ -289,7 +289,7 @@ Item {
             height: 72
             padding: 0
             Material.elevation: card.isLifted ? 6 : 1
-            Material.background: "white"
+            Material.background: Theme.surface
 
             ItemDelegate {
                 objectName: "rowButton"
