@@ -150,10 +150,10 @@ ScreenPage {
                     font.bold: true
                     color: Theme.textSecondary
                 }
+                // The name first: it takes what it needs, up to two thirds of the row.
                 Label {
                     objectName: "glanceName"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: glanceRow.availableWidth * 0.66
                     text: glanceRow.songName
                     elide: Text.ElideRight
                     font.pixelSize: 34

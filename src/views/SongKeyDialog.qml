@@ -10,6 +10,8 @@ import Verlume
 Dialog {
     id: dialog
 
+    Overlay.modal: Scrim {}
+
     required property var viewer
 
     objectName: "songKeyDialog"

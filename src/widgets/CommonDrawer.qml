@@ -9,6 +9,8 @@ import Verlume
 Drawer {
     id: drawer
 
+    Overlay.modal: Scrim {}
+
     width: Math.min(304, parent ? parent.width * 0.85 : 304)
     height: parent ? parent.height : 0
     edge: Qt.LeftEdge
@@ -110,6 +112,8 @@ Drawer {
                     checkable: true
                     checked: AppSettings.chordSpelling === index
                     highlighted: checked
+                    // White on the theme colour in both looks.
+                    Material.accent: Theme.primary
                     onClicked: AppSettings.chordSpelling = index
                 }
             }

@@ -10,6 +10,8 @@ import Verlume
 Dialog {
     id: dialog
 
+    Overlay.modal: Scrim {}
+
     property string heading: "削除"
     property string question: "本当に削除しますか？"
 

@@ -32,6 +32,8 @@ QtObject {
     // The theme colour, lightly: behind the songs chosen for a playlist.
     readonly property color primaryTint: dark ? "#33673AB7" : "#14673AB7"
 
+    // Behind a modal popup on the dark look (the light one keeps Material's own).
+    readonly property color scrim: "#99000000"
     // Cards, the drawer and dialogs that draw their own background.
     readonly property color surface: dark ? "#2C2C2C" : "white"
     readonly property color surfaceText: dark ? "#F0F0F0" : "black"
@@ -44,7 +46,7 @@ QtObject {
 
     // The chord sheet in the viewers: near-black page, light chords and words, and lines and
     // filler bands dimmed so that they frame the chords without glaring.
-    readonly property color page: dark ? "#0A0A0A" : "white"
+    readonly property color page: dark ? "#0A0A0A" : "#FAFAFA"
     readonly property color sheetText: dark ? "#E6E6E6" : "black"
     readonly property color chordText: dark ? "#FFFFFF" : "black"
     readonly property color sheetLine: dark ? "#3A3A3A" : line
