@@ -13,9 +13,9 @@ ApplicationWindow {
     // The Material style brings its own face; every text of the program uses the application's.
     font.family: Qt.application.font.family
 
-    Material.theme: Material.Light
+    Material.theme: AppSettings.darkTheme ? Material.Dark : Material.Light
     Material.primary: Theme.primary
-    Material.accent: Theme.primary
+    Material.accent: Theme.accent
 
     StackView {
         id: stack
@@ -142,6 +142,14 @@ ApplicationWindow {
         enabled: window.fullScreen
         onActivated: window.leaveFullScreen()
         onActivatedAmbiguously: window.leaveFullScreen()
+    }
+
+    // The dark look for a dim stage, from any screen.
+    Shortcut {
+        objectName: "darkThemeShortcut"
+        sequence: "Ctrl+Shift+D"
+        context: Qt.ApplicationShortcut
+        onActivated: AppSettings.darkTheme = !AppSettings.darkTheme
     }
 
     Component.onCompleted: AppSettings.showWindow(window)

@@ -44,14 +44,14 @@ Rectangle {
             text: Icons.errorOutline
             font.family: Icons.family
             font.pixelSize: 20
-            color: "#FF8A80"
+            color: Theme.snackBarError
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
             id: label
             objectName: "snackBarText"
             width: parent.width - (bar.isError ? 32 : 0)
-            color: "white"
+            color: Theme.snackBarText
             font.pixelSize: 14
             wrapMode: Text.Wrap
             anchors.verticalCenter: parent.verticalCenter

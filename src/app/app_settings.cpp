@@ -28,6 +28,12 @@ namespace {
 
 const QString zoomKey = QStringLiteral("viewer/zoom");
 const QString fitKey = QStringLiteral("viewer/fit");
+const QString spellingKey = QStringLiteral("viewer/chordSpelling");
+const QString darkKey = QStringLiteral("window/dark");
+
+// Kept as words, so that the stored file reads plainly; the index is the ChordSpelling value.
+const std::array<QString, 3> spellingNames{QStringLiteral("sharps"), QStringLiteral("flats"),
+                                           QStringLiteral("auto")};
 
 // The steps a reader's eye can tell apart, as browsers offer them.
 constexpr std::array zoomSteps{0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
@@ -123,6 +129,28 @@ AppSettings::AppSettings(QObject* parent)
     if (ok && std::isfinite(stored))
         m_sheetZoom = std::clamp(stored, zoomSteps.front(), zoomSteps.back());
     m_sheetFit = QSettings().value(fitKey, false).toBool();
+    const QString spelling = QSettings().value(spellingKey).toString();
+    for (int i = 0; i < int(spellingNames.size()); ++i) {
+        if (spelling == spellingNames[i])
+            m_chordSpelling = i;
+    }
+    m_darkTheme = QSettings().value(darkKey, false).toBool();
+}
+
+void AppSettings::setChordSpelling(int spelling) {
+    if (spelling < 0 || spelling >= int(spellingNames.size()) || spelling == m_chordSpelling)
+        return;
+    m_chordSpelling = spelling;
+    QSettings().setValue(spellingKey, spellingNames[spelling]);
+    emit chordSpellingChanged();
+}
+
+void AppSettings::setDarkTheme(bool dark) {
+    if (dark == m_darkTheme)
+        return;
+    m_darkTheme = dark;
+    QSettings().setValue(darkKey, dark);
+    emit darkThemeChanged();
 }
 
 AppSettings* AppSettings::create(QQmlEngine*, QJSEngine*) {

@@ -18,6 +18,11 @@ class AppSettings : public QObject {
     Q_PROPERTY(qreal sheetZoom READ sheetZoom WRITE setSheetZoom NOTIFY sheetZoomChanged)
     // The zoom step "fit": each page as large as fits the page area, 50 % to 100 %.
     Q_PROPERTY(bool sheetFit READ sheetFit NOTIFY sheetFitChanged)
+    // How transposed chords are spelled: a ChordSpelling value (0 sharps, 1 flats, 2 auto).
+    Q_PROPERTY(
+        int chordSpelling READ chordSpelling WRITE setChordSpelling NOTIFY chordSpellingChanged)
+    // The dark look for dim stages, for the whole window.
+    Q_PROPERTY(bool darkTheme READ darkTheme WRITE setDarkTheme NOTIFY darkThemeChanged)
 
 public:
     // Not default-constructible, so that QML takes the process-wide instance from create().
@@ -53,15 +58,25 @@ public:
     bool sheetFit() const { return m_sheetFit; }
     Q_INVOKABLE void fitZoom() { setSheetFit(true); }
 
+    int chordSpelling() const { return m_chordSpelling; }
+    // Stored at once; a value that is no spelling is ignored.
+    void setChordSpelling(int spelling);
+    bool darkTheme() const { return m_darkTheme; }
+    void setDarkTheme(bool dark);
+
 signals:
     void sheetZoomChanged();
     void sheetFitChanged();
+    void chordSpellingChanged();
+    void darkThemeChanged();
 
 private:
     void setSheetFit(bool fit);
 
     qreal m_sheetZoom = 1.0;
     bool m_sheetFit = false;
+    int m_chordSpelling = 0;
+    bool m_darkTheme = false;
 };
 
 AppSettings& appSettings();

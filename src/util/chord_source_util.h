@@ -50,6 +50,11 @@ struct ChordSheetPage {
     friend bool operator==(const ChordSheetPage&, const ChordSheetPage&) = default;
 };
 
+// How a transposed note is written: with sharps (C#), with flats (Db), or after the key the song
+// lands in, its first chord after the shift: flats in F, Bb, Eb, Ab, Db, Gb and Dm, Gm, Cm, Fm,
+// Bbm, Ebm, sharps in every other key. The values are kept in the settings; do not renumber.
+enum class ChordSpelling { Sharps = 0, Flats = 1, Auto = 2 };
+
 // Turns chord sheet markup into laid-out pages and transposes chord names. Stateless.
 class ChordSourceUtil {
 public:
@@ -60,7 +65,8 @@ public:
     // Appends one page per "[nextpage]\n"-separated piece of source to pages and returns pages.
     static QList<ChordSheetPage>& generateChordList(const QString& source,
                                                     QList<ChordSheetPage>& pages, qreal pageHeight,
-                                                    int keyShift, qreal baseFontSize);
+                                                    int keyShift, qreal baseFontSize,
+                                                    ChordSpelling spelling = ChordSpelling::Sharps);
 
     static ChordSheetRow textTeble(const QString& text, qreal fontSize);
     // groups holds one slot list per chord group.
@@ -69,6 +75,15 @@ public:
     static ChordSheetCell chordBlankCell();
 
     // Shifts the root and the bass note after the first "/" by keyShift semitones, spelled with
-    // sharps. Names that do not start with a note letter come back unchanged.
-    static QString convertKey(const QString& chord, int keyShift);
+    // sharps, or flats. Auto takes the key from this chord alone; a whole song resolves it first
+    // with songSpelling(). Names that do not start with a note letter, and every name at shift 0,
+    // come back unchanged.
+    static QString convertKey(const QString& chord, int keyShift,
+                              ChordSpelling spelling = ChordSpelling::Sharps);
+
+    // Sharps or Flats for a song in markup: Auto decided by the first chord of `source` after
+    // the shift (sharps when it has none); the others as they are.
+    static ChordSpelling songSpelling(const QString& source, int keyShift, ChordSpelling spelling);
+    // Whether a key, given as one chord name ("Bb", "Dm7"), is written with flats.
+    static bool isFlatKey(const QString& chord);
 };

@@ -556,16 +556,19 @@ bool needsTab(const QString& line) {
     return line.startsWith(u'#') || line.endsWith(u'\\') || parseDirective(line).has_value();
 }
 
-QString gridBar(QStringView group, int keyShift) {
+QString gridBar(QStringView group, int keyShift, ChordSpelling spelling) {
     QStringList tokens;
     for (const QStringView part : group.tokenize(u'|')) {
-        const QString chord = ChordSourceUtil::convertKey(part.trimmed().toString(), keyShift);
+        const QString chord =
+            ChordSourceUtil::convertKey(part.trimmed().toString(), keyShift, spelling);
         tokens.append(chord.isEmpty() ? QStringLiteral(".") : chord);
     }
     return tokens.join(u' ');
 }
 
-void writeBody(QString& out, const QString& source, int keyShift) {
+void writeBody(QString& out, const QString& source, int keyShift, ChordSpelling spelling) {
+    // One spelling for the whole song, as the viewers show it.
+    spelling = ChordSourceUtil::songSpelling(source, keyShift, spelling);
     // Pages as the layout cuts them. A page before a break ends in an empty line, which is the
     // line feed before the break's own line; the reader puts it back.
     const QStringList pages = source.split(QStringLiteral("[nextpage]\n"));
@@ -600,7 +603,7 @@ void writeBody(QString& out, const QString& source, int keyShift) {
                 out += u'|';
                 for (const QString& group : markup.groups) {
                     out += u' ';
-                    out += gridBar(group, keyShift);
+                    out += gridBar(group, keyShift, spelling);
                     out += QStringLiteral(" |");
                 }
                 out += u'\n';
@@ -634,15 +637,16 @@ ChordPro::ReadResult ChordPro::read(const QString& text, const QString& baseName
 }
 
 QString ChordPro::write(const QString& songName, const QString& artistName, const QString& source,
-                        int keyShift) {
+                        int keyShift, ChordSpelling spelling) {
     QString out;
     out.reserve(source.size() * 5 / 4 + songName.size() + artistName.size() + 32);
     writeHeader(out, songName, artistName);
-    writeBody(out, source, keyShift);
+    writeBody(out, source, keyShift, spelling);
     return out;
 }
 
-QString ChordPro::writeSet(const QString& setName, const QList<SetEntry>& songs) {
+QString ChordPro::writeSet(const QString& setName, const QList<SetEntry>& songs,
+                           ChordSpelling spelling) {
     QString out;
     for (qsizetype i = 0; i < songs.size(); ++i) {
         if (i > 0)
@@ -652,7 +656,7 @@ QString ChordPro::writeSet(const QString& setName, const QList<SetEntry>& songs)
         // The set's name opens the file; the reader keeps it with the first song.
         if (i == 0)
             out += QStringLiteral("{comment: ") + setName + QStringLiteral("}\n");
-        writeBody(out, entry.source, entry.keyShift);
+        writeBody(out, entry.source, entry.keyShift, spelling);
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/chord_source_util.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -37,9 +39,10 @@ struct ReadResult {
 // anything but blank lines gives no song.
 ReadResult read(const QString& text, const QString& baseName);
 
-// One song as ChordPro text, every chord shifted by `keyShift` semitones. LF line ends.
+// One song as ChordPro text, every chord shifted by `keyShift` semitones and spelled as the
+// viewers spell it. LF line ends.
 QString write(const QString& songName, const QString& artistName, const QString& source,
-              int keyShift = 0);
+              int keyShift = 0, ChordSpelling spelling = ChordSpelling::Sharps);
 
 struct SetEntry {
     QString songName;
@@ -49,8 +52,9 @@ struct SetEntry {
 };
 
 // A set in one file: the set's name as a leading comment, then the songs, each in its own key,
-// separated by {new_song}.
-QString writeSet(const QString& setName, const QList<SetEntry>& songs);
+// separated by {new_song}; "auto" spelling is decided for each song in its own key.
+QString writeSet(const QString& setName, const QList<SetEntry>& songs,
+                 ChordSpelling spelling = ChordSpelling::Sharps);
 
 // Whether text looks like ChordPro rather than chords over words: a known directive on a line of
 // its own, or a chord in brackets inside words.

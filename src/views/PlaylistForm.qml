@@ -42,7 +42,7 @@ Flickable {
             objectName: "addSongsButton"
             flat: true
             font.capitalization: Font.MixedCase
-            Material.foreground: Theme.primary
+            Material.foreground: Theme.accent
             contentItem: Row {
                 spacing: 8
                 Text {
@@ -50,13 +50,13 @@ Flickable {
                     text: Icons.add
                     font.family: Icons.family
                     font.pixelSize: 20
-                    color: Theme.primary
+                    color: Theme.accent
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "曲の追加"
                     font.pixelSize: 14
-                    color: Theme.primary
+                    color: Theme.accent
                 }
             }
             onClicked: form.editor.showSongCheckList()
@@ -66,7 +66,7 @@ Flickable {
             objectName: "chosenSongsBox"
             Layout.fillWidth: true
             Layout.preferredHeight: form.Window.height * 0.6
-            color: "#14673AB7" // the theme colour, lightly
+            color: Theme.primaryTint
             radius: 4
             clip: true
 

@@ -8,6 +8,9 @@ import Verlume
 ScreenPage {
     id: page
     objectName: "playlistSongsScreen"
+    // The set at a glance: the songs as a numbered list in large type, walked with the page keys.
+    property bool glance: false
+    keyTarget: glance ? glanceList : null
 
     Binding {
         target: page
@@ -16,6 +19,16 @@ ScreenPage {
     }
 
     actions: [
+        AppBarIconButton {
+            objectName: "glanceAction"
+            iconText: Icons.listNumbered
+            toolTipText: page.glance ? "並べ替えの一覧に戻る" : "セットリストを大きく表示"
+            onClicked: {
+                page.glance = !page.glance
+                if (page.glance)
+                    glanceList.takeFocus()
+            }
+        },
         AppBarIconButton {
             objectName: "playlistsAction"
             iconText: Icons.folder
@@ -40,6 +53,7 @@ ScreenPage {
     ReorderableList {
         objectName: "playlistSongList"
         anchors.fill: parent
+        visible: !page.glance
         model: playlistSongsModel.songs
         titleRole: "songName"
         subtitleRole: "artistName"
@@ -61,7 +75,109 @@ ScreenPage {
                 rightPadding: 4
                 font.pixelSize: 16
                 font.bold: true
-                color: Theme.primary
+                color: Theme.accent
+            }
+        }
+    }
+
+    ListView {
+        id: glanceList
+        objectName: "glanceList"
+        anchors.fill: parent
+        visible: page.glance
+        clip: true
+        model: page.glance ? playlistSongsModel.songs : null
+        keyNavigationEnabled: false
+        highlightMoveDuration: 100
+        // The row in the highlight stays in view, with one row of the set around it.
+        preferredHighlightBegin: 72
+        preferredHighlightEnd: height - 72
+        highlightRangeMode: ListView.ApplyRange
+
+        function takeFocus() {
+            forceActiveFocus()
+        }
+        function step(by) {
+            if (count > 0)
+                currentIndex = Math.max(0, Math.min(count - 1, currentIndex + by))
+        }
+
+        // A pedal sends Page Down / Page Up as often as the arrows: each moves by one song.
+        Keys.onPressed: (event) => {
+            switch (event.key) {
+            case Qt.Key_Down: case Qt.Key_Right: case Qt.Key_PageDown:
+                step(1)
+                break
+            case Qt.Key_Up: case Qt.Key_Left: case Qt.Key_PageUp:
+                step(-1)
+                break
+            case Qt.Key_Return: case Qt.Key_Enter:
+                if (currentIndex >= 0)
+                    playlistSongsModel.openSong(currentIndex)
+                break
+            default:
+                return
+            }
+            event.accepted = true
+        }
+
+        highlight: Rectangle { color: Theme.primaryTint }
+
+        delegate: ItemDelegate {
+            id: glanceRow
+            required property int index
+            required property string songName
+            required property string artistName
+            objectName: "glanceRow"
+            width: glanceList.width
+            height: 72
+            leftPadding: 24
+            rightPadding: 24
+            // The keys stay with the list.
+            focusPolicy: Qt.NoFocus
+            onClicked: {
+                glanceList.currentIndex = index
+                playlistSongsModel.openSong(index)
+            }
+            contentItem: RowLayout {
+                spacing: 16
+                Label {
+                    objectName: "glanceNumber"
+                    Layout.preferredWidth: 64
+                    text: (glanceRow.index + 1) + "."
+                    horizontalAlignment: Text.AlignRight
+                    font.pixelSize: 34
+                    font.bold: true
+                    color: Theme.textSecondary
+                }
+                // The name first: it takes what it needs, up to two thirds of the row.
+                Label {
+                    objectName: "glanceName"
+                    Layout.maximumWidth: glanceRow.availableWidth * 0.66
+                    text: glanceRow.songName
+                    elide: Text.ElideRight
+                    font.pixelSize: 34
+                    font.bold: true
+                    color: Theme.textPrimary
+                }
+                Label {
+                    objectName: "glanceArtist"
+                    Layout.fillWidth: true
+                    text: glanceRow.artistName
+                    elide: Text.ElideRight
+                    font.pixelSize: 24
+                    color: Theme.textSecondary
+                }
+                Label {
+                    objectName: "glanceKeyShift"
+                    text: {
+                        playlistSongsModel.keyShiftsRevision
+                        return playlistSongsModel.keyShiftText(glanceRow.index)
+                    }
+                    font.pixelSize: 30
+                    font.bold: true
+                    color: Theme.accent
+                }
             }
         }
     }

@@ -10,6 +10,8 @@ import Verlume
 Dialog {
     id: chooser
 
+    Overlay.modal: Scrim {}
+
     required property var editor
 
     objectName: "songChooser"

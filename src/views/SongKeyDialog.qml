@@ -10,6 +10,8 @@ import Verlume
 Dialog {
     id: dialog
 
+    Overlay.modal: Scrim {}
+
     required property var viewer
 
     objectName: "songKeyDialog"
@@ -65,8 +67,8 @@ Dialog {
         FilledButton {
             objectName: "keySave"
             text: "保存"
-            fillColor: "#2196F3"
-            textColor: "white"
+            fillColor: Theme.keyButton
+            textColor: Theme.keyButtonText
             onClicked: dialog.viewer.saveKey()
         }
         FilledButton {
@@ -74,8 +76,8 @@ Dialog {
             Layout.rightMargin: 24
             Layout.bottomMargin: 16
             text: "キャンセル"
-            fillColor: "#BDBDBD"
-            textColor: "black"
+            fillColor: Theme.keyResetButton
+            textColor: Theme.keyResetButtonText
             onClicked: dialog.viewer.cancelKey()
         }
     }

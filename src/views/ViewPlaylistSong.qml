@@ -24,7 +24,7 @@ ScreenPage {
             verticalAlignment: Text.AlignVCenter
             visible: text !== ""
             text: viewerModel.keyShiftText
-            color: "white"
+            color: Theme.primaryText
             font.pixelSize: 20
             font.weight: Font.Medium
         },

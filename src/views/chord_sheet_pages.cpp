@@ -69,6 +69,19 @@ void ChordSheetPages::setFit(bool fit) {
     emit relaidOut();
 }
 
+void ChordSheetPages::setChordSpelling(int spelling) {
+    if (spelling < int(ChordSpelling::Sharps) || spelling > int(ChordSpelling::Auto) ||
+        spelling == int(m_spelling))
+        return;
+    m_spelling = ChordSpelling(spelling);
+    emit chordSpellingChanged();
+    if (!m_laidOut)
+        return;
+    m_holdingPage = !m_pages.isEmpty();
+    build();
+    emit relaidOut();
+}
+
 void ChordSheetPages::layOut(const QString& source, int keyShift) {
     m_source = source;
     m_keyShift = keyShift;
@@ -84,7 +97,7 @@ void ChordSheetPages::build() {
     const qreal pageHeight = m_layoutSize.height();
     QList<ChordSheetPage> pages;
     ChordSourceUtil::generateChordList(m_source, pages, pageHeight, m_keyShift,
-                                       normalFont * (m_fit ? 1.0 : m_zoom));
+                                       normalFont * (m_fit ? 1.0 : m_zoom), m_spelling);
     m_pageFactors = QList<qreal>(pages.size(), m_fit ? 1.0 : m_zoom);
     if (m_fit) {
         // Each page at its own size; pages that share one are laid out together.
@@ -99,7 +112,7 @@ void ChordSheetPages::build() {
                 continue;
             QList<ChordSheetPage> atSize;
             ChordSourceUtil::generateChordList(m_source, atSize, pageHeight, m_keyShift,
-                                               normalFont * factor);
+                                               normalFont * factor, m_spelling);
             for (int i : indices)
                 pages[i] = atSize[i];
         }

@@ -40,6 +40,10 @@ class ChordSheetPages : public QObject {
     // Each page at the largest size at which it fits the page area, between 50 % and 100 %; the
     // zoom is then ignored and the keys only turn.
     Q_PROPERTY(bool fit READ fit WRITE setFit NOTIFY fitChanged)
+    // How transposed chords are spelled (a ChordSpelling value); bound to the kept setting. A
+    // change lays the song out again on the same page.
+    Q_PROPERTY(
+        int chordSpelling READ chordSpelling WRITE setChordSpelling NOTIFY chordSpellingChanged)
     // The visible page area, bound by the pager; a layout takes it as it is at that moment.
     Q_PROPERTY(
         QSizeF pageAreaSize READ pageAreaSize WRITE setPageAreaSize NOTIFY pageAreaSizeChanged)
@@ -65,6 +69,8 @@ public:
     void setZoom(qreal zoom);
     bool fit() const { return m_fit; }
     void setFit(bool fit);
+    int chordSpelling() const { return int(m_spelling); }
+    void setChordSpelling(int spelling);
     QSizeF pageAreaSize() const { return m_pageAreaSize; }
     void setPageAreaSize(const QSizeF& size);
     QString pageIndicator() const;
@@ -126,6 +132,7 @@ signals:
     // Scroll `page` to `position` (clamped to its end), over a short animation or at once.
     void scrollRequested(int page, qreal position, bool animated);
     void fitChanged();
+    void chordSpellingChanged();
     void pageAreaSizeChanged();
     // The pages, the current page or its scroll position changed.
     void positionChanged();
@@ -165,6 +172,7 @@ private:
     QSizeF m_layoutSize;
     QSizeF m_layoutArea;
     bool m_fit = false;
+    ChordSpelling m_spelling = ChordSpelling::Sharps;
     QSizeF m_pageAreaSize;
     QList<qreal> m_pageFactors;
     QList<PageState> m_pageStates;

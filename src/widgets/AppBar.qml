@@ -15,7 +15,7 @@ Rectangle {
     implicitHeight: Theme.appBarHeight
     gradient: Gradient {
         orientation: Gradient.Horizontal
-        GradientStop { position: 0.0; color: "black" }
+        GradientStop { position: 0.0; color: Theme.barStart }
         GradientStop { position: 1.0; color: Theme.primary }
     }
 
@@ -36,7 +36,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             text: bar.title
-            color: "white"
+            color: Theme.primaryText
             font.pixelSize: 20
             font.weight: Font.Medium
             elide: Text.ElideRight

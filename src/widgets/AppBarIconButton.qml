@@ -9,7 +9,7 @@ ToolButton {
 
     property string iconText
     property string toolTipText
-    property color iconColor: "white"
+    property color iconColor: Theme.primaryText
     property int iconSize: 24
 
     implicitWidth: 48

@@ -14,7 +14,7 @@ Item {
     readonly property alias flickable: flickable
     readonly property alias rows: rowColumn
 
-    readonly property color lineColor: Theme.line
+    readonly property color lineColor: Theme.sheetLine
     readonly property real lineWidth: 1
     readonly property real cellPadding: 5
     readonly property real commentMargin: 5
@@ -103,6 +103,7 @@ Item {
             y: commentLine.sheet.commentMargin
             width: commentLine.width
             text: commentLine.row.text
+            color: Theme.sheetText
             font.pixelSize: commentLine.sheet.pixelSize(commentLine.row.fontSize)
             wrapMode: Text.Wrap
         }
@@ -175,6 +176,7 @@ Item {
                 y: textTable.sheet.cellPadding
                 width: textCell.width - 2 * textTable.sheet.cellPadding
                 text: textTable.row.text
+                color: Theme.sheetText
                 font.pixelSize: textTable.sheet.pixelSize(textTable.row.fontSize)
                 wrapMode: Text.Wrap
             }
@@ -352,6 +354,7 @@ Item {
                     x: chordCell.slotX(index)
                     y: chordCell.slotY(index)
                     text: modelData
+                    color: Theme.chordText
                     font.family: "chords"
                     font.weight: Font.Bold
                     font.pixelSize: chordCell.fit.pixelSize

@@ -42,6 +42,11 @@ FocusScope {
     }
     Binding {
         target: pager.sheet
+        property: "chordSpelling"
+        value: AppSettings.chordSpelling
+    }
+    Binding {
+        target: pager.sheet
         property: "pageAreaSize"
         value: Qt.size(pageArea.width, pageArea.height)
     }
@@ -113,6 +118,13 @@ FocusScope {
             pager.sheet.pageDown()
             event.accepted = true
         }
+    }
+
+    // The sheet's own page colour, so that the dark look puts the chords on near-black.
+    Rectangle {
+        objectName: "sheetBackground"
+        anchors.fill: parent
+        color: Theme.page
     }
 
     Flickable {
@@ -258,8 +270,8 @@ FocusScope {
                     Rectangle {
                         anchors.fill: parent
                         gradient: Gradient {
-                            GradientStop { position: 0.0; color: "#00FFFFFF" }
-                            GradientStop { position: 1.0; color: "#E6FFFFFF" }
+                            GradientStop { position: 0.0; color: Theme.pageFadeClear }
+                            GradientStop { position: 1.0; color: Theme.pageFade }
                         }
                     }
                     Text {
@@ -268,7 +280,7 @@ FocusScope {
                         text: Icons.expandMore
                         font.family: Icons.family
                         font.pixelSize: 32
-                        color: Theme.primary
+                        color: Theme.accent
                     }
                 }
 
@@ -311,7 +323,7 @@ FocusScope {
                     anchors.verticalCenterOffset: -SnackBarHost.occupiedHeight
                     text: pager.sheet.pageIndicator
                     font.pixelSize: 16
-                    color: "#99000000"
+                    color: Theme.textHint
                 }
 
                 Row {

@@ -9,13 +9,15 @@ import Verlume
 Drawer {
     id: drawer
 
+    Overlay.modal: Scrim {}
+
     width: Math.min(304, parent ? parent.width * 0.85 : 304)
     height: parent ? parent.height : 0
     edge: Qt.LeftEdge
     interactive: opened
     padding: 0
 
-    background: Rectangle { color: "white" }
+    background: Rectangle { color: Theme.surface }
 
     contentItem: Column {
         objectName: "drawerContent"
@@ -26,7 +28,7 @@ Drawer {
             height: 64
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: "black" }
+                GradientStop { position: 0.0; color: Theme.barStart }
                 GradientStop { position: 1.0; color: Theme.primary }
             }
             Label {
@@ -34,7 +36,7 @@ Drawer {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 text: "Verlume"
-                color: "white"
+                color: Theme.primaryText
                 font.pixelSize: 20
             }
         }
@@ -77,6 +79,54 @@ Drawer {
                     }
                 }
             }
+        }
+
+        // Stage settings, kept between runs; the page shown follows them at once.
+        Label {
+            objectName: "chordSpellingLabel"
+            width: drawer.width
+            topPadding: 16
+            leftPadding: 16
+            text: "コードの表記"
+            font.pixelSize: 14
+            color: Theme.textSecondary
+        }
+        Row {
+            objectName: "chordSpellingChoices"
+            leftPadding: 16
+            spacing: 8
+            Repeater {
+                model: [
+                    { text: "♯", name: "spellingSharps" },
+                    { text: "♭", name: "spellingFlats" },
+                    { text: "auto", name: "spellingAuto" }
+                ]
+                delegate: Button {
+                    required property var modelData
+                    required property int index
+                    objectName: modelData.name
+                    width: 72
+                    text: modelData.text
+                    font.pixelSize: 16
+                    font.capitalization: Font.MixedCase
+                    checkable: true
+                    checked: AppSettings.chordSpelling === index
+                    highlighted: checked
+                    // White on the theme colour in both looks.
+                    Material.accent: Theme.primary
+                    onClicked: AppSettings.chordSpelling = index
+                }
+            }
+        }
+        SwitchDelegate {
+            objectName: "darkThemeSwitch"
+            width: drawer.width
+            leftPadding: 16
+            rightPadding: 16
+            text: "暗い画面（ステージ用）"
+            font.pixelSize: 16
+            checked: AppSettings.darkTheme
+            onToggled: AppSettings.darkTheme = checked
         }
     }
 }

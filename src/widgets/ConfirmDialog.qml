@@ -10,6 +10,8 @@ import Verlume
 Dialog {
     id: dialog
 
+    Overlay.modal: Scrim {}
+
     property string heading: "削除"
     property string question: "本当に削除しますか？"
 
@@ -30,7 +32,7 @@ Dialog {
 
     background: Rectangle {
         radius: 10
-        color: "white"
+        color: Theme.surface
         border.width: 3
         border.color: Theme.accentBlue
     }
@@ -45,7 +47,7 @@ Dialog {
             text: dialog.heading
             font.pixelSize: 18
             font.weight: Font.Bold
-            color: "black"
+            color: Theme.surfaceText
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
@@ -55,7 +57,7 @@ Dialog {
             text: dialog.question
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            color: "black"
+            color: Theme.surfaceText
             font.pixelSize: 14
         }
         RowLayout {
@@ -68,9 +70,9 @@ Dialog {
             PillButton {
                 objectName: "confirmNo"
                 text: "いいえ"
-                fillColor: "white"
+                fillColor: Theme.surface
                 outlineColor: Theme.accentBlue
-                textColor: "black"
+                textColor: Theme.surfaceText
                 onClicked: dialog.close()
             }
             Item { Layout.fillWidth: true }
@@ -79,7 +81,7 @@ Dialog {
                 text: "はい"
                 fillColor: Theme.accentBlue
                 outlineColor: Theme.accentBlue
-                textColor: "white"
+                textColor: Theme.primaryText
                 onClicked: dialog.confirmed()
             }
             Item { Layout.fillWidth: true }

@@ -29,7 +29,7 @@ RoundButton {
     contentItem: Text {
         text: fab.iconText
         font: fab.font
-        color: "white"
+        color: Theme.primaryText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -17,6 +17,7 @@ QtObject {
     readonly property string errorOutline: "\ue001"
     readonly property string folder: "\ue2c7"
     readonly property string folderOpen: "\ue2c8"
+    readonly property string listNumbered: "\ue242"
     readonly property string menu: "\ue5d2"
     readonly property string musicNote: "\ue405"
     readonly property string remove: "\ue15b"

@@ -17,7 +17,7 @@ ColumnLayout {
 
     required property NameInput input
     property alias field: textField
-    readonly property color errorColor: "#D32F2F"
+    readonly property color errorColor: Theme.error
 
     Layout.fillWidth: true
     spacing: 0
@@ -28,7 +28,7 @@ ColumnLayout {
         text: nameField.input.text
         selectByMouse: true
         font.pixelSize: 16
-        Material.accent: nameField.input.error.length > 0 ? nameField.errorColor : Theme.primary
+        Material.accent: nameField.input.error.length > 0 ? nameField.errorColor : Theme.accent
         Material.foreground: Theme.textPrimary
         // Mid-composition the text is not final; it is handed over when the composition ends.
         onTextChanged: if (preeditText.length === 0) nameField.input.text = text

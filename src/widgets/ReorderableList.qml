@@ -260,7 +260,7 @@ Item {
         Material.elevation: 2
         background: Rectangle {
             radius: 20
-            color: "white"
+            color: Theme.surface
         }
 
         BusyIndicator {
@@ -287,7 +287,7 @@ Item {
             height: 72
             padding: 0
             Material.elevation: card.isLifted ? 6 : 1
-            Material.background: "white"
+            Material.background: Theme.surface
 
             ItemDelegate {
                 objectName: "rowButton"

@@ -68,6 +68,11 @@ private slots:
     void convertKey_data();
     void convertKey();
     void convertKeyKeepsUnshiftedNameAsWritten();
+    void spelledConvertKey_data();
+    void spelledConvertKey();
+    void songSpelling_data();
+    void songSpelling();
+    void autoSpellingFollowsTheSongsKey();
 
     void pageSplitting_data();
     void pageSplitting();
@@ -165,10 +170,197 @@ void TestChordSourceUtil::convertKey() {
 }
 
 void TestChordSourceUtil::convertKeyKeepsUnshiftedNameAsWritten() {
-    for (const QString& chord : {QStringLiteral("Bb"), QStringLiteral("E#m"), QStringLiteral("G"),
-                                 QStringLiteral("Am/Gb"), QStringLiteral("Dbmaj7/Ab")}) {
+    for (const QString& chord :
+         {QStringLiteral("Bb"), QStringLiteral("E#m"), QStringLiteral("G"), QStringLiteral("Am/Gb"),
+          QStringLiteral("Dbmaj7/Ab"), QStringLiteral("C#/F"), QStringLiteral("A#m")}) {
         QCOMPARE(ChordSourceUtil::convertKey(chord, 0), chord);
+        for (const ChordSpelling spelling :
+             {ChordSpelling::Sharps, ChordSpelling::Flats, ChordSpelling::Auto})
+            QCOMPARE(ChordSourceUtil::convertKey(chord, 0, spelling), chord);
     }
+    // Also inside a song: a song at shift 0 reads exactly as typed, whatever key it is in.
+    const QString source = QStringLiteral("[A#|Gb/C#][D#m][Dbmaj7/A#]");
+    for (const ChordSpelling spelling : {ChordSpelling::Flats, ChordSpelling::Auto}) {
+        QList<ChordSheetPage> pages;
+        ChordSourceUtil::generateChordList(source, pages, 600, 0, baseSize, spelling);
+        QCOMPARE(pages[0].rows,
+                 QList<ChordSheetRow>{chordRow(
+                     {{"A#", "Gb/C#", "", ""}, {"D#m", "", "", ""}, {"Dbmaj7/A#", "", "", ""}})});
+    }
+}
+
+// Every root, each spelling, a few keys; auto decides by the chord's own landing key here
+// (a song decides once, by its first chord: below).
+void TestChordSourceUtil::spelledConvertKey_data() {
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QString>("sharps");
+    QTest::addColumn<QString>("flats");
+    QTest::addColumn<QString>("automatic");
+
+    struct Case {
+        const char* chord;
+        int shift;
+        const char* sharps;
+        const char* flats;
+        const char* automatic;
+    };
+    const Case cases[] = {
+        {"C", 1, "C#", "Db", "Db"},
+        {"C", -3, "A", "A", "A"},
+        {"Db", 1, "D", "D", "D"},
+        {"Db", -3, "A#", "Bb", "Bb"},
+        {"D", 1, "D#", "Eb", "Eb"},
+        {"D", -3, "B", "B", "B"},
+        {"Eb", 1, "E", "E", "E"},
+        {"Eb", -3, "C", "C", "C"},
+        {"E", 1, "F", "F", "F"},
+        {"E", -3, "C#", "Db", "Db"},
+        {"F", 1, "F#", "Gb", "Gb"},
+        {"F", -3, "D", "D", "D"},
+        {"F#", 1, "G", "G", "G"},
+        {"F#", -3, "D#", "Eb", "Eb"},
+        {"G", 1, "G#", "Ab", "Ab"},
+        {"G", -3, "E", "E", "E"},
+        {"Ab", 1, "A", "A", "A"},
+        {"Ab", -3, "F", "F", "F"},
+        {"A", 1, "A#", "Bb", "Bb"},
+        {"A", -3, "F#", "Gb", "Gb"},
+        {"Bb", 1, "B", "B", "B"},
+        {"Bb", -3, "G", "G", "G"},
+        {"B", 1, "C", "C", "C"},
+        {"B", -3, "G#", "Ab", "Ab"},
+        {"Cm", 1, "C#m", "Dbm", "C#m"},
+        {"Cm", 2, "Dm", "Dm", "Dm"},
+        {"Cm", 5, "Fm", "Fm", "Fm"},
+        {"C#m7", 1, "Dm7", "Dm7", "Dm7"},
+        {"C#m7", 2, "D#m7", "Ebm7", "Ebm7"},
+        {"C#m7", 5, "F#m7", "Gbm7", "F#m7"},
+        {"Ebm", 1, "Em", "Em", "Em"},
+        {"Ebm", 2, "Fm", "Fm", "Fm"},
+        {"Ebm", 5, "G#m", "Abm", "G#m"},
+        {"Fmaj7", 1, "F#maj7", "Gbmaj7", "Gbmaj7"},
+        {"Fmaj7", 2, "Gmaj7", "Gmaj7", "Gmaj7"},
+        {"Fmaj7", 5, "A#maj7", "Bbmaj7", "Bbmaj7"},
+        {"Gm", 1, "G#m", "Abm", "G#m"},
+        {"Gm", 2, "Am", "Am", "Am"},
+        {"Gm", 5, "Cm", "Cm", "Cm"},
+        {"Am/G", 1, "A#m/G#", "Bbm/Ab", "Bbm/Ab"},
+        {"Am/G", 2, "Bm/A", "Bm/A", "Bm/A"},
+        {"Am/G", 5, "Dm/C", "Dm/C", "Dm/C"},
+        {"D/F#", 1, "D#/G", "Eb/G", "Eb/G"},
+        {"D/F#", 2, "E/G#", "E/Ab", "E/G#"},
+        {"D/F#", 5, "G/B", "G/B", "G/B"},
+        {"C/E", 1, "C#/F", "Db/F", "Db/F"},
+        {"C/E", 2, "D/F#", "D/Gb", "D/F#"},
+        {"C/E", 5, "F/A", "F/A", "F/A"},
+        {"G/B", 1, "G#/C", "Ab/C", "Ab/C"},
+        {"G/B", 2, "A/C#", "A/Db", "A/C#"},
+        {"G/B", 5, "C/E", "C/E", "C/E"},
+        {"Em/D", 1, "Fm/D#", "Fm/Eb", "Fm/Eb"},
+        {"Em/D", 2, "F#m/E", "Gbm/E", "F#m/E"},
+        {"Em/D", 5, "Am/G", "Am/G", "Am/G"},
+        {"Bbm7/Db", 1, "Bm7/D", "Bm7/D", "Bm7/D"},
+        {"Bbm7/Db", 2, "Cm7/D#", "Cm7/Eb", "Cm7/Eb"},
+        {"Bbm7/Db", 5, "D#m7/F#", "Ebm7/Gb", "Ebm7/Gb"},
+        // Not chords stay as they are in every spelling.
+        {"N.C.", 3, "N.C.", "N.C.", "N.C."},
+        {"/G", 3, "/G", "/G", "/G"},
+    };
+    for (const Case& c : cases) {
+        QTest::addRow("%s %+d", c.chord, c.shift)
+            << QString::fromUtf8(c.chord) << c.shift << QString::fromUtf8(c.sharps)
+            << QString::fromUtf8(c.flats) << QString::fromUtf8(c.automatic);
+    }
+}
+
+void TestChordSourceUtil::spelledConvertKey() {
+    QFETCH(QString, chord);
+    QFETCH(int, shift);
+    QFETCH(QString, sharps);
+    QFETCH(QString, flats);
+    QFETCH(QString, automatic);
+    QCOMPARE(ChordSourceUtil::convertKey(chord, shift, ChordSpelling::Sharps), sharps);
+    QCOMPARE(ChordSourceUtil::convertKey(chord, shift), sharps);
+    QCOMPARE(ChordSourceUtil::convertKey(chord, shift, ChordSpelling::Flats), flats);
+    QCOMPARE(ChordSourceUtil::convertKey(chord, shift, ChordSpelling::Auto), automatic);
+}
+
+// The key a song lands in is its first chord after the shift.
+void TestChordSourceUtil::songSpelling_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<bool>("flats");
+
+    // Each flat key, major and minor, reached from another key.
+    QTest::newRow("C to F") << QStringLiteral("[C][G]") << 5 << true;
+    QTest::newRow("A to Bb") << QStringLiteral("[A][E]") << 1 << true;
+    QTest::newRow("D to Eb") << QStringLiteral("[D]") << 1 << true;
+    QTest::newRow("G to Ab") << QStringLiteral("[G]") << 1 << true;
+    QTest::newRow("C to Db") << QStringLiteral("[C]") << 1 << true;
+    QTest::newRow("E to Gb") << QStringLiteral("[E7]") << 2 << true;
+    QTest::newRow("Am to Dm") << QStringLiteral("[Am]") << 5 << true;
+    QTest::newRow("Em to Gm") << QStringLiteral("[Em7]") << 3 << true;
+    QTest::newRow("Am to Cm") << QStringLiteral("[Am]") << 3 << true;
+    QTest::newRow("Dm to Fm") << QStringLiteral("[Dm]") << 3 << true;
+    QTest::newRow("Am to Bbm") << QStringLiteral("[Am]") << 1 << true;
+    QTest::newRow("Dm to Ebm") << QStringLiteral("[Dmin]") << 1 << true;
+    // The same pitches with the other quality, and sharp keys.
+    QTest::newRow("Cm to C#m") << QStringLiteral("[Cm]") << 1 << false;
+    QTest::newRow("Em to F#m") << QStringLiteral("[Em]") << 2 << false;
+    QTest::newRow("Am to G#m") << QStringLiteral("[Am]") << -1 << false;
+    QTest::newRow("Bm to Am") << QStringLiteral("[Bm]") << -2 << false;
+    QTest::newRow("Cmaj7 to Dbmaj7") << QStringLiteral("[Cmaj7]") << 1 << true;
+    QTest::newRow("Bbmaj7 to Cmaj7") << QStringLiteral("[Bbmaj7]") << 2 << false;
+    QTest::newRow("C to E") << QStringLiteral("[C][F]") << 4 << false;
+    QTest::newRow("C to Gb") << QStringLiteral("[C]") << 6 << true;
+    QTest::newRow("C to A") << QStringLiteral("[C]") << -3 << false;
+    QTest::newRow("C to B") << QStringLiteral("[C]") << -1 << false;
+    // Only a chord line's first note name counts: not comments, words or "N.C.".
+    QTest::newRow("comment first")
+        << QStringLiteral("{comment:Key [D]}\nla\n[N.C.|C][G]") << 5 << true;
+    QTest::newRow("slash bass ignored") << QStringLiteral("[C/D]") << 5 << true;
+    QTest::newRow("blank slot first") << QStringLiteral("[|Am]") << 5 << true;
+    QTest::newRow("later pages") << QStringLiteral("words\n[nextpage]\n[G]") << 3 << true;
+    QTest::newRow("no chord") << QStringLiteral("words only\n{comment:x}") << 5 << false;
+    QTest::newRow("empty") << QStringLiteral("") << 5 << false;
+}
+
+void TestChordSourceUtil::songSpelling() {
+    QFETCH(QString, source);
+    QFETCH(int, shift);
+    QFETCH(bool, flats);
+    QCOMPARE(ChordSourceUtil::songSpelling(source, shift, ChordSpelling::Auto),
+             flats ? ChordSpelling::Flats : ChordSpelling::Sharps);
+    // The fixed spellings are kept whatever the song.
+    QCOMPARE(ChordSourceUtil::songSpelling(source, shift, ChordSpelling::Sharps),
+             ChordSpelling::Sharps);
+    QCOMPARE(ChordSourceUtil::songSpelling(source, shift, ChordSpelling::Flats),
+             ChordSpelling::Flats);
+}
+
+// One spelling for a whole song: a set moved into F reads Bb, and a song moved into D keeps A#
+// even though Bb alone would be a flat key.
+void TestChordSourceUtil::autoSpellingFollowsTheSongsKey() {
+    const auto rows = [](const QString& source, int shift, ChordSpelling spelling) {
+        QList<ChordSheetPage> pages;
+        ChordSourceUtil::generateChordList(source, pages, 600, shift, baseSize, spelling);
+        return rowsOf(pages);
+    };
+    const QString inC = QStringLiteral("{comment:Verse}\n[C|F][G7|C/E]\nla\n[nextpage]\n[Am|Dm7]");
+    QCOMPARE(rows(inC, 5, ChordSpelling::Auto),
+             (QList<QList<ChordSheetRow>>{{commentRow("Verse"),
+                                           chordRow({{"F", "Bb", "", ""}, {"C7", "F/A", "", ""}}),
+                                           textRow("la"), textRow("")},
+                                          {chordRow({{"Dm", "Gm7", "", ""}})}}));
+    QCOMPARE(rows(inC, 5, ChordSpelling::Sharps)[0][1],
+             chordRow({{"F", "A#", "", ""}, {"C7", "F/A", "", ""}}));
+
+    const QString inC2 = QStringLiteral("[C|F][G7|Ab/C]");
+    QCOMPARE(rows(inC2, 2, ChordSpelling::Auto)[0][0],
+             chordRow({{"D", "G", "", ""}, {"A7", "A#/D", "", ""}}));
+    QCOMPARE(rows(inC2, 2, ChordSpelling::Flats)[0][0],
+             chordRow({{"D", "G", "", ""}, {"A7", "Bb/D", "", ""}}));
 }
 
 void TestChordSourceUtil::pageSplitting_data() {

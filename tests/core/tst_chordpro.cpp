@@ -35,6 +35,7 @@ private slots:
     void write_data();
     void write();
     void setCarriesEachSongsKey();
+    void setSpellsEachSongInItsKey();
     void roundTripOverCollection();
     void roundTripExceptions_data();
     void roundTripExceptions();
@@ -225,6 +226,27 @@ void TestChordPro::setCarriesEachSongsKey() {
     // Read back in the original key, the set's song lays out as the song in the set's key.
     QCOMPARE(layout(QStringLiteral("[D|A/C#][C]\nla")),
              layout(QStringLiteral("[C|G/B][Bb]\nla"), 2));
+}
+
+// "auto" looks at each song's own landing key: the first song moves into F and reads Bb, the
+// second into E and keeps its sharps.
+void TestChordPro::setSpellsEachSongInItsKey() {
+    const QList<ChordPro::SetEntry> set{
+        {QStringLiteral("A"), QString(), QStringLiteral("[C|F][G/B]"), 5},
+        {QStringLiteral("B"), QString(), QStringLiteral("[D|G][A/C#]"), 2}};
+    QCOMPARE(ChordPro::writeSet(QStringLiteral("S"), set, ChordSpelling::Auto),
+             QStringLiteral("{title: A}\n{comment: S}\n"
+                            "{start_of_grid}\n| F Bb | C/E |\n{end_of_grid}\n"
+                            "{new_song}\n{title: B}\n"
+                            "{start_of_grid}\n| E A | B/D# |\n{end_of_grid}\n"));
+    QCOMPARE(ChordPro::writeSet(QStringLiteral("S"), set, ChordSpelling::Flats),
+             QStringLiteral("{title: A}\n{comment: S}\n"
+                            "{start_of_grid}\n| F Bb | C/E |\n{end_of_grid}\n"
+                            "{new_song}\n{title: B}\n"
+                            "{start_of_grid}\n| E A | B/Eb |\n{end_of_grid}\n"));
+    QCOMPARE(ChordPro::write(QStringLiteral("A"), QString(), QStringLiteral("[C|F]"), 5,
+                             ChordSpelling::Auto),
+             QStringLiteral("{title: A}\n{start_of_grid}\n| F Bb |\n{end_of_grid}\n"));
 }
 
 void TestChordPro::roundTripOverCollection() {

@@ -3,6 +3,7 @@
 #include "app/route_table.h"
 #include "core/write_probe.h"
 
+#include "app/app_settings.h"
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
 #include "dao/dao_support.h"
@@ -166,6 +167,8 @@ private slots:
     void rowsShowTheirKeyShift();
     void keysDuringASongChange_data();
     void keysDuringASongChange();
+    void spellingFromTheDrawer();
+    void setAtAGlance();
 
 private:
     bool screenIs(const QString& name) const {
@@ -1230,6 +1233,147 @@ void TestPlaylistScreens::keysDuringASongChange() {
     if (page == 2)
         QTRY_COMPARE(next->nextSongNote(), QStringLiteral("次の曲: Closer  +2"));
     QCOMPARE(next->sheet()->currentPage(), page); // nothing more arrives
+}
+
+// The spelling chosen in the drawer redraws the page shown at once and keeps it; the choice is
+// the kept setting. A set moved into F reads Bb in "auto".
+void TestPlaylistScreens::spellingFromTheDrawer() {
+    appSettings().setChordSpelling(int(ChordSpelling::Sharps));
+    const QString playlistId =
+        seedSet({"Moved"}, {QStringLiteral("[C|G]\n[nextpage]\n[F|Eb/G][Am]")}, {5});
+    navigator().resetToHome();
+    navigator().push("/playlist-view", viewerArgument(songIdAt(playlistId, 0), playlistId));
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    QQuickItem* screen = currentScreen();
+    auto* viewer = screen->findChild<ViewPlaylistSong*>();
+    QTRY_COMPARE(viewer->pageCount(), 2);
+    QTRY_VERIFY(viewer->isCurrentPageDrawn());
+    QTest::keyClick(m_window, Qt::Key_PageDown);
+    QCOMPARE(viewer->currentPage(), 1);
+    QQuickItem* pageView = findItem(screen, "pageView");
+    QTRY_COMPARE(pageView->property("contentX").toReal(), pageView->width());
+    const auto shownChords = [&] {
+        QQuickItem* drawn = nullptr;
+        QMetaObject::invokeMethod(pageView, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, drawn),
+                                  Q_ARG(int, 1));
+        QStringList names;
+        for (QQuickItem* slot : findAll(drawn, "chordSlot"))
+            if (!slot->property("text").toString().isEmpty())
+                names << slot->property("text").toString();
+        return names;
+    };
+    QTRY_COMPARE(shownChords(), QStringList({"A#", "G#/C", "Dm"}));
+
+    QObject* drawer = screen->property("drawer").value<QObject*>();
+    struct Choice {
+        const char* button;
+        ChordSpelling spelling;
+        QStringList chords;
+    };
+    const Choice choices[] = {{"spellingFlats", ChordSpelling::Flats, {"Bb", "Ab/C", "Dm"}},
+                              {"spellingSharps", ChordSpelling::Sharps, {"A#", "G#/C", "Dm"}},
+                              {"spellingAuto", ChordSpelling::Auto, {"Bb", "Ab/C", "Dm"}}};
+    for (const Choice& choice : choices) {
+        STEP(click(findItem(screen, "drawerButton")));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        STEP(click(findItem(m_window->contentItem(), choice.button)));
+        QCOMPARE(appSettings().chordSpelling(), int(choice.spelling));
+        QVERIFY(findItem(m_window->contentItem(), choice.button)->property("checked").toBool());
+        // Already drawn anew behind the open drawer, on the same page.
+        QTRY_COMPARE(shownChords(), choice.chords);
+        QCOMPARE(viewer->currentPage(), 1);
+        QTest::mouseMove(m_window, QPoint(100, m_window->height() - 40));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!drawer->property("visible").toBool());
+        QTRY_VERIFY(findItem(screen, "pageArea")->hasActiveFocus());
+        QTRY_COMPARE(pageView->property("contentX").toReal(), pageView->width());
+    }
+    // The first page, in the same key, reads F and C.
+    QTest::keyClick(m_window, Qt::Key_PageUp);
+    QTRY_COMPARE(viewer->currentPage(), 0);
+    QCOMPARE(viewer->pages().at(0).rows.at(0).cells.at(0).slotTexts.mid(0, 2),
+             QStringList({"F", "C"}));
+    appSettings().setChordSpelling(int(ChordSpelling::Sharps));
+}
+
+// The set at a glance: numbered names with artist and key shift in large type; the page keys
+// and the arrows move the highlight, Enter opens the song, and the keys work right after the
+// toggle, after a popup and after coming back from the song.
+void TestPlaylistScreens::setAtAGlance() {
+    const QString playlistId = seedSet({"Opener", "Middle", "Closer"}, {}, {0, 3, -2});
+    navigator().resetToHome();
+    navigator().push("/playlist-songs", playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QQuickItem* screen = currentScreen();
+    QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"Opener", "Middle", "Closer"}));
+    QVERIFY(!findItem(screen, "glanceList"));
+
+    STEP(click(findItem(screen, "glanceAction")));
+    QQuickItem* list = findItem(screen, "glanceList");
+    QVERIFY(list);
+    QVERIFY(!findItem(screen, "playlistSongList"));
+    QTRY_VERIFY(list->hasActiveFocus());
+    const auto rows = [&] {
+        QStringList out;
+        for (QQuickItem* row : findAll(list, "glanceRow")) {
+            QStringList parts;
+            for (const char* name :
+                 {"glanceNumber", "glanceName", "glanceArtist", "glanceKeyShift"})
+                parts << findAll(row, name).value(0)->property("text").toString();
+            out << parts.join(u' ');
+        }
+        return out;
+    };
+    QTRY_COMPARE(rows(),
+                 QStringList({"1. Opener artist ", "2. Middle artist +3", "3. Closer artist -2"}));
+    // Readable at a metre: names as large as the viewer's chords at its usual size.
+    const QFont nameFont = findAll(list, "glanceName").value(0)->property("font").value<QFont>();
+    QVERIFY2(nameFont.pixelSize() >= 32, qPrintable(QString::number(nameFont.pixelSize())));
+
+    const auto current = [&] { return list->property("currentIndex").toInt(); };
+    QCOMPARE(current(), 0);
+    const QList<QPair<Qt::Key, int>> moves{
+        {Qt::Key_Down, 1},   {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 2}, {Qt::Key_Up, 1},
+        {Qt::Key_PageUp, 0}, {Qt::Key_PageUp, 0},   {Qt::Key_Right, 1}};
+    for (const auto& [key, index] : moves) {
+        QTest::keyClick(m_window, key);
+        QCOMPARE(current(), index);
+    }
+
+    // A popup takes the keys and gives them back.
+    QObject* drawer = screen->property("drawer").value<QObject*>();
+    STEP(click(findItem(screen, "drawerButton")));
+    QTRY_VERIFY(drawer->property("opened").toBool());
+    QTest::mouseMove(m_window, QPoint(100, m_window->height() - 40));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!drawer->property("visible").toBool());
+    QTRY_VERIFY(list->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_PageDown);
+    QCOMPARE(current(), 2);
+
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    QTRY_COMPARE(viewer->song().songName, QStringLiteral("Closer"));
+    STEP(click(findItem(currentScreen(), "playlistSongsAction")));
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QCOMPARE(currentScreen(), screen);
+    QTRY_VERIFY(list->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_Up);
+    QCOMPARE(current(), 1);
+
+    // A tap opens the song too.
+    STEP(click(findAll(list, "glanceRow").value(0)));
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    QTRY_COMPARE(currentScreen()->findChild<ViewPlaylistSong*>()->song().songName,
+                 QStringLiteral("Opener"));
+    STEP(click(findItem(currentScreen(), "playlistSongsAction")));
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+
+    // And back to the list that reorders.
+    STEP(click(findItem(screen, "glanceAction")));
+    QTRY_VERIFY(!findItem(screen, "glanceList"));
+    QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"Opener", "Middle", "Closer"}));
 }
 
 QTEST_MAIN(TestPlaylistScreens)
