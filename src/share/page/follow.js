@@ -33,6 +33,9 @@ let retryDelay = 500;
 let retryTimer = 0;
 // Why the last connection ended: decides whether to reconnect by itself.
 let ending = "";
+// The leader ended sharing; until a new sharing lets this page in, failed attempts to reach it
+// are no news and leave the message as it is.
+let sharingEnded = false;
 let ownShift = clampShift(parseInt(store.get("shift", "0"), 10));
 let sizeIndex = clampSize(parseInt(store.get("size", String(sizes.indexOf(16))), 10));
 
@@ -97,13 +100,14 @@ function closed() {
     case "refused":
     case "wait":
       return; // the reader types the code again
-    case "stopped":
-      // A later sharing on the same address has a new code: look now and then.
-      retryTimer = setTimeout(connect, 5000);
-      return;
     case "full":
       retryTimer = setTimeout(connect, 5000);
       return;
+  }
+  if (sharingEnded) {
+    // A later sharing on the same address: look now and then.
+    retryTimer = setTimeout(connect, 5000);
+    return;
   }
   setStatus("接続が切れました。再接続しています…", true);
   retryTimer = setTimeout(connect, retryDelay);
@@ -114,6 +118,7 @@ function receive(message) {
   switch (message.type) {
     case "welcome":
       retryDelay = 500;
+      sharingEnded = false;
       $("codeForm").hidden = true;
       $("controls").hidden = false;
       setStatus("");
@@ -123,6 +128,7 @@ function receive(message) {
       break;
     case "refused":
       ending = "refused";
+      sharingEnded = false;
       store.set("code", null);
       askCode("コードが違います。");
       break;
@@ -139,6 +145,7 @@ function receive(message) {
       break;
     case "stopped":
       ending = "stopped";
+      sharingEnded = true;
       $("controls").hidden = true;
       setStatus("共有が終了しました。", true);
       break;
@@ -176,7 +183,42 @@ function draw(page) {
     }
   }
   $("sheet").replaceChildren(...rows);
+  fitCells();
   window.scrollTo(0, 0);
+}
+
+// Keeps chord names inside their cells and a quarter em apart, as the leader's screen does:
+// side by side when they fit, smaller (down to minScale) when that makes them fit, otherwise
+// one per line, shrunk as far as the widest name needs.
+const minScale = 0.7;
+const stackedMinScale = 0.5;
+function fitCells() {
+  for (const cell of document.querySelectorAll("#sheet .cell")) {
+    cell.classList.remove("stacked", "tight");
+    cell.style.fontSize = "";
+    const slots = [...cell.children];
+    const style = getComputedStyle(cell);
+    const room = cell.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const em = parseFloat(style.fontSize);
+    if (room <= 0 || slots.length === 0)
+      continue;
+    const widths = slots.map((slot) => slot.getBoundingClientRect().width);
+    const needed = widths.reduce((sum, w) => sum + w, 0) + 0.25 * em * (slots.length - 1);
+    if (needed <= room)
+      continue;
+    if (needed * minScale <= room) {
+      cell.style.fontSize = em * (room / needed) * 0.98 + "px";
+      continue;
+    }
+    cell.classList.add("stacked");
+    const widest = Math.max(...widths);
+    if (widest > room) {
+      const scale = Math.max(stackedMinScale, (room / widest) * 0.98);
+      cell.style.fontSize = em * scale + "px";
+      if (widest * scale > room)
+        cell.classList.add("tight");
+    }
+  }
 }
 
 function chordTable(cells) {
@@ -216,6 +258,7 @@ function changeSize(step) {
 
 function applySize() {
   document.documentElement.style.setProperty("--size", sizes[sizeIndex] + "px");
+  fitCells();
 }
 
 document.addEventListener("DOMContentLoaded", () => {
@@ -236,5 +279,14 @@ document.addEventListener("DOMContentLoaded", () => {
   $("shiftUp").addEventListener("click", () => changeShift(1));
   $("smaller").addEventListener("click", () => changeSize(-1));
   $("larger").addEventListener("click", () => changeSize(1));
+  // A turned phone or a resized window gives the cells another width.
+  let resizeFrame = 0;
+  window.addEventListener("resize", () => {
+    cancelAnimationFrame(resizeFrame);
+    resizeFrame = requestAnimationFrame(fitCells);
+  });
+  // Names are measured in the chord face; measure again once it has loaded.
+  if (document.fonts)
+    document.fonts.ready.then(fitCells);
   connect();
 });
