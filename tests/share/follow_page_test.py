@@ -184,6 +184,11 @@ def main():
         leader.command("stop")
         phone.wait_text("status", "共有が終了しました。")
         tablet.wait_text("status", "共有が終了しました。")
+        # The page keeps looking for a new sharing; a failed look changes nothing on screen.
+        phone.browser.execute_script("connect()")
+        WebDriverWait(phone.browser, 10).until(lambda b: b.execute_script("return socket === null"))
+        check(phone.text("status") == "共有が終了しました。",
+              f"after a failed reconnect the page shows {phone.text('status')!r}")
     finally:
         for follower in followers:
             follower.close()
