@@ -41,6 +41,7 @@ ScreenPage {
         objectName: "playlistSongList"
         anchors.fill: parent
         model: playlistSongsModel.songs
+        keyRole: "songId"
         titleRole: "songName"
         subtitleRole: "artistName"
         iconText: Icons.musicNote
