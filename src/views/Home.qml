@@ -101,6 +101,7 @@ ScreenPage {
         // The full list is reordered in place; a narrowed one only shows and opens songs.
         model: page.filtering ? homeModel.found : homeModel.songs
         dragEnabled: !page.filtering
+        keyRole: "songId"
         titleRole: "songName"
         subtitleRole: "artistName"
         iconText: Icons.musicNote

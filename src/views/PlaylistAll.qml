@@ -29,6 +29,7 @@ ScreenPage {
         objectName: "playlistList"
         anchors.fill: parent
         model: playlistAllModel.playlists
+        keyRole: "playlistId"
         titleRole: "name"
         iconText: Icons.folder
         rowObjectName: "playlistRow"

@@ -74,6 +74,7 @@ Flickable {
                 objectName: "chosenSongList"
                 anchors.fill: parent
                 model: form.editor.chosenSongs
+                keyRole: "songId"
                 titleRole: "songName"
                 subtitleRole: "artistName"
                 iconText: Icons.musicNote

@@ -55,6 +55,7 @@ ScreenPage {
         anchors.fill: parent
         visible: !page.glance
         model: playlistSongsModel.songs
+        keyRole: "songId"
         titleRole: "songName"
         subtitleRole: "artistName"
         iconText: Icons.musicNote

@@ -118,9 +118,13 @@ void ChordSheetPages::build() {
         }
     }
     m_pages = pages;
-    m_pagesForView = pagesForQml(m_pages);
-    // The view draws the new pages anew and reports them; each starts at its top.
-    m_pageStates = QList<PageState>(m_pages.size());
+    QVariantList forView = pagesForQml(m_pages);
+    // The view draws new pages anew and reports them; each starts at its top. The same pages
+    // again (the song reread after only its names changed) leave the view's list as it is: it
+    // draws and reports nothing, so what it reported stays true.
+    if (forView != m_pagesForView)
+        m_pageStates = QList<PageState>(m_pages.size());
+    m_pagesForView = std::move(forView);
     if (m_currentPage >= pageCount()) {
         m_currentPage = qMax(0, pageCount() - 1);
         emit currentPageChanged();

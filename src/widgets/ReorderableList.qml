@@ -16,6 +16,7 @@ Item {
     id: root
 
     required property var model
+    property string keyRole
     property string titleRole
     property string subtitleRole
     property string iconText: Icons.musicNote
@@ -128,6 +129,7 @@ Item {
 
             required property int index
             required property var model
+            readonly property string key: model[root.keyRole] ?? ""
             readonly property string title: model[root.titleRole] ?? ""
             readonly property string subtitle: root.subtitleRole ? model[root.subtitleRole] ?? "" : ""
             readonly property bool isLifted: root.dragIndex === index

@@ -117,6 +117,7 @@ private slots:
     void pageScrollStops_data();
     void pageScrollStops();
     void pageKeysWaitForTheDrawnPage();
+    void sameLayoutKeepsTheDrawnPages();
     void keyRelayKeepsFourForItsTarget();
     void fitStaysWithinHalfAndFull_data();
     void fitStaysWithinHalfAndFull();
@@ -432,6 +433,31 @@ void TestScreenPieces::pageScrollStops() {
 }
 
 // A key before the page is drawn waits for it; once drawn, keys scroll, then turn, in order.
+// A viewer rereads its song when the editor above it closes. The view keeps its pages when they
+// come out the same (only the names changed) and reports nothing; the keys must still act.
+void TestScreenPieces::sameLayoutKeepsTheDrawnPages() {
+    const QString source = QStringLiteral("[D]\n[nextpage]\n[Am]");
+    SteppingViewer viewer;
+    QSignalSpy scrolls(&viewer, &ChordSheetPages::scrollRequested);
+    viewer.setWindowSize({1000, 600});
+    viewer.setPageAreaSize({1000, 350});
+    viewer.layOut(source, 0);
+    viewer.setPageGeometry(0, 500, {100, 200, 300, 400, 500});
+
+    viewer.layOut(source, 0);
+    QVERIFY(viewer.isCurrentPageDrawn());
+    QVERIFY(viewer.moreBelow());
+    viewer.pageDown();
+    QCOMPARE(scrolls.size(), 1);
+    QCOMPARE(scrolls[0][1].toReal(), 150.0);
+
+    // Other pages are drawn anew: the keys wait for them.
+    viewer.layOut(source, 2);
+    QVERIFY(!viewer.isCurrentPageDrawn());
+    viewer.pageDown();
+    QCOMPARE(scrolls.size(), 1);
+}
+
 void TestScreenPieces::pageKeysWaitForTheDrawnPage() {
     SteppingViewer viewer;
     QSignalSpy turns(&viewer, &ChordSheetPages::turnRequested);
