@@ -134,6 +134,13 @@ inline QFuture<int> updateRow(DatabaseProvider& db, const QString& table, const 
                   row.values() + conditionArguments);
 }
 
+// One statement is atomic by itself: a BEGIN and COMMIT of its own would only cost time (a burst
+// of single moves). Several take a transaction, so that a reorder is stored whole or not at all.
+inline DatabaseProvider::Access keysAccess(const QList<std::pair<QString, qint64>>& keys) {
+    return keys.size() == 1 ? DatabaseProvider::Access::Write
+                            : DatabaseProvider::Access::AtomicWrite;
+}
+
 // Sets the sort key of each (id, key) pair in one job, so that rewriting the keys of a whole list
 // costs one trip to the storage thread; a row that already holds its key is not rewritten (most do
 // not move, and each rewritten row costs a page write). Yields the number of rows rewritten.
@@ -141,8 +148,7 @@ inline QFuture<int> updateSorts(DatabaseProvider& db, const QString& table, cons
                                 const QList<std::pair<QString, qint64>>& keys) {
     const QString sql = QStringLiteral("UPDATE %1 SET itemSort = ? WHERE %2 = ? AND itemSort <> ?")
                             .arg(table, idColumn);
-    return db.run<int>(DatabaseProvider::Access::AtomicWrite,
-                       QStringLiteral("%1 (%2 rows)").arg(sql).arg(keys.size()),
+    return db.run<int>(keysAccess(keys), QStringLiteral("%1 (%2 rows)").arg(sql).arg(keys.size()),
                        [sql, keys](QSqlDatabase& connection) {
                            int rewritten = 0;
                            for (const auto& [id, itemSort] : keys)

@@ -51,7 +51,7 @@ QFuture<int> RelateSongToPlaylistDao::updateSorts(const QString& playlistId,
                                                   const QList<std::pair<QString, qint64>>& keys) {
     const QString sql = kUpdateMemberSort;
     return m_db.run<int>(
-        DatabaseProvider::Access::AtomicWrite,
+        DaoSupport::keysAccess(keys),
         QStringLiteral("%1 (%2 members of %3)").arg(sql).arg(keys.size()).arg(playlistId),
         [sql, playlistId, keys](QSqlDatabase& connection) {
             int rewritten = 0;
