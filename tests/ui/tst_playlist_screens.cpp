@@ -775,9 +775,9 @@ void TestPlaylistScreens::pageDownTurns(int from) {
         return path.join(QStringLiteral(" < "));
     };
     QTRY_VERIFY2(findItem(currentScreen(), "pageArea")->hasActiveFocus(), qPrintable(focusPath()));
-    QCOMPARE(viewer->currentPage(), from);
+    QCOMPARE(viewer->sheet()->currentPage(), from);
     QTest::keyClick(m_window, Qt::Key_PageDown);
-    QTRY_COMPARE(viewer->currentPage(), from + 1);
+    QTRY_COMPARE(viewer->sheet()->currentPage(), from + 1);
 }
 
 // Whatever opened over a viewer and went again, the pedal's next Page Down turns the page.
@@ -1242,14 +1242,14 @@ void TestPlaylistScreens::spellingFromTheDrawer() {
     const QString playlistId =
         seedSet({"Moved"}, {QStringLiteral("[C|G]\n[nextpage]\n[F|Eb/G][Am]")}, {5});
     navigator().resetToHome();
-    navigator().push("/playlist-view", viewerArgument(songIdAt(playlistId, 0), playlistId));
+    navigator().push(RouteName::viewPlaylistSong, viewerArgument(songIdAt(playlistId, 0), playlistId));
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
     QQuickItem* screen = currentScreen();
     auto* viewer = screen->findChild<ViewPlaylistSong*>();
-    QTRY_COMPARE(viewer->pageCount(), 2);
-    QTRY_VERIFY(viewer->isCurrentPageDrawn());
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 2);
+    QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
     QTest::keyClick(m_window, Qt::Key_PageDown);
-    QCOMPARE(viewer->currentPage(), 1);
+    QCOMPARE(viewer->sheet()->currentPage(), 1);
     QQuickItem* pageView = findItem(screen, "pageView");
     QTRY_COMPARE(pageView->property("contentX").toReal(), pageView->width());
     const auto shownChords = [&] {
@@ -1281,7 +1281,7 @@ void TestPlaylistScreens::spellingFromTheDrawer() {
         QVERIFY(findItem(m_window->contentItem(), choice.button)->property("checked").toBool());
         // Already drawn anew behind the open drawer, on the same page.
         QTRY_COMPARE(shownChords(), choice.chords);
-        QCOMPARE(viewer->currentPage(), 1);
+        QCOMPARE(viewer->sheet()->currentPage(), 1);
         QTest::mouseMove(m_window, QPoint(100, m_window->height() - 40));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!drawer->property("visible").toBool());
@@ -1290,8 +1290,8 @@ void TestPlaylistScreens::spellingFromTheDrawer() {
     }
     // The first page, in the same key, reads F and C.
     QTest::keyClick(m_window, Qt::Key_PageUp);
-    QTRY_COMPARE(viewer->currentPage(), 0);
-    QCOMPARE(viewer->pages().at(0).rows.at(0).cells.at(0).slotTexts.mid(0, 2),
+    QTRY_COMPARE(viewer->sheet()->currentPage(), 0);
+    QCOMPARE(viewer->sheet()->pages().at(0).rows.at(0).cells.at(0).slotTexts.mid(0, 2),
              QStringList({"F", "C"}));
     appSettings().setChordSpelling(int(ChordSpelling::Sharps));
 }
