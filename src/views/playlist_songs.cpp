@@ -5,9 +5,11 @@
 #include "app/snack_bar_host.h"
 #include "services/playlist_service.h"
 #include "services/singletons.h"
+#include "services/song_file_transfer.h"
 #include "services/song_service.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QPointer>
 
 PlaylistSongs::PlaylistSongs(QObject* parent)
@@ -104,4 +106,33 @@ void PlaylistSongs::editPlaylist() {
 
 void PlaylistSongs::openPlaylists() {
     m_navigator.replace(RouteName::playlists);
+}
+
+QString PlaylistSongs::chordProFileName() const {
+    return SongFileTransfer::safeFileName(m_playlist.name) + QStringLiteral(".cho");
+}
+
+void PlaylistSongs::exportChordPro(const QString& path) {
+    runChordProExport(path);
+}
+
+QCoro::Task<> PlaylistSongs::runChordProExport(QString path) {
+    QPointer<PlaylistSongs> self(this);
+    SnackBarHost& snackBar = m_snackBar;
+    // Read afresh: the rows shown carry no markup, and the keys may have changed since.
+    SongFileTransfer transfer(m_songService);
+    auto pending = transfer.chordProSet(m_playlistService, m_playlistId);
+    const std::optional<QString> text = co_await pending;
+    QString error;
+    if (!text)
+        error = QStringLiteral("プレイリストが見つかりません");
+    else
+        error = SongFileTransfer::writeChordProFile(path, *text);
+    // The snack bar outlives the screen: the outcome is told even when the screen has closed.
+    if (!error.isEmpty())
+        snackBar.showError(error);
+    else
+        snackBar.show(QStringLiteral("「%1」に保存しました").arg(QFileInfo(path).fileName()));
+    if (self)
+        emit self->chordProExported();
 }

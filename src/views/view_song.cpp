@@ -4,9 +4,12 @@
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/singletons.h"
+#include "services/song_file_transfer.h"
 #include "services/song_service.h"
+#include "util/chordpro.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QPointer>
 
 ViewSong::ViewSong(QObject* parent)
@@ -53,4 +56,21 @@ void ViewSong::goHome() {
 
 void ViewSong::edit() {
     m_navigator.push(RouteName::editSong, m_songId);
+}
+
+QString ViewSong::chordProFileName() const {
+    return SongFileTransfer::safeFileName(m_song.songName) + QStringLiteral(".cho");
+}
+
+void ViewSong::exportChordPro(const QString& path) {
+    // Nothing to write before the song has loaded.
+    if (m_song.isEmpty())
+        return;
+    const QString error = SongFileTransfer::writeChordProFile(
+        path, ChordPro::write(m_song.songName, m_song.artistName, m_song.source));
+    if (!error.isEmpty()) {
+        m_snackBar.showError(error);
+        return;
+    }
+    m_snackBar.show(QStringLiteral("「%1」に保存しました").arg(QFileInfo(path).fileName()));
 }
