@@ -239,10 +239,6 @@ QString SongCsvTransfer::temporaryPath(const QString& path, qint64 pid) {
                                  QString::number(pid) + kTemporarySuffix);
 }
 
-QFuture<QByteArray> SongCsvTransfer::exportFile() {
-    return m_songService.getSongsAsCsvFile();
-}
-
 QCoro::Task<QString> SongCsvTransfer::exportToFile(QString path) {
     // Opened and committed here, written on the storage thread in between: one thread at a time.
     auto file = std::make_shared<ReplacingFile>(path);
@@ -290,6 +286,27 @@ QCoro::Task<QString> SongCsvTransfer::exportToDevice(QIODevice* device) {
 QString SongCsvTransfer::writeFile(const QString& path, const QByteArray& bytes) {
     ReplacingFile file(path);
     if (!file.open() || !file.write(bytes) || !file.commit())
+        return writeFailureText(path, file.error());
+    return {};
+}
+
+QString SongCsvTransfer::writeFile(const QString& path, QIODevice& source) {
+    ReplacingFile file(path);
+    if (!file.open())
+        return writeFailureText(path, file.error());
+    if (!source.seek(0))
+        return writeFailureText(path, source.errorString());
+    QByteArray piece(exportPieceSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(piece.data(), piece.size());
+        if (read < 0)
+            return writeFailureText(path, source.errorString());
+        if (read == 0)
+            break;
+        if (!file.write(QByteArrayView(piece.constData(), read)))
+            return writeFailureText(path, file.error());
+    }
+    if (!file.commit())
         return writeFailureText(path, file.error());
     return {};
 }

@@ -63,10 +63,8 @@ public:
     explicit SongCsvTransfer(SongService& songService)
         : m_songService(songService) {}
 
-    // The export file's bytes: the header, then every song by descending sort key.
-    QFuture<QByteArray> exportFile();
-
-    // Writes the export file to `path` as the rows are read, through a temporary file beside it,
+    // Writes the export file (the header, then every song by descending sort key) to `path` as
+    // the rows are read, through a temporary file beside it,
     // so that a large collection is never held whole and a file already there is either replaced
     // whole or left as it was. Only a regular file is replaced. Yields the error message, or ""
     // when written; a failed read throws, with the file left as it was.
@@ -79,6 +77,8 @@ public:
     // already there is either replaced whole or left as it was. Yields the error message, or
     // "" when written.
     static QString writeFile(const QString& path, const QByteArray& bytes);
+    // The same with the bytes of `source` from its start, read a piece at a time.
+    static QString writeFile(const QString& path, QIODevice& source);
 
     // The name of the temporary file that `pid` writes while it exports to `path`. One left by a
     // process that is gone is removed by the next export to the same place.

@@ -1,6 +1,7 @@
 #include "services/song_file_transfer.h"
 
 #include "db/storage_error.h"
+#include "services/playlist_service.h"
 #include "services/song_csv_transfer.h"
 #include "services/song_service.h"
 #include "util/chordpro.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
@@ -175,6 +177,7 @@ QStringList SongFileTransfer::expand(const QStringList& paths, QStringList& fail
 QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStringList paths) {
     ImportResult result;
     const QStringList files = expand(paths, result.failures);
+    result.notFound = result.failures;
     SongCsvTransfer csv(m_songService);
     // Files read and waiting to be added together: a folder of one-song files is a few
     // transactions, not one a file.
@@ -253,6 +256,38 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
     auto pending = applyFiles(m_songService, batch, result);
     co_await pending;
     co_return result;
+}
+
+QString SongFileTransfer::ImportResult::text() const {
+    QString text;
+    for (const QString& path : notFound)
+        text += path + u'\n';
+    return text + report;
+}
+
+QCoro::Task<std::optional<QString>> SongFileTransfer::chordProSet(PlaylistService& playlists,
+                                                                  QString playlistId) {
+    // Issued together: the storage runs them in order, so all three see the same set.
+    auto pendingPlaylist = playlists.getPlaylistById(playlistId);
+    auto pendingSongs = m_songService.getSongsByPlaylistId(playlistId);
+    auto pendingMembers = playlists.getMembers(playlistId);
+    const Playlist playlist = co_await pendingPlaylist;
+    const SongList songs = co_await pendingSongs;
+    const QList<RelateSongToPlaylist> members = co_await pendingMembers;
+    if (playlist.isEmpty())
+        co_return std::nullopt;
+    QHash<QString, qint64> keys;
+    for (const RelateSongToPlaylist& member : members)
+        keys.insert(member.songId, member.songKey);
+    QList<ChordPro::SetEntry> entries;
+    entries.reserve(songs.size());
+    for (const Song& song : songs)
+        entries.append({song.songName, song.artistName, song.source, int(keys.value(song.songId))});
+    co_return ChordPro::writeSet(playlist.name, entries);
+}
+
+QString SongFileTransfer::writeChordProFile(const QString& path, const QString& text) {
+    return SongCsvTransfer::writeFile(path, text.toUtf8());
 }
 
 QString SongFileTransfer::safeFileName(const QString& songName) {

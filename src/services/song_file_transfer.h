@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class PlaylistService;
 class SongService;
 
 // Brings songs in from files of any kind we read (our CSV, ChordPro, chords over words; several
@@ -21,6 +24,11 @@ public:
         // Files that were read but whose content kept some of their songs out (an empty file,
         // an encoding that is not read, a CSV row without four fields), each with its reason.
         QStringList contentProblems;
+        // The paths that stood for nothing to read (also among `failures`; not in `report`).
+        QStringList notFound;
+
+        // What a screen shows: the paths with nothing to read, then the report.
+        QString text() const;
     };
 
     struct ExportResult {
@@ -46,6 +54,15 @@ public:
     // written whole or not at all; a file that cannot be written stops none of the others. The
     // names come from the song names, made safe and unique.
     QCoro::Task<ExportResult> exportChordPro(QString folder);
+
+    // A set as one ChordPro text: the set's name as a leading comment, then its songs in the
+    // set's order, each song's chords in the set's key shift for it. Nothing when the set is gone.
+    QCoro::Task<std::optional<QString>> chordProSet(PlaylistService& playlists, QString playlistId);
+
+    // ChordPro text as a file (UTF-8, no byte order mark), written whole or not at all: a file
+    // already there is replaced whole or left as it was, and only a regular file is replaced.
+    // Yields the error message, or "" when written.
+    static QString writeChordProFile(const QString& path, const QString& text);
 
     // A file name (without extension) for a song name: no path separators, no "..", no control
     // or reserved characters, never empty.

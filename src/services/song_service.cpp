@@ -119,17 +119,9 @@ QCoro::Task<QList<QStringList>> SongService::getSongsAsCsv() {
     co_return rows;
 }
 
-QFuture<QByteArray> SongService::getSongsAsCsvFile() {
-    // Encoded on the storage thread as each row is read: the collection is held once, as bytes.
-    auto writer = std::make_shared<Csv::Writer>();
-    writer->appendRow(kCsvHeader);
-    return m_songDao
-        .forEachSong([writer](const Song& song) { writer->appendRow(song.toCsvString()); })
-        .then([writer] { return writer->take(); });
-}
-
 QFuture<void> SongService::writeSongsAsCsv(std::function<void(QByteArrayView)> write,
                                            qsizetype pieceSize) {
+    // Encoded on the storage thread as each row is read: the collection is never held whole.
     auto writer = std::make_shared<Csv::Writer>();
     writer->appendRow(kCsvHeader);
     const auto handOn = [writer, write] {

@@ -64,11 +64,10 @@ public:
     QCoro::Task<> reorderSongs(SongList songs);
     // The header row "ID", "SONG NAME", "ARTIST NAME", "SCORE", then one row per song.
     QCoro::Task<QList<QStringList>> getSongsAsCsv();
-    // Those rows as the export file holds them (Csv::write of getSongsAsCsv's rows).
-    QFuture<QByteArray> getSongsAsCsvFile();
-    // The same bytes handed to `write` on the storage thread, in order, in pieces of about
-    // `pieceSize` bytes, so that a large collection is never held whole. The future fails, with
-    // the last piece not handed on, when the read fails.
+    // Those rows as the export file holds them (Csv::write of getSongsAsCsv's rows), handed to
+    // `write` on the storage thread, in order, in pieces of about `pieceSize` bytes, so that a
+    // large collection is never held whole. The future fails, with the last piece not handed on,
+    // when the read fails.
     QFuture<void> writeSongsAsCsv(std::function<void(QByteArrayView)> write, qsizetype pieceSize);
 
 private:

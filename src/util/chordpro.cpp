@@ -661,7 +661,7 @@ QString ChordPro::writeSet(const QString& setName, const QList<SetEntry>& songs,
     return out;
 }
 
-bool ChordPro::looksLikeChordPro(QStringView text) {
+bool ChordPro::isForeignDirective(QStringView line) {
     static const QSet<QString> known = {
         QStringLiteral("title"),
         QStringLiteral("t"),
@@ -692,13 +692,16 @@ bool ChordPro::looksLikeChordPro(QStringView text) {
         QStringLiteral("start_of_bridge"),
         QStringLiteral("sob"),
     };
+    const auto directive = parseDirective(line);
+    return directive && directive->name != u"comment" && known.contains(directive->name);
+}
+
+bool ChordPro::looksLikeChordPro(QStringView text) {
     static const QRegularExpression inlineChord(
         QStringLiteral("\\S\\[[A-G][^\\]\\s]*\\]|\\[[A-G][^\\]\\s]*\\]\\s*\\w"));
     for (const QStringView line : text.tokenize(u'\n')) {
-        if (const auto directive = parseDirective(line)) {
-            if (directive->name != u"comment" && known.contains(directive->name))
-                return true;
-        }
+        if (isForeignDirective(line))
+            return true;
         if (line.contains(u'[') && inlineChord.match(line.toString()).hasMatch())
             return true;
     }

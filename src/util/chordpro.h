@@ -60,6 +60,10 @@ QString writeSet(const QString& setName, const QList<SetEntry>& songs,
 // its own, or a chord in brackets inside words.
 bool looksLikeChordPro(QStringView text);
 
+// Whether the line is a directive of the format that our markup does not know: any but a comment,
+// which our markup writes the same way.
+bool isForeignDirective(QStringView line);
+
 // "define ×2, textsize ×1" and the "#" lines, for an import report; empty when nothing was
 // dropped.
 QString droppedSummary(const ReadResult& result);

@@ -171,15 +171,6 @@ QString Csv::Table::field(Span span) const {
     return decoder.decode(text);
 }
 
-Csv::Rows Csv::read(QByteArrayView text) {
-    const Table table(text.toByteArray());
-    Rows rows;
-    rows.reserve(table.rowCount());
-    for (qsizetype r = 0; r < table.rowCount(); ++r)
-        rows.append(table.row(r));
-    return rows;
-}
-
 std::optional<Csv::Utf8Fault> Csv::findUtf8Fault(const QByteArray& bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();

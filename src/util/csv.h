@@ -41,9 +41,14 @@ private:
 // The rows as CSV text in UTF-8, without a byte order mark.
 QByteArray write(const Rows& rows);
 
-// CSV text split into rows and fields, each field decoded only when its row is asked for: a large
-// file is held once, as its bytes. The text must be valid UTF-8 (findUtf8Fault); the rules are
-// read()'s.
+// CSV text in UTF-8 split into rows and fields, each field decoded only when its row is asked
+// for: a large file is held once, as its bytes. The text must be valid UTF-8 (findUtf8Fault). The
+// syntax is all ASCII, so the bytes are split first and each field is decoded on its own. Every
+// character is kept, a U+FEFF at the start of a field included. Outside quotes, CR LF, a lone LF
+// and a lone CR each end a row (a file written by another tool may use any of them); inside quotes
+// they are text. A line ending at the very end adds no row; an empty line gives a row of one empty
+// field. Malformed quoting is read leniently: an unclosed quote runs to the end, text after a
+// closing quote is kept.
 class Table {
 public:
     Table() = default;
@@ -72,14 +77,6 @@ private:
     QList<qsizetype> m_rowStarts; // each row's first field in m_fields
     qsizetype m_unclosedQuoteRow = -1;
 };
-
-// The rows of CSV text in UTF-8, which must be valid (findUtf8Fault). The syntax is all ASCII,
-// so the bytes are split first and each field is decoded on its own. Every character is kept, a
-// U+FEFF at the start of a field included. Outside quotes, CR LF, a lone LF and a lone CR each end
-// a row (a file written by another tool may use any of them); inside quotes they are text. A line
-// ending at the very end adds no row; an empty line gives a row of one empty field. Malformed
-// quoting is read leniently: an unclosed quote runs to the end, text after a closing quote is kept.
-Rows read(QByteArrayView text);
 
 // Where bytes stop being valid UTF-8.
 struct Utf8Fault {

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import Verlume
 
-// Import and export: every song out to a CSV file, and songs back in from one. The dialogs
-// only pick the file; the model reads and writes it.
+// Import and export: every song out to a CSV file, and songs back in from one; songs in from
+// ChordPro and chords-over-words files, and out as ChordPro files. The dialogs only pick the
+// files; the model reads and writes them.
 ScreenPage {
     id: page
     objectName: "importExportScreen"
@@ -93,6 +94,56 @@ ScreenPage {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
+
+            Label {
+                objectName: "songFilesHeading"
+                topPadding: 12
+                text: "CHORDPRO／テキスト"
+                font.bold: true
+                font.pixelSize: 18
+            }
+            Label {
+                objectName: "songFilesHint"
+                width: parent.width
+                text: "ChordPro（.cho .chordpro .pro など）や、歌詞の上にコードを書いたテキストから曲を追加します。書き出しは1曲1ファイルの ChordPro です。"
+                wrapMode: Text.Wrap
+                color: Theme.textSecondary
+            }
+            Row {
+                spacing: 12
+
+                Button {
+                    objectName: "songFilesImportButton"
+                    text: "ファイル読込"
+                    enabled: !importExportModel.songFilesBusy
+                    onClicked: songFilesDialog.open()
+                }
+                Button {
+                    objectName: "songFolderImportButton"
+                    text: "フォルダ読込"
+                    enabled: !importExportModel.songFilesBusy
+                    onClicked: importFolderDialog.open()
+                }
+                Button {
+                    objectName: "chordProExportButton"
+                    text: "フォルダへ保存"
+                    enabled: !importExportModel.songFilesBusy
+                    onClicked: exportFolderDialog.open()
+                }
+            }
+            ProgressBar {
+                objectName: "songFilesProgress"
+                visible: importExportModel.songFilesBusy
+                width: 240
+                indeterminate: true
+            }
+            Label {
+                objectName: "songFileMessage"
+                width: parent.width
+                text: importExportModel.songFileMessage
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
         }
 
         ScrollBar.vertical: ScrollBar {}
@@ -128,6 +179,49 @@ ScreenPage {
         function onReplaceQuestionChanged() {
             if (importExportModel.replaceQuestion !== "")
                 replaceDialog.open()
+        }
+    }
+
+    FileDialog {
+        id: songFilesDialog
+        objectName: "songFilesDialog"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: ["曲のファイル (*.cho *.chordpro *.chopro *.crd *.pro *.txt *.csv)",
+                      "すべてのファイル (*)"]
+        onAccepted: importExportModel.importSongFiles(selectedFiles)
+    }
+
+    FolderDialog {
+        id: importFolderDialog
+        objectName: "importFolderDialog"
+        onAccepted: importExportModel.importSongFiles([selectedFolder])
+    }
+
+    FolderDialog {
+        id: exportFolderDialog
+        objectName: "exportFolderDialog"
+        acceptLabel: "保存"
+        currentFolder: importExportModel.exportFolder()
+        onAccepted: importExportModel.requestChordProExport(selectedFolder)
+    }
+
+    ConfirmDialog {
+        id: folderDialog
+        objectName: "folderReplaceDialog"
+        heading: "上書き"
+        question: importExportModel.folderQuestion
+        onConfirmed: {
+            importExportModel.confirmFolderExport()
+            close()
+        }
+        onClosed: importExportModel.cancelFolderExport()
+    }
+
+    Connections {
+        target: importExportModel
+        function onFolderQuestionChanged() {
+            if (importExportModel.folderQuestion !== "")
+                folderDialog.open()
         }
     }
 

@@ -38,6 +38,12 @@ ScreenPage {
             objectName: "editAction"
             iconText: Icons.edit
             onClicked: playlistSongsModel.editPlaylist()
+        },
+        ChordProSaveAction {
+            objectName: "chordProAction"
+            suggestedName: playlistSongsModel.chordProFileName
+            enabled: playlistSongsModel.title.length > 0
+            onSaveTo: (path) => playlistSongsModel.exportChordPro(path)
         }
     ]
 

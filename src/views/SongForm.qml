@@ -73,6 +73,18 @@ Flickable {
                 selectByMouse: true
                 font.pixelSize: 16
                 Material.foreground: Theme.textPrimary
+                // ChordPro or chords over words from the clipboard goes in converted; anything
+                // else the field pastes itself.
+                Keys.onPressed: (event) => {
+                    if (!event.matches(StandardKey.Paste) || readOnly)
+                        return
+                    const end = form.editor.pasteConverted(textDocument, selectionStart,
+                                                           selectionEnd)
+                    if (end >= 0) {
+                        cursorPosition = end
+                        event.accepted = true
+                    }
+                }
                 onTextChanged: if (preeditText.length === 0) form.editor.source = text
                 onPreeditTextChanged: if (preeditText.length === 0) form.editor.source = text
             }

@@ -32,6 +32,12 @@ ScreenPage {
             objectName: "editAction"
             iconText: Icons.edit
             onClicked: viewSongModel.edit()
+        },
+        ChordProSaveAction {
+            objectName: "chordProAction"
+            suggestedName: viewSongModel.chordProFileName
+            enabled: viewSongModel.title.length > 0
+            onSaveTo: (path) => viewSongModel.exportChordPro(path)
         }
     ]
 

@@ -4,26 +4,47 @@
 #include "app/snack_bar_host.h"
 #include "services/app_services.h"
 #include "services/song_csv_transfer.h"
+#include "services/song_file_transfer.h"
 #include "services/song_service.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 ImportExport::ImportExport(QObject* parent)
     : ScreenModel(LoadPolicy::once(ScreenPause::list), parent) {}
 
+ImportExport::~ImportExport() = default;
+
 QCoro::Task<> ImportExport::_loadData() {
-    SongCsvTransfer transfer(services().songService());
-    auto pending = whileAlive(transfer.exportFile());
-    std::optional<QByteArray> rows = co_await pending;
-    if (!rows)
+    auto rows = std::make_shared<QTemporaryFile>();
+    if (!rows->open()) {
+        snackBar().showError(
+            QStringLiteral("一時ファイルを作れませんでした（%1）").arg(rows->errorString()));
         co_return;
-    m_csvRows = std::move(*rows);
+    }
+    // Written by the same encoder as the command line's export, as the rows are read.
+    SongCsvTransfer transfer(services().songService());
+    const std::optional<QString> error = co_await whileAlive(transfer.exportToDevice(rows.get()));
+    if (!error)
+        co_return;
+    if (!error->isEmpty() || !rows->flush()) {
+        snackBar().showError(error->isEmpty() ? rows->errorString() : *error);
+        co_return;
+    }
+    m_csvRows = std::move(rows);
+}
+
+QByteArray ImportExport::csvRows() const {
+    if (!m_csvRows || !m_csvRows->seek(0))
+        return {};
+    return m_csvRows->readAll();
 }
 
 QString ImportExport::exportFileName() {
@@ -84,7 +105,8 @@ void ImportExport::exportTo(const QUrl& file) {
 }
 
 void ImportExport::exportToPath(const QString& path) {
-    const QString error = SongCsvTransfer::writeFile(path, m_csvRows);
+    const QString error = m_csvRows ? SongCsvTransfer::writeFile(path, *m_csvRows)
+                                    : SongCsvTransfer::writeFile(path, QByteArray());
     if (!error.isEmpty())
         snackBar().showError(error);
 }
@@ -143,6 +165,92 @@ QCoro::Task<QString> ImportExport::importData(Csv::Table rows) {
     });
     const SongCsvTransfer::ImportResult result = co_await pending;
     co_return result.text();
+}
+
+void ImportExport::importSongFiles(const QList<QUrl>& files) {
+    if (m_songFilesBusy || files.isEmpty())
+        return;
+    QStringList paths;
+    for (const QUrl& file : files)
+        paths.append(file.isLocalFile() ? file.toLocalFile() : file.toString());
+    runSongFileImport(paths);
+}
+
+QCoro::Task<> ImportExport::runSongFileImport(QStringList paths) {
+    setSongFilesBusy(true);
+    QPointer<ImportExport> self(this);
+    // The transfer lives in this frame: the import goes on if the screen closes meanwhile.
+    SongFileTransfer transfer(services().songService());
+    auto pending = transfer.importFiles(paths);
+    const SongFileTransfer::ImportResult result = co_await pending;
+    if (!self)
+        co_return;
+    setSongFileMessage(result.text());
+    setSongFilesBusy(false);
+    emit songFilesFinished();
+}
+
+void ImportExport::requestChordProExport(const QUrl& folder) {
+    if (m_songFilesBusy)
+        return;
+    const QString path = pathFromDialog(folder);
+    QDirIterator existing(path, {QStringLiteral("*.cho")}, QDir::Files);
+    if (!existing.hasNext()) {
+        runChordProExport(path);
+        return;
+    }
+    m_pendingFolder = path;
+    m_folderQuestion = QStringLiteral("「%1」にはすでに .cho ファイルがあります。\n"
+                                      "同じ名前のファイルは置き換えます。よろしいですか？")
+                           .arg(QFileInfo(path).fileName());
+    emit folderQuestionChanged();
+}
+
+void ImportExport::confirmFolderExport() {
+    const QString path = m_pendingFolder;
+    cancelFolderExport();
+    if (!path.isEmpty() && !m_songFilesBusy)
+        runChordProExport(path);
+}
+
+void ImportExport::cancelFolderExport() {
+    m_pendingFolder.clear();
+    if (m_folderQuestion.isEmpty())
+        return;
+    m_folderQuestion.clear();
+    emit folderQuestionChanged();
+}
+
+QCoro::Task<> ImportExport::runChordProExport(QString folder) {
+    setSongFilesBusy(true);
+    QPointer<ImportExport> self(this);
+    SongFileTransfer transfer(services().songService());
+    auto pending = transfer.exportChordPro(folder);
+    const SongFileTransfer::ExportResult result = co_await pending;
+    if (!self)
+        co_return;
+    // Only what was written is reported as written; the first failure says what was not.
+    QString message;
+    if (result.written > 0 || result.failure.isEmpty())
+        message = QStringLiteral("%1曲を「%2」に書き出しました。\n")
+                      .arg(result.written)
+                      .arg(QDir::toNativeSeparators(folder));
+    message += result.failure;
+    setSongFileMessage(message);
+    setSongFilesBusy(false);
+    emit songFilesFinished();
+}
+
+void ImportExport::setSongFileMessage(const QString& message) {
+    m_songFileMessage = message;
+    emit songFileMessageChanged();
+}
+
+void ImportExport::setSongFilesBusy(bool busy) {
+    if (m_songFilesBusy == busy)
+        return;
+    m_songFilesBusy = busy;
+    emit songFilesBusyChanged();
 }
 
 void ImportExport::setImportMessage(const QString& message) {

@@ -5,10 +5,17 @@
 
 #include <QUrl>
 
-// The import/export screen: every song out to a CSV file, and songs back in from one.
+#include <memory>
+
+class QTemporaryFile;
+
+// The import/export screen: every song out to a CSV file, and songs back in from one; songs in
+// from ChordPro and chords-over-words files (several files, or a folder), and every song out as
+// one ChordPro file each into a folder.
 //
 // The dialogs live in QML; they hand the chosen file to requestExport and importFrom. The export
-// writes the rows loaded when the screen opened (`csvRows`, held as the file's bytes), and asks
+// writes the rows loaded when the screen opened (streamed into a temporary file as they are read,
+// so that a large collection is never held in memory), and asks
 // before it replaces a file (`replaceQuestion`). The import reads and parses the file off the
 // interface thread, applies it a run of rows at a time with its progress shown, and shows its
 // report in `importMessage`.
@@ -21,14 +28,26 @@ class ImportExport : public ScreenModel {
     Q_PROPERTY(double importProgress READ importProgress NOTIFY importProgressChanged)
     // The question asked before an export replaces a file; empty when none is pending.
     Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY replaceQuestionChanged)
+    // The song files' section: the last import's report per file, or the last export's outcome.
+    Q_PROPERTY(QString songFileMessage READ songFileMessage NOTIFY songFileMessageChanged)
+    Q_PROPERTY(bool songFilesBusy READ songFilesBusy NOTIFY songFilesBusyChanged)
+    // The question asked before an export into a folder that already holds ChordPro files.
+    Q_PROPERTY(QString folderQuestion READ folderQuestion NOTIFY folderQuestionChanged)
 
 public:
     explicit ImportExport(QObject* parent = nullptr);
 
-    const QByteArray& csvRows() const { return m_csvRows; }
+    ~ImportExport() override;
+
+    // The bytes an export writes: the rows loaded when the screen opened, empty before that.
+    // Read whole from the temporary file; for checks.
+    QByteArray csvRows() const;
     QString importMessage() const { return m_importMessage; }
     double importProgress() const { return m_importProgress; }
     QString replaceQuestion() const { return m_replaceQuestion; }
+    QString songFileMessage() const { return m_songFileMessage; }
+    bool songFilesBusy() const { return m_songFilesBusy; }
+    QString folderQuestion() const { return m_folderQuestion; }
 
     // "verlume_songs_", the milliseconds since the epoch now, ".csv".
     Q_INVOKABLE static QString exportFileName();
@@ -44,7 +63,7 @@ public:
     Q_INVOKABLE void confirmReplace();
     Q_INVOKABLE void cancelReplace();
 
-    // Writes `csvRows` to the chosen file; a failure is shown as a snack bar.
+    // Writes the loaded rows to the chosen file; a failure is shown as a snack bar.
     Q_INVOKABLE void exportTo(const QUrl& file);
     // Reads the chosen file and applies it; the report, or why nothing was applied, becomes
     // `importMessage`. A press while an import runs is ignored.
@@ -54,6 +73,15 @@ public:
 
     // Applies rows read from a file; yields the import message.
     QCoro::Task<QString> importData(Csv::Table rows);
+
+    // Adds the songs of the chosen files or folders (our CSV, ChordPro, chords over words); the
+    // per-file report becomes `songFileMessage`. A press while one runs is ignored.
+    Q_INVOKABLE void importSongFiles(const QList<QUrl>& files);
+    // Every song as a ChordPro file into the chosen folder. A folder already holding ChordPro
+    // files is written only after confirmFolderExport(), since same-named files are replaced.
+    Q_INVOKABLE void requestChordProExport(const QUrl& folder);
+    Q_INVOKABLE void confirmFolderExport();
+    Q_INVOKABLE void cancelFolderExport();
 
     Q_INVOKABLE void goHome();
 
@@ -66,6 +94,11 @@ signals:
     void replaceQuestionChanged();
     // An import started by importFrom has ended, whatever its outcome.
     void importFinished();
+    void songFileMessageChanged();
+    void songFilesBusyChanged();
+    void folderQuestionChanged();
+    // An import or export of the song files' section has ended, whatever its outcome.
+    void songFilesFinished();
 
 protected:
     QCoro::Task<> _loadData() override;
@@ -76,12 +109,21 @@ private:
     void setImporting(bool importing);
     void setImportProgress(double progress);
     void exportToPath(const QString& path);
+    QCoro::Task<> runSongFileImport(QStringList paths);
+    QCoro::Task<> runChordProExport(QString folder);
+    void setSongFileMessage(const QString& message);
+    void setSongFilesBusy(bool busy);
 
-    QByteArray m_csvRows;
+    // The export file as loaded; null until the load has finished.
+    std::shared_ptr<QTemporaryFile> m_csvRows;
     QString m_importMessage;
     bool m_importing = false;
     bool m_cancelRequested = false;
     double m_importProgress = 0;
     QString m_replaceQuestion;
     QString m_pendingExport;
+    QString m_songFileMessage;
+    bool m_songFilesBusy = false;
+    QString m_folderQuestion;
+    QString m_pendingFolder;
 };

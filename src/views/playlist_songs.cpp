@@ -5,9 +5,12 @@
 #include "app/snack_bar_host.h"
 #include "services/app_services.h"
 #include "services/playlist_service.h"
+#include "services/song_file_transfer.h"
 #include "services/song_service.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
+#include <QPointer>
 
 PlaylistSongs::PlaylistSongs(QObject* parent)
     : ScreenModel(LoadPolicy::repeating(ScreenPause::list), parent)
@@ -99,4 +102,33 @@ void PlaylistSongs::editPlaylist() {
 
 void PlaylistSongs::openPlaylists() {
     navigator().replace(RouteName::playlists);
+}
+
+QString PlaylistSongs::chordProFileName() const {
+    return SongFileTransfer::safeFileName(m_playlist.name) + QStringLiteral(".cho");
+}
+
+void PlaylistSongs::exportChordPro(const QString& path) {
+    runChordProExport(path);
+}
+
+QCoro::Task<> PlaylistSongs::runChordProExport(QString path) {
+    QPointer<PlaylistSongs> self(this);
+    SnackBarHost& bar = snackBar();
+    // Read afresh: the rows shown carry no markup, and the keys may have changed since.
+    SongFileTransfer transfer(services().songService());
+    auto pending = transfer.chordProSet(services().playlistService(), m_playlistId);
+    const std::optional<QString> text = co_await pending;
+    QString error;
+    if (!text)
+        error = QStringLiteral("プレイリストが見つかりません");
+    else
+        error = SongFileTransfer::writeChordProFile(path, *text);
+    // The snack bar outlives the screen: the outcome is told even when the screen has closed.
+    if (!error.isEmpty())
+        bar.showError(error);
+    else
+        bar.show(QStringLiteral("「%1」に保存しました").arg(QFileInfo(path).fileName()));
+    if (self)
+        emit self->chordProExported();
 }

@@ -15,6 +15,7 @@ class PlaylistSongs : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(PlaylistSongsModel)
     Q_PROPERTY(QString title READ title NOTIFY playlistChanged)
+    Q_PROPERTY(QString chordProFileName READ chordProFileName NOTIFY playlistChanged)
     Q_PROPERTY(SongListModel* songs READ songs CONSTANT)
     // Changes whenever a load brings other key shifts; rows read them through keyShiftText.
     Q_PROPERTY(int keyShiftsRevision READ keyShiftsRevision NOTIFY keyShiftsChanged)
@@ -35,15 +36,25 @@ public:
     Q_INVOKABLE void editPlaylist();
     Q_INVOKABLE void openPlaylists();
 
+    // The name the save dialog suggests: the set's name made safe as a file name, ".cho".
+    QString chordProFileName() const;
+    // Writes the set as one ChordPro file to `path` (each song in the set's key for it), whole or
+    // not at all; says which, in the snack bar.
+    Q_INVOKABLE void exportChordPro(const QString& path);
+
 signals:
     void playlistChanged();
     void keyShiftsChanged();
+
+    // A set export started by exportChordPro has ended, whatever its outcome.
+    void chordProExported();
 
 protected:
     void takeArgument(const QVariant& argument) override;
     QCoro::Task<> _loadData() override;
 
 private:
+    QCoro::Task<> runChordProExport(QString path);
     QString m_playlistId;
     Playlist m_playlist;
     SongListModel m_songs;

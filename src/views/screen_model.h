@@ -136,6 +136,13 @@ protected:
             co_return std::nullopt;
         co_return value;
     }
+    template <typename T> QCoro::Task<std::optional<T>> whileAlive(QCoro::Task<T> pending) {
+        QPointer<ScreenModel> self(this);
+        T value = co_await std::move(pending);
+        if (!self)
+            co_return std::nullopt;
+        co_return value;
+    }
 
     // Awaits a write that this screen issued, then runs `stored` when it has committed or `failed`
     // when it failed, either only if the screen is still there. The storage layer has reported a

@@ -3,6 +3,8 @@
 #include "views/name_input.h"
 #include "views/screen_model.h"
 
+#include <QQuickTextDocument>
+
 // The three fields that the song add and edit screens share: the song name (required), the
 // artist name and the markup, with the song name's rule checked only when the user saves.
 class SongEditor : public ScreenModel {
@@ -30,6 +32,13 @@ public:
     QString source() const { return m_source; }
     void setSource(const QString& source);
     QString nameError() const { return m_songName.error(); }
+
+    // Pastes the clipboard's text over the selection of the markup field's document when it is
+    // ChordPro or chords over words, converted, as one step that one undo takes back; returns
+    // the cursor position after it. Returns -1 and changes nothing for any other text, which the
+    // field then pastes itself.
+    Q_INVOKABLE int pasteConverted(QQuickTextDocument* document, int selectionStart,
+                                   int selectionEnd);
 
     // Checks the form and shows or clears the message.
     bool validate() { return m_songName.validate(); }

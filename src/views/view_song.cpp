@@ -4,9 +4,12 @@
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/app_services.h"
+#include "services/song_file_transfer.h"
 #include "services/song_service.h"
+#include "util/chordpro.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 
 ViewSong::ViewSong(QObject* parent)
     : ScreenModel(LoadPolicy::once(ScreenPause::detail), parent)
@@ -48,4 +51,21 @@ void ViewSong::goHome() {
 
 void ViewSong::edit() {
     navigator().push(RouteName::editSong, m_songId);
+}
+
+QString ViewSong::chordProFileName() const {
+    return SongFileTransfer::safeFileName(m_song.songName) + QStringLiteral(".cho");
+}
+
+void ViewSong::exportChordPro(const QString& path) {
+    // Nothing to write before the song has loaded.
+    if (m_song.isEmpty())
+        return;
+    const QString error = SongFileTransfer::writeChordProFile(
+        path, ChordPro::write(m_song.songName, m_song.artistName, m_song.source));
+    if (!error.isEmpty()) {
+        snackBar().showError(error);
+        return;
+    }
+    snackBar().show(QStringLiteral("「%1」に保存しました").arg(QFileInfo(path).fileName()));
 }

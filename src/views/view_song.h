@@ -12,6 +12,7 @@ class ViewSong : public ScreenModel {
     Q_PROPERTY(QString title READ title NOTIFY songChanged)
     // The song laid out in pages, and the reader's place in them.
     Q_PROPERTY(ChordSheetPages* sheet READ sheet CONSTANT)
+    Q_PROPERTY(QString chordProFileName READ chordProFileName NOTIFY songChanged)
 
 public:
     explicit ViewSong(QObject* parent = nullptr);
@@ -26,6 +27,11 @@ public:
 
     Q_INVOKABLE void goHome();
     Q_INVOKABLE void edit();
+
+    // The name the save dialog suggests: the song's name made safe as a file name, ".cho".
+    QString chordProFileName() const;
+    // Writes the song as ChordPro to `path`, whole or not at all; says which, in the snack bar.
+    Q_INVOKABLE void exportChordPro(const QString& path);
 
 signals:
     void songChanged();

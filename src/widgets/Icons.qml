@@ -15,6 +15,7 @@ QtObject {
     readonly property string dragHandle: "\ue25d"
     readonly property string edit: "\ue3c9"
     readonly property string errorOutline: "\ue001"
+    readonly property string fileDownload: "\ue2c4"
     readonly property string folder: "\ue2c7"
     readonly property string folderOpen: "\ue2c8"
     readonly property string listNumbered: "\ue242"

@@ -2,6 +2,7 @@
 #include "util/chord_source_util.h"
 #include "util/chordpro.h"
 #include "util/chords_over_words.h"
+#include "util/markup_paste.h"
 #include "util/text_decoding.h"
 
 #include <QStringDecoder>
@@ -47,6 +48,9 @@ private slots:
     void chordsOverWords();
     void recognisesChordPro_data();
     void recognisesChordPro();
+    void paste_data();
+    void paste();
+    void pasteLeavesOwnMarkup();
 };
 
 void TestChordPro::read_data() {
@@ -435,6 +439,61 @@ void TestChordPro::recognisesChordPro() {
     QFETCH(QString, text);
     QFETCH(bool, chordPro);
     QCOMPARE(ChordPro::looksLikeChordPro(text), chordPro);
+}
+
+void TestChordPro::paste_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("markup");
+
+    using K = MarkupPaste::Kind;
+    QTest::newRow("inline chords, CR LF") << "{title: A}\r\n[C]Twinkle, [F]little\r\n"
+                                          << int(K::ChordPro) << "[C][F]\nTwinkle, little\n";
+    QTest::newRow("inline chords beside our own comment")
+        << "{comment:Intro}\n[G]la [D]la" << int(K::ChordPro) << "{comment:Intro}\n[G][D]\nla la";
+    QTest::newRow("a directive alone, grid")
+        << "{sog}\n| Am . . . | C G |\n{eog}" << int(K::ChordPro) << "[Am][C|G]";
+    QTest::newRow("two songs, one page each")
+        << "{t: A}\n[C]a\n{ns}\n{t: B}\n[G]b" << int(K::ChordPro) << "[C]\na\n[nextpage]\n[G]\nb";
+    QTest::newRow("only a title goes in as typed")
+        << "{title: A}" << int(K::ChordPro) << "{title: A}";
+    QTest::newRow("chords over words")
+        << "[Verse 1]\nC      G\nHello there\n"
+        << int(K::ChordsOverWords) << "{comment:Verse 1}\n[C][G]\nHello there\n";
+    QTest::newRow("chords over words, CR LF") << "Am  F\r\nla la\r\n"
+                                              << int(K::ChordsOverWords) << "[Am][F]\nla la\n";
+
+    // Our own markup, also where it holds what the readers would take otherwise.
+    QTest::newRow("own chord line over a line of chord names")
+        << "[C][G|D][]\nC G\nla" << int(K::Markup) << "[C][G|D][]\nC G\nla";
+    QTest::newRow("own comment over chord names")
+        << "{comment:Intro}\nAm G\nwords" << int(K::Markup) << "{comment:Intro}\nAm G\nwords";
+    QTest::newRow("page break") << "C G\nla\n[nextpage]\n"
+                                << int(K::Markup) << "C G\nla\n[nextpage]\n";
+    QTest::newRow("plain words") << "Am I blue\nA day in the life" << int(K::Markup)
+                                 << "Am I blue\nA day in the life";
+    QTest::newRow("a heading in brackets over words")
+        << "[Verse 1]\nwords" << int(K::Markup) << "[Verse 1]\nwords";
+    QTest::newRow("braces that are no directive")
+        << "{x}\n{ここは静かに}" << int(K::Markup) << "{x}\n{ここは静かに}";
+    QTest::newRow("empty") << "" << int(K::Markup) << "";
+}
+
+void TestChordPro::paste() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, markup);
+    QCOMPARE(int(MarkupPaste::kindOf(text)), kind);
+    QCOMPARE(MarkupPaste::toMarkup(text), markup);
+}
+
+// A song copied out of our own editor goes back in byte for byte.
+void TestChordPro::pasteLeavesOwnMarkup() {
+    for (const GeneratedCollection::Song& song : GeneratedCollection::make(2000, 20261217)) {
+        if (MarkupPaste::kindOf(song.source) != MarkupPaste::Kind::Markup)
+            QFAIL(qPrintable(song.source));
+        QCOMPARE(MarkupPaste::toMarkup(song.source), song.source);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestChordPro)

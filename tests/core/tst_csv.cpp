@@ -4,6 +4,19 @@
 
 using Rows = Csv::Rows;
 
+namespace {
+
+// Every row of the text, as the import reads them.
+Rows readAll(const QByteArray& text) {
+    const Csv::Table table(text);
+    Rows rows;
+    for (qsizetype r = 0; r < table.rowCount(); ++r)
+        rows.append(table.row(r));
+    return rows;
+}
+
+} // namespace
+
 class TestCsv : public QObject {
     Q_OBJECT
 
@@ -81,7 +94,7 @@ void TestCsv::read_data() {
 void TestCsv::read() {
     QFETCH(QString, text);
     QFETCH(Rows, rows);
-    QCOMPARE(Csv::read(text.toUtf8()), rows);
+    QCOMPARE(readAll(text.toUtf8()), rows);
 }
 
 void TestCsv::roundTrip() {
@@ -91,7 +104,7 @@ void TestCsv::roundTrip() {
          "{comment:Intro}\r\n[C|G]\"quoted\", comma\nline\rlone CR\r\n\r\n[nextpage]\n"},
         {"", ",", "\"", "\n"},
     };
-    QCOMPARE(Csv::read(Csv::write(rows)), rows);
+    QCOMPARE(readAll(Csv::write(rows)), rows);
 
     // Enough rows, of every width, for the writer's buffer to grow many times.
     Rows many{rows.first()};
@@ -99,7 +112,7 @@ void TestCsv::roundTrip() {
         const QString text = QStringLiteral("歌\"%1\",\r\n").repeated(i % 37);
         many.append({QString::number(i), text, QString(i % 5, u'x'), text.repeated(i % 3)});
     }
-    QCOMPARE(Csv::read(Csv::write(many)), many);
+    QCOMPARE(readAll(Csv::write(many)), many);
 }
 
 void TestCsv::utf8_data() {

@@ -3,6 +3,7 @@
 #include "services/song_csv_transfer.h"
 #include "services/song_service.h"
 
+#include <QBuffer>
 #include <QCoroTask>
 #include <QDir>
 #include <QFileInfo>
@@ -50,6 +51,15 @@ template <typename T> T settle(QCoro::Task<T> task) {
 }
 
 const QStringList header{"ID", "SONG NAME", "ARTIST NAME", "SCORE"};
+
+// The export file's bytes, as written to a device.
+QByteArray exported(SongCsvTransfer& transfer) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const QString error = settle(transfer.exportToDevice(&buffer));
+    [&] { QCOMPARE(error, QString()); }();
+    return buffer.data();
+}
 
 // Rows as the file that holds them is read.
 Csv::Table table(const Rows& rows) {
@@ -193,7 +203,7 @@ void TestCsvTransfer::roundTripOfADifficultScore() {
     await(store.songs.createSong(Song{"s1", "0012", "", score, 1}));
     await(store.songs.createSong(Song{"s2", "a,b", "\"q\"", "", 2}));
     const QString path = store.dir.filePath("out.csv");
-    QCOMPARE(SongCsvTransfer::writeFile(path, await(store.transfer.exportFile())), QString());
+    QCOMPARE(SongCsvTransfer::writeFile(path, exported(store.transfer)), QString());
 
     const QByteArray bytes = fileBytes(path);
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
@@ -344,7 +354,7 @@ void TestCsvTransfer::exportToFileStreamsTheSameBytes() {
     store.db->endGroup();
     const QString path = store.dir.filePath("out.csv");
     QCOMPARE(settle(store.transfer.exportToFile(path)), QString());
-    const QByteArray whole = await(store.transfer.exportFile());
+    const QByteArray whole = exported(store.transfer);
     QVERIFY(whole.size() > 2 * SongCsvTransfer::exportPieceSize);
     QCOMPARE(fileBytes(path), whole);
 

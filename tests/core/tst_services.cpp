@@ -434,7 +434,9 @@ void TestServices::songsWithNullArtistAndMarkupAreShownAndEditable() {
     QVERIFY2(csv.ok(), qPrintable(csv.why()));
     QCOMPARE(csv.value.last(), (QStringList{"n", "Bare", "", ""}));
     // The export file, built row by row on the storage thread, holds exactly those rows.
-    QCOMPARE(get(s.songs.getSongsAsCsvFile()), Csv::write(csv.value));
+    QByteArray file;
+    s.songs.writeSongsAsCsv([&file](QByteArrayView piece) { file += piece; }, 16).waitForFinished();
+    QCOMPARE(file, Csv::write(csv.value));
 
     // Saving it from the editor stores texts.
     s.songs.updateSong("n", "Bare", {}, QStringLiteral("[C]"), 1);

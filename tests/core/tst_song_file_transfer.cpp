@@ -1,5 +1,6 @@
 #include "storage_fixture.h"
 
+#include "services/playlist_service.h"
 #include "services/song_file_transfer.h"
 #include "services/song_service.h"
 #include "util/chordpro.h"
@@ -17,6 +18,7 @@ namespace {
 struct Store : StorageFixture {
     SongService& service = services->songService();
     SongFileTransfer transfer{service};
+    PlaylistService playlistService{*db, playlists, relations};
 
     SongList all() {
         db->drain();
@@ -42,6 +44,20 @@ template <typename T> T settle(QCoro::Task<T> task) {
     return *out;
 }
 
+QCoro::Task<> collect(QCoro::Task<> task, std::shared_ptr<bool> done) {
+    try {
+        co_await task;
+    } catch (...) {
+    }
+    *done = true;
+}
+
+void settle(QCoro::Task<> task) {
+    auto done = std::make_shared<bool>(false);
+    collect(std::move(task), done);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(*done, 20000); }();
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -60,6 +76,7 @@ private slots:
     void formatByNameAndContent_data();
     void formatByNameAndContent();
     void exportOneFileASong();
+    void setInItsOrderAndKeys();
     void safeFileName_data();
     void safeFileName();
 };
@@ -195,6 +212,36 @@ void TestSongFileTransfer::exportOneFileASong() {
     const QByteArray bytes = fileBytes(folder + "/夜明け.cho");
     QCOMPARE(bytes, QByteArray("{title: 夜明け}\n{artist: X}\n{comment: A}\n{start_of_grid}\n"
                                "| C G |\n{end_of_grid}\nla\n"));
+}
+
+// The set's order, not the collection's; each song in the set's key for it, slash bass too.
+void TestSongFileTransfer::setInItsOrderAndKeys() {
+    Store store;
+    settle(store.service.createSong("a", "A", "Y", "[C|G/B]\nla"));
+    settle(store.service.createSong("b", "B", "", "{comment:x}\n[Am/E]"));
+    settle(store.service.createSong("c", "C", "", "[F]"));
+    const SongList songs = store.all(); // C, B, A
+    settle(store.playlistService.createPlaylist("p", "Live 12/24", {songs[1], songs[2]}));
+    await(store.relations.updateSongKey("p", "b", -1));
+    await(store.relations.updateSongKey("p", "a", 2));
+
+    const std::optional<QString> text =
+        settle(store.transfer.chordProSet(store.playlistService, "p"));
+    QVERIFY(text.has_value());
+    QCOMPARE(*text, QStringLiteral("{title: B}\n{comment: Live 12/24}\n{comment: x}\n"
+                                   "{start_of_grid}\n| G#m/D# |\n{end_of_grid}\n{new_song}\n"
+                                   "{title: A}\n{artist: Y}\n{start_of_grid}\n| D A/C# |\n"
+                                   "{end_of_grid}\nla\n"));
+    // A set that is gone gives nothing to write.
+    QVERIFY(!settle(store.transfer.chordProSet(store.playlistService, "gone")).has_value());
+
+    // Written whole, in UTF-8 without a byte order mark; a folder in the way is refused.
+    QTemporaryDir folder;
+    QCOMPARE(SongFileTransfer::writeChordProFile(folder.filePath("set.cho"), *text), QString());
+    QCOMPARE(fileBytes(folder.filePath("set.cho")), text->toUtf8());
+    QVERIFY(QDir(folder.path()).mkdir("dir.cho"));
+    QVERIFY(!SongFileTransfer::writeChordProFile(folder.filePath("dir.cho"), *text).isEmpty());
+    QVERIFY(QFileInfo(folder.filePath("dir.cho")).isDir());
 }
 
 void TestSongFileTransfer::safeFileName_data() {

@@ -91,6 +91,8 @@ private slots:
     void saveDialogAnswers();
     void importCanBeCancelledBetweenRuns();
     void specialFileImportIsRefused();
+    void songFilesImportShowsEachFile();
+    void chordProExportAsksBeforeReplacing();
     void fileName();
     void screen();
 };
@@ -284,6 +286,86 @@ void TestImportExport::specialFileImportIsRefused() {
     }
 }
 
+// Several files and a folder in one go: each file's songs or its reason, a path with nothing to
+// read named first; a refused file applies nothing and stops none of the others.
+void TestImportExport::songFilesImportShowsEachFile() {
+    Store store;
+    QVERIFY(QDir(store.dir.path()).mkdir("folder"));
+    writeBytes(store.file("folder/a.cho"),
+               "\xEF\xBB\xBF{t: One}\r\n{start_of_grid}\r\n| Am . . . | C G |\r\n{end_of_grid}\r\n"
+               "{ns}\r\n{title: Two}\r\n{artist: X}\r\n[C]la\r\n");
+    writeBytes(store.file("folder/b.cho"), "{title: \x83\x65\x83\x58}\n"); // Shift_JIS
+    writeBytes(store.file("c.txt"), "G      D\nHello there\n");
+    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    QSignalSpy finished(&screen, &ImportExport::songFilesFinished);
+
+    const QString missing = store.dir.filePath("gone.cho");
+    screen.importSongFiles(
+        {store.file("folder"), QUrl::fromLocalFile(missing), store.file("c.txt")});
+    QVERIFY(screen.songFilesBusy());
+    // A second press while it runs is ignored.
+    screen.importSongFiles({store.file("c.txt")});
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(!screen.songFilesBusy());
+
+    const QString message = screen.songFileMessage();
+    const QString folder = store.dir.filePath("folder");
+    QVERIFY2(message.startsWith(missing + ": "), qPrintable(message));
+    QVERIFY2(
+        message.contains(folder + "/a.cho\n追加　One - \n追加　Two - X\n" + folder + "/b.cho\n"),
+        qPrintable(message));
+    QVERIFY2(message.contains(u"Shift_JIS"), qPrintable(message));
+    QVERIFY2(message.endsWith(store.dir.filePath("c.txt") + "\n追加　c - \n"), qPrintable(message));
+
+    store.db.drain();
+    auto pending = store.songDao.getSongs();
+    pending.waitForFinished();
+    QStringList songs;
+    for (const Song& song : pending.result())
+        songs << song.songName + ": " + song.source;
+    QCOMPARE(songs, (QStringList{"c: [G][D]\nHello there", "Two: [C]\nla", "One: [Am][C|G]"}));
+}
+
+void TestImportExport::chordProExportAsksBeforeReplacing() {
+    Store store;
+    store.put(Song{"a", "Kept", "Me", "{comment:A}\n[C]\nla", 1});
+    QVERIFY(QDir(store.dir.path()).mkdir("out"));
+    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    QSignalSpy finished(&screen, &ImportExport::songFilesFinished);
+    const QByteArray written = "{title: Kept}\n{artist: Me}\n{comment: A}\n{start_of_grid}\n"
+                               "| C |\n{end_of_grid}\nla\n";
+
+    // An empty folder is written without a question.
+    screen.requestChordProExport(store.file("out"));
+    QCOMPARE(screen.folderQuestion(), QString());
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(bytesOf(store.file("out/Kept.cho")), written);
+    QVERIFY2(screen.songFileMessage().startsWith(QStringLiteral("1曲を")),
+             qPrintable(screen.songFileMessage()));
+
+    // Now it holds a file of that name: nothing is written until the question is answered.
+    writeBytes(store.file("out/Kept.cho"), "old");
+    screen.requestChordProExport(store.file("out"));
+    QVERIFY(screen.folderQuestion().contains(QStringLiteral("「out」")));
+    screen.cancelFolderExport();
+    QCOMPARE(screen.folderQuestion(), QString());
+    settle(store.db);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(bytesOf(store.file("out/Kept.cho")), QByteArray("old"));
+
+    screen.requestChordProExport(store.file("out"));
+    screen.confirmFolderExport();
+    QTRY_COMPARE(finished.size(), 2);
+    QCOMPARE(bytesOf(store.file("out/Kept.cho")), written);
+
+    // A folder that cannot be made: its reason alone, nothing said to be written.
+    writeBytes(store.file("plain"), "x");
+    screen.requestChordProExport(QUrl::fromLocalFile(store.dir.filePath("plain/sub")));
+    QTRY_COMPARE(finished.size(), 3);
+    QVERIFY2(screen.songFileMessage().startsWith(QStringLiteral("フォルダを作れませんでした")),
+             qPrintable(screen.songFileMessage()));
+}
+
 void TestImportExport::fileName() {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     const QString name = ImportExport::exportFileName();
@@ -366,6 +448,41 @@ void TestImportExport::screen() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("ID\r\n,One,,\r\n,Two,,\r\n,Three,,"));
     }
+
+    // The third section: ChordPro and text files in, ChordPro files out, its report below.
+    QQuickItem* songFilesHeading = findItem(page, "songFilesHeading");
+    QVERIFY(songFilesHeading);
+    QCOMPARE(songFilesHeading->property("text").toString(), QStringLiteral("CHORDPRO／テキスト"));
+    QVERIFY(songFilesHeading->property("font").value<QFont>().bold());
+    QVERIFY(songFilesHeading->mapToScene({0, 0}).y() >
+            message->mapToScene({0, message->height()}).y());
+    for (const auto& [name, text] : {std::pair{"songFilesImportButton", "ファイル読込"},
+                                     std::pair{"songFolderImportButton", "フォルダ読込"},
+                                     std::pair{"chordProExportButton", "フォルダへ保存"}}) {
+        QQuickItem* button = findItem(page, name);
+        QVERIFY2(button, name);
+        QCOMPARE(button->property("text").toString(), QString::fromUtf8(text));
+        QVERIFY(button->isEnabled());
+    }
+    QObject* filesDialog = page->findChild<QObject*>(QStringLiteral("songFilesDialog"));
+    QVERIFY(filesDialog);
+    clickItem(m_window, findItem(page, "songFilesImportButton"));
+    QTRY_VERIFY(filesDialog->property("visible").toBool());
+    QMetaObject::invokeMethod(filesDialog, "reject");
+    QTRY_VERIFY(!filesDialog->property("visible").toBool());
+    const QString cho = dir.filePath("two.cho");
+    {
+        QFile file(cho);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{title: A}\n[C]la\n{ns}\n{title: B}\n[G]lu\n");
+    }
+    model->importSongFiles({QUrl::fromLocalFile(cho)});
+    QQuickItem* songFileMessage = findItem(page, "songFileMessage");
+    QVERIFY(songFileMessage);
+    QTRY_COMPARE(songFileMessage->property("text").toString(),
+                 cho + QStringLiteral("\n追加　A - \n追加　B - \n"));
+    QVERIFY(songFileMessage->mapToScene({0, 0}).y() >
+            findItem(page, "chordProExportButton")->mapToScene({0, 0}).y());
 
     // The music note leads back to the song list, as the only page.
     clickItem(m_window, findItem(page, "homeAction"));

@@ -18,6 +18,7 @@
 #include "views/new_playlist.h"
 #include "views/playlist_all.h"
 #include "views/playlist_songs.h"
+#include "views/save_target.h"
 #include "views/view_playlist_song.h"
 
 #include <QDesktopServices>
@@ -25,6 +26,7 @@
 #include <QQuickWindow>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <QWheelEvent>
@@ -165,6 +167,7 @@ private slots:
     void keyPickerRowsAndWheel();
     void chooserAddsTheSongShownAfterASearch();
     void rowsShowTheirKeyShift();
+    void setSavedAsChordPro();
     void keysDuringASongChange_data();
     void keysDuringASongChange();
     void spellingFromTheDrawer();
@@ -1177,6 +1180,63 @@ void TestPlaylistScreens::rowsShowTheirKeyShift() {
         -7);
     QTRY_COMPARE(shifts(), QStringList({"+3", "-7", "-2"}));
 }
+// The app-bar action saves the set as one file, each song in the set's key for it; an existing
+// file is replaced only after the question.
+void TestPlaylistScreens::setSavedAsChordPro() {
+    const QString playlistId = seedSet({"One", "Two"}, {"[C]\nla", "[Am/E|G]"}, {2, -1});
+    navigator().resetToHome();
+    navigator().push("/playlist-songs", playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QQuickItem* screen = currentScreen();
+    QTRY_COMPARE(screen->property("title").toString(), QStringLiteral("Set"));
+    auto* dialog = screen->findChild<QObject*>(QStringLiteral("chordProSaveDialog"));
+    QVERIFY(dialog);
+
+    const auto save = [&](const QString& path) {
+        clickItem(m_window, findItem(screen, "chordProAction"));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("selectedFile").toUrl().fileName(), QStringLiteral("Set.cho"));
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        // The answer the dialog hands on when the user accepts it.
+        auto* target = findItem(screen, "chordProAction")->findChild<SaveTarget*>();
+        QVERIFY(target);
+        target->choose(QUrl::fromLocalFile(path));
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("live.cho");
+    const QByteArray expected = "{title: One}\n{artist: artist}\n{comment: Set}\n"
+                                "{start_of_grid}\n| D |\n{end_of_grid}\nla\n{new_song}\n"
+                                "{title: Two}\n{artist: artist}\n{start_of_grid}\n"
+                                "| G#m/D# F# |\n{end_of_grid}\n";
+    const auto bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    STEP(save(path));
+    QTRY_COMPARE(bytes(), expected);
+    QTRY_COMPARE(snackBarHost().lastMessage(), QStringLiteral("「live.cho」に保存しました"));
+
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    STEP(save(path));
+    auto* question = screen->findChild<QObject*>(QStringLiteral("chordProReplaceDialog"));
+    QVERIFY(question);
+    QTRY_VERIFY(question->property("opened").toBool());
+    QVERIFY(question->property("question").toString().contains(QStringLiteral("「live.cho」")));
+    clickItem(m_window, findItem(m_window, "confirmNo"));
+    QTRY_VERIFY(!question->property("visible").toBool());
+    QCOMPARE(bytes(), QByteArray("old"));
+
+    STEP(save(path));
+    QTRY_VERIFY(question->property("opened").toBool());
+    clickItem(m_window, findItem(m_window, "confirmYes"));
+    QTRY_COMPARE(bytes(), expected);
+}
+
 // Page keys pressed at the end of a song while the next one opens are kept and act on it once
 // it is drawn: a double tap ends on the next song's second page. The viewer shows its own key
 // shift, and on a song's last page the next song with its shift.

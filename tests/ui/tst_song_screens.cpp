@@ -14,16 +14,21 @@
 #include "views/edit_song.h"
 #include "views/home.h"
 #include "views/new_song.h"
+#include "views/save_target.h"
 #include "views/view_song.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <QWheelEvent>
@@ -161,6 +166,9 @@ private slots:
     void markupFieldHeight();
     void editKeepsTypingAndSaves();
     void editKeepsLongStoredNames();
+    void pasteConvertsAsOneUndoStep_data();
+    void pasteConvertsAsOneUndoStep();
+    void viewerSavesChordPro();
     void deleteFlow();
     void dragAcrossScroll();
     void viewerPageTurns();
@@ -639,6 +647,90 @@ void TestSongScreens::editKeepsLongStoredNames() {
     STEP(click(find(screen, "saveButton")));
     STEP(waitForScreen("viewSongScreen"));
     QTRY_COMPARE(fetch(services().songDao(), id).songName, longName.chopped(1));
+}
+
+void TestSongScreens::pasteConvertsAsOneUndoStep_data() {
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionEnd");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+
+    // The field holds "[C]\nline\n" when the paste comes.
+    QTest::newRow("ChordPro at the end") << 9 << 9 << "{title: X}\r\n{soc}\r\n[G]la [D]lu\r\n{eoc}"
+                                         << "[C]\nline\n{comment:Chorus}\n[G][D]\nla lu";
+    QTest::newRow("ChordPro over a selection") << 4 << 8 << "[Am]Am I [F]blue"
+                                               << "[C]\n[Am][F]\nAm I blue\n";
+    QTest::newRow("chords over words") << 9 << 9 << "C     G\nHello there"
+                                       << "[C]\nline\n[C][G]\nHello there";
+    QTest::newRow("own markup over a selection") << 0 << 9 << "[Am][F|G]\nC G\nwords"
+                                                 << "[Am][F|G]\nC G\nwords";
+}
+
+// What the markup shows in full is pasted as it is; ChordPro and chords over words go in
+// converted, and one undo gives back the field as it was before the paste.
+void TestSongScreens::pasteConvertsAsOneUndoStep() {
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionEnd);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+
+    const QString before = QStringLiteral("[C]\nline\n");
+    const QString id = seedSong("Paste", "", before);
+    navigator().push("/edit", id);
+    STEP(waitForScreen("editSongScreen"));
+    QQuickItem* screen = currentScreen();
+    auto* editor = screen->findChild<SongEditor*>();
+    QQuickItem* field = find(screen, "sourceField");
+    QVERIFY(editor && field);
+    QTRY_COMPARE(text(field), before);
+    STEP(click(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QVERIFY(QMetaObject::invokeMethod(field, "select", Q_ARG(int, selectionStart),
+                                      Q_ARG(int, selectionEnd)));
+
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keySequence(m_window, QKeySequence::Paste);
+    QCOMPARE(text(field), after);
+    QCOMPARE(editor->source(), after);
+    QTest::keySequence(m_window, QKeySequence::Undo);
+    QCOMPARE(text(field), before);
+    QCOMPARE(editor->source(), before);
+}
+
+// The viewer's action suggests the song's name made safe as a file name and writes the song
+// whole; a path that cannot take it is reported, and nothing is said to be saved.
+void TestSongScreens::viewerSavesChordPro() {
+    const QString id = seedSong("AC/DC", "X", "{comment:A}\n[C|G]\nla");
+    navigator().push("/view", id);
+    STEP(waitForScreen("viewSongScreen"));
+    QQuickItem* screen = currentScreen();
+    QTRY_COMPARE(screen->property("title").toString(), QStringLiteral("AC/DC - X"));
+    auto* dialog = screen->findChild<QObject*>(QStringLiteral("chordProSaveDialog"));
+    QVERIFY(dialog);
+    STEP(click(find(screen, "chordProAction")));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("selectedFile").toUrl().fileName(), QStringLiteral("AC_DC.cho"));
+
+    QTemporaryDir dir;
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    // The answer the dialog hands on when the user accepts it.
+    auto* target = find(screen, "chordProAction")->findChild<SaveTarget*>();
+    QVERIFY(target);
+    target->choose(QUrl::fromLocalFile(dir.filePath("song.cho")));
+    QFile file(dir.filePath("song.cho"));
+    QTRY_VERIFY(file.exists());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("{title: AC/DC}\n{artist: X}\n{comment: A}\n"
+                                        "{start_of_grid}\n| C G |\n{end_of_grid}\nla\n"));
+    QCOMPARE(snackBarHost().lastMessage(), QStringLiteral("「song.cho」に保存しました"));
+
+    auto* viewer = screen->findChild<ViewSong*>();
+    QVERIFY(viewer);
+    viewer->exportChordPro(dir.path());
+    QVERIFY2(snackBarHost().lastMessage().startsWith(QStringLiteral("書き出せませんでした")),
+             qPrintable(snackBarHost().lastMessage()));
+    QVERIFY(QFileInfo(dir.path()).isDir());
 }
 
 void TestSongScreens::deleteFlow() {

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Dialogs
+import Verlume
+
+// An app-bar action that saves ChordPro text to a file the user picks: the save dialog suggests
+// `suggestedName`, a file already there is replaced only after the question, and `saveTo` hands
+// the path to the screen, whose model writes the file.
+AppBarIconButton {
+    id: action
+
+    property string suggestedName
+    signal saveTo(string path)
+
+    iconText: Icons.fileDownload
+    toolTipText: "ChordPro ファイルに保存"
+    onClicked: {
+        saveDialog.selectedFile = saveDialog.currentFolder + "/"
+                + encodeURIComponent(action.suggestedName)
+        saveDialog.open()
+    }
+
+    SaveTarget {
+        id: target
+        onAccepted: (path) => action.saveTo(path)
+        onReplaceQuestionChanged: if (replaceQuestion !== "") replaceDialog.open()
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "chordProSaveDialog"
+        fileMode: FileDialog.SaveFile
+        acceptLabel: "保存"
+        options: FileDialog.DontConfirmOverwrite
+        nameFilters: ["ChordPro (*.cho)"]
+        currentFolder: target.startFolder()
+        onAccepted: target.choose(selectedFile)
+    }
+
+    ConfirmDialog {
+        id: replaceDialog
+        objectName: "chordProReplaceDialog"
+        heading: "上書き"
+        question: target.replaceQuestion
+        onConfirmed: {
+            target.confirm()
+            close()
+        }
+        onClosed: target.cancel()
+    }
+}
