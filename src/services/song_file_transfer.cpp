@@ -266,7 +266,8 @@ QString SongFileTransfer::ImportResult::text() const {
 }
 
 QCoro::Task<std::optional<QString>> SongFileTransfer::chordProSet(PlaylistService& playlists,
-                                                                  QString playlistId) {
+                                                                  QString playlistId,
+                                                                  ChordSpelling spelling) {
     // Issued together: the storage runs them in order, so all three see the same set.
     auto pendingPlaylist = playlists.getPlaylistById(playlistId);
     auto pendingSongs = m_songService.getSongsByPlaylistId(playlistId);
@@ -283,7 +284,7 @@ QCoro::Task<std::optional<QString>> SongFileTransfer::chordProSet(PlaylistServic
     entries.reserve(songs.size());
     for (const Song& song : songs)
         entries.append({song.songName, song.artistName, song.source, int(keys.value(song.songId))});
-    co_return ChordPro::writeSet(playlist.name, entries);
+    co_return ChordPro::writeSet(playlist.name, entries, spelling);
 }
 
 QString SongFileTransfer::writeChordProFile(const QString& path, const QString& text) {

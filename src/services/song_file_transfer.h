@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/chord_source_util.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -57,7 +59,8 @@ public:
 
     // A set as one ChordPro text: the set's name as a leading comment, then its songs in the
     // set's order, each song's chords in the set's key shift for it. Nothing when the set is gone.
-    QCoro::Task<std::optional<QString>> chordProSet(PlaylistService& playlists, QString playlistId);
+    QCoro::Task<std::optional<QString>> chordProSet(PlaylistService& playlists, QString playlistId,
+                                                    ChordSpelling spelling = ChordSpelling::Sharps);
 
     // ChordPro text as a file (UTF-8, no byte order mark), written whole or not at all: a file
     // already there is replaced whole or left as it was, and only a regular file is replaced.

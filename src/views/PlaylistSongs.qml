@@ -43,7 +43,7 @@ ScreenPage {
             objectName: "chordProAction"
             suggestedName: playlistSongsModel.chordProFileName
             enabled: playlistSongsModel.title.length > 0
-            onSaveTo: (path) => playlistSongsModel.exportChordPro(path)
+            onSaveTo: (path) => playlistSongsModel.exportChordPro(path, AppSettings.chordSpelling)
         }
     ]
 

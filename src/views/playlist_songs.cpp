@@ -108,16 +108,16 @@ QString PlaylistSongs::chordProFileName() const {
     return SongFileTransfer::safeFileName(m_playlist.name) + QStringLiteral(".cho");
 }
 
-void PlaylistSongs::exportChordPro(const QString& path) {
-    runChordProExport(path);
+void PlaylistSongs::exportChordPro(const QString& path, int spelling) {
+    runChordProExport(path, ChordSpelling(spelling));
 }
 
-QCoro::Task<> PlaylistSongs::runChordProExport(QString path) {
+QCoro::Task<> PlaylistSongs::runChordProExport(QString path, ChordSpelling spelling) {
     QPointer<PlaylistSongs> self(this);
     SnackBarHost& bar = snackBar();
     // Read afresh: the rows shown carry no markup, and the keys may have changed since.
     SongFileTransfer transfer(services().songService());
-    auto pending = transfer.chordProSet(services().playlistService(), m_playlistId);
+    auto pending = transfer.chordProSet(services().playlistService(), m_playlistId, spelling);
     const std::optional<QString> text = co_await pending;
     QString error;
     if (!text)

@@ -2,6 +2,7 @@
 
 #include "db/change_stamp.h"
 #include "models/playlist.h"
+#include "util/chord_source_util.h"
 #include "views/screen_model.h"
 #include "views/song_list_model.h"
 
@@ -39,8 +40,9 @@ public:
     // The name the save dialog suggests: the set's name made safe as a file name, ".cho".
     QString chordProFileName() const;
     // Writes the set as one ChordPro file to `path` (each song in the set's key for it), whole or
-    // not at all; says which, in the snack bar.
-    Q_INVOKABLE void exportChordPro(const QString& path);
+    // not at all, transposed chords spelled as `spelling` (a ChordSpelling value) says; says
+    // which, in the snack bar.
+    Q_INVOKABLE void exportChordPro(const QString& path, int spelling = 0);
 
 signals:
     void playlistChanged();
@@ -54,7 +56,7 @@ protected:
     QCoro::Task<> _loadData() override;
 
 private:
-    QCoro::Task<> runChordProExport(QString path);
+    QCoro::Task<> runChordProExport(QString path, ChordSpelling spelling);
     QString m_playlistId;
     Playlist m_playlist;
     SongListModel m_songs;
