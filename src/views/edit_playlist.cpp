@@ -34,11 +34,11 @@ QCoro::Task<> EditPlaylist::_loadData() {
         m_navigator.replace(RouteName::playlists);
         co_return;
     }
-    auto pendingChoices = whileAlive(m_songService.getSongs());
+    auto pendingChoices = whileAlive(m_songService.getSongTitles());
     const std::optional<SongList> choices = co_await pendingChoices;
     if (!choices)
         co_return;
-    auto pendingChosen = whileAlive(m_songService.getSongsByPlaylistId(m_playlistId));
+    auto pendingChosen = whileAlive(m_songService.getSongTitlesByPlaylistId(m_playlistId));
     const std::optional<SongList> chosen = co_await pendingChosen;
     if (!chosen)
         co_return;

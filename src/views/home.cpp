@@ -29,7 +29,7 @@ Home::Home(SongService& songService, Navigator& navigator, SnackBarHost& snackBa
 
 QCoro::Task<> Home::_loadData() {
     const int dropsBeforeRead = m_songs.dropCount();
-    auto pending = whileAlive(m_songService.getSongs());
+    auto pending = whileAlive(m_songService.getSongTitles());
     const std::optional<SongList> songs = co_await pending;
     if (!songs)
         co_return;

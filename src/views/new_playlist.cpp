@@ -28,7 +28,7 @@ void NewPlaylist::showSongCheckList() {
 
 QCoro::Task<> NewPlaylist::readSongChoices() {
     QPointer<NewPlaylist> self(this);
-    auto pending = m_songService.getSongs();
+    auto pending = m_songService.getSongTitles();
     const SongList songs = co_await pending;
     if (!self)
         co_return;
