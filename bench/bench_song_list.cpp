@@ -148,6 +148,8 @@ int measureWindow(int count) {
                 QTest::keyClick(window, Qt::Key_Backspace);
             else
                 QTest::keyClick(window, char(key));
+            // The key's own handling: the text, the filter and the list's model signals.
+            std::printf("handled %.2f\n", clock.nsecsElapsed() / 1e6);
             if (!waitFor([&] { return drawn; }, 5000)) {
                 std::fprintf(stderr, "no frame after a keystroke\n");
                 return 1;
@@ -170,6 +172,7 @@ struct Run {
     double drawnMs = 0;
     double rss = 0;
     QList<double> keys;
+    QList<double> handled;
 };
 
 Run runChild(const QString& program, int count) {
@@ -194,6 +197,8 @@ Run runChild(const QString& program, int count) {
                 run.rss = line.mid(4).toDouble();
             else if (line.startsWith("key "))
                 run.keys << line.mid(4).toDouble();
+            else if (line.startsWith("handled "))
+                run.handled << line.mid(8).toDouble();
         }
     }
     child.waitForFinished(10000);
@@ -229,6 +234,7 @@ int main(int argc, char* argv[]) {
     QList<double> drawn[2];
     QList<double> rss[2];
     QList<double> keys[2];
+    QList<double> handled[2];
     for (int which = 0; which < 2; ++which) {
         const int count = which == 0 ? 0 : songs;
         if (!fillChild(self, count)) {
@@ -245,6 +251,7 @@ int main(int argc, char* argv[]) {
             drawn[which] << run.drawnMs;
             rss[which] << run.rss;
             keys[which] << run.keys;
+            handled[which] << run.handled;
         }
     }
     const double drawnRatio = median(drawn[1]) / median(drawn[0]);
@@ -259,5 +266,8 @@ int main(int argc, char* argv[]) {
                 "the same keys with no songs %.1f ms median, %.1f ms worst (target <= 50)\n",
                 median(keys[1]), worst(keys[1]), qint64(keys[1].size()), median(keys[0]),
                 worst(keys[0]));
+    std::printf("  of which the key's own handling (text, filter, model signals): %.1f ms median, "
+                "%.1f ms worst; with no songs %.1f ms median\n",
+                median(handled[1]), worst(handled[1]), median(handled[0]));
     return 0;
 }
