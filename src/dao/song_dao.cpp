@@ -22,6 +22,12 @@ QFuture<SongList> SongDao::getSongsAsc() {
                                        QStringLiteral("SELECT * FROM songs ORDER BY itemSort ASC"));
 }
 
+QFuture<SongList> SongDao::getSongTitles() {
+    return DaoSupport::selectAll<Song>(
+        m_db, QStringLiteral("SELECT songId, songName, artistName, '' AS source, itemSort "
+                             "FROM songs ORDER BY itemSort DESC"));
+}
+
 QFuture<void> SongDao::forEachSong(std::function<void(const Song&)> take,
                                    std::function<void()> done) {
     return DaoSupport::forEach<Song>(m_db,

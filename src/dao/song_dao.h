@@ -17,6 +17,9 @@ public:
 
     QFuture<SongList> getSongs();
     QFuture<SongList> getSongsAsc();
+    // getSongs without the markup (`source` empty): the song list and the chooser show names
+    // only, and a collection's markup runs to tens of megabytes.
+    QFuture<SongList> getSongTitles();
     // Hands every song, by descending sort key, to `take` on the storage thread, one at a time,
     // then calls `done` in the same job unless a row failed: the whole collection is never held
     // at once.

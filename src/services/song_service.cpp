@@ -18,6 +18,10 @@ QFuture<SongList> SongService::getSongs() {
     return m_songDao.getSongs();
 }
 
+QFuture<SongList> SongService::getSongTitles() {
+    return m_songDao.getSongTitles();
+}
+
 QFuture<ChangeStamp> SongService::getChangeStamp() {
     return m_db.changeStamp();
 }

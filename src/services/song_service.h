@@ -33,6 +33,8 @@ public:
         , m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
 
     QFuture<SongList> getSongs();
+    // The same songs without their markup (`source` empty), for lists.
+    QFuture<SongList> getSongTitles();
     // Moves whenever anything may have been written to the store, by this program or another.
     QFuture<ChangeStamp> getChangeStamp();
     QFuture<Song> getSongById(const QString& songId);

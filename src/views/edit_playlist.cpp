@@ -28,11 +28,11 @@ QCoro::Task<> EditPlaylist::_loadData() {
         navigator().replace(RouteName::playlists);
         co_return;
     }
-    auto pendingChoices = whileAlive(services().songService().getSongs());
+    auto pendingChoices = whileAlive(services().songService().getSongTitles());
     const std::optional<SongList> choices = co_await pendingChoices;
     if (!choices)
         co_return;
-    auto pendingChosen = whileAlive(services().songService().getSongsByPlaylistId(m_playlistId));
+    auto pendingChosen = whileAlive(services().songService().getSongTitlesByPlaylistId(m_playlistId));
     const std::optional<SongList> chosen = co_await pendingChosen;
     if (!chosen)
         co_return;

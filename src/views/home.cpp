@@ -25,7 +25,7 @@ Home::Home(QObject* parent)
 
 QCoro::Task<> Home::_loadData() {
     const int dropsBeforeRead = m_songs.dropCount();
-    auto pending = whileAlive(services().songService().getSongs());
+    auto pending = whileAlive(services().songService().getSongTitles());
     const std::optional<SongList> songs = co_await pending;
     if (!songs)
         co_return;

@@ -21,7 +21,7 @@ void NewPlaylist::showSongCheckList() {
 }
 
 QCoro::Task<> NewPlaylist::readSongChoices() {
-    auto pending = whileAlive(services().songService().getSongs());
+    auto pending = whileAlive(services().songService().getSongTitles());
     const std::optional<SongList> songs = co_await pending;
     if (!songs)
         co_return;

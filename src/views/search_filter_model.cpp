@@ -61,11 +61,27 @@ void SearchFilterModel::setSearchText(const QString& text) {
         return;
     m_searchText = text;
     const QString needle = TextMatch::fold(text);
-    const bool changed = needle != m_foldedNeedle;
-    m_foldedNeedle = needle;
-    emit searchTextChanged();
-    if (changed)
-        invalidateFilter();
+    m_filtering = !needle.isEmpty();
+    if (needle == m_foldedNeedle) {
+        emit searchTextChanged();
+        return;
+    }
+    // One reset rather than invalidateFilter(), which announces every run of rows that appears
+    // or goes: a keystroke over thousands of rows sent thousands of signals, and a list view
+    // handles each. A view that shows this model only while filtering switches to it after its
+    // rows are in place and away from it before they all come back, so it is laid out once.
+    const auto refilter = [this, &needle] {
+        beginResetModel();
+        m_foldedNeedle = needle;
+        endResetModel();
+    };
+    if (needle.isEmpty()) {
+        emit searchTextChanged();
+        refilter();
+    } else {
+        refilter();
+        emit searchTextChanged();
+    }
 }
 
 void SearchFilterModel::setSearchRoles(const QStringList& roleNames) {

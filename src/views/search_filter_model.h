@@ -27,7 +27,7 @@ public:
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
-    bool isFiltering() const { return !m_foldedNeedle.isEmpty(); }
+    bool isFiltering() const { return m_filtering; }
     QStringList searchRoles() const { return m_searchRoleNames; }
     void setSearchRoles(const QStringList& roleNames);
     int count() const { return rowCount(); }
@@ -52,6 +52,8 @@ private:
 
     QString m_searchText;
     QString m_foldedNeedle;
+    // Announced as the needle is about to change, so a view can switch away first.
+    bool m_filtering = false;
     QStringList m_searchRoleNames;
     QList<int> m_searchRoles;
     // The folded searched text of every source row, kept in step with the rows.

@@ -282,13 +282,41 @@ Item {
         property bool isLifted: false
         property bool interactive: false
 
+        // A resting card's shadow as plain rectangles: Material's elevation draws each card
+        // through two offscreen layers, which a software-rendered window (a virtual display, a
+        // machine without a graphics driver) redraws for every row that scrolls or filters in.
+        Item {
+            objectName: "rowShadow"
+            x: 4
+            y: 4
+            width: parent.width - 8
+            height: 72
+            visible: !card.isLifted
+
+            Rectangle {
+                x: -1
+                width: parent.width + 2
+                height: parent.height + 2
+                radius: 3
+                color: Theme.cardShadow
+            }
+            Rectangle {
+                y: 1
+                width: parent.width
+                height: parent.height + 1
+                radius: 2
+                color: Theme.cardShadowEdge
+            }
+        }
+
         Pane {
             x: 4
             y: 4
             width: parent.width - 8
             height: 72
             padding: 0
-            Material.elevation: card.isLifted ? 6 : 1
+            // Only the one lifted card is raised the Material way.
+            Material.elevation: card.isLifted ? 6 : 0
             Material.background: Theme.surface
 
             ItemDelegate {

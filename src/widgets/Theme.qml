@@ -36,6 +36,9 @@ QtObject {
 
     // Behind a modal popup on the dark look (the light one keeps Material's own).
     readonly property color scrim: "#99000000"
+    // A resting card's shadow: a soft halo and a darker edge below, drawn as plain rectangles.
+    readonly property color cardShadow: "#0F000000"
+    readonly property color cardShadowEdge: "#1F000000"
     // Cards, the drawer and dialogs that draw their own background.
     readonly property color surface: dark ? "#2C2C2C" : "white"
     readonly property color surfaceText: dark ? "#F0F0F0" : "black"

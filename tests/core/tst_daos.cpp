@@ -12,12 +12,17 @@ class TestDaos : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void songsInBothOrdersAndByIdWithTheEmptyFallback() {
+    void songsInBothOrdersTitlesAndByIdWithTheEmptyFallback() {
         StorageFixture f;
         for (auto [id, sort] : {std::pair{"c", 3}, {"a", 1}, {"b", 2}})
             f.songs.createSong(song(id, sort));
         QCOMPARE(sorts(await(f.songs.getSongs())), (QList<qint64>{3, 2, 1}));
         QCOMPARE(sorts(await(f.songs.getSongsAsc())), (QList<qint64>{1, 2, 3}));
+        // The titles for the lists: every song in the same order, without its markup.
+        SongList titles = await(f.songs.getSongs());
+        for (Song& s : titles)
+            s.source.clear();
+        QCOMPARE(await(f.songs.getSongTitles()), titles);
         QCOMPARE(await(f.songs.getSongById("b")), song("b", 2));
         QCOMPARE(await(f.songs.getSongById("missing")), Song{});
         QCOMPARE(await(f.songs.getMaxSort()), 3);

@@ -105,6 +105,34 @@ private slots:
         QVERIFY(!countChanged.isEmpty());
     }
 
+    // A keystroke is one reset, whatever runs of rows it hides or shows: a list view handles
+    // every removal and insertion signal on its own. The song list shows the filter only while
+    // `filtering`, so the rows must be in place when it turns true and still the narrowed ones
+    // when it turns false, or the list lays out the whole collection once too often.
+    void aKeystrokeIsOneResetAnnouncedInTheOrderAViewSwitchesIn() {
+        QSignalSpy resets(m_filter.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy removals(m_filter.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy insertions(m_filter.get(), &QAbstractItemModel::rowsInserted);
+        QList<std::pair<bool, int>> announced; // filtering, rows shown
+        connect(m_filter.get(), &SearchFilterModel::searchTextChanged, this, [&] {
+            announced.append({m_filter->isFiltering(), m_filter->rowCount()});
+        });
+
+        m_filter->setSearchText("e"); // hides rows 2 and 4 of 4: two runs
+        m_filter->setSearchText("ye");
+        m_filter->setSearchText("");
+        QCOMPARE(resets.size(), 3);
+        QCOMPARE(removals.size(), 0);
+        QCOMPARE(insertions.size(), 0);
+        QCOMPARE(announced, (QList<std::pair<bool, int>>{{true, 2}, {true, 1}, {false, 1}}));
+        QCOMPARE(m_filter->rowCount(), 4);
+
+        m_filter->setSearchText("Ｅ"); // full width, folds to "e"
+        m_filter->setSearchText("e");  // another text, the same needle: nothing to filter again
+        QCOMPARE(resets.size(), 4);
+        QCOMPARE(m_filter->searchText(), QString("e"));
+    }
+
     // The folded texts are kept per row: a change of the rows must not leave a row judged by
     // another row's text.
     void followsTheRowsAsTheyChange() {
