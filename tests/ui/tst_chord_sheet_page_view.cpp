@@ -4,6 +4,7 @@
 #include "util/chord_source_util.h"
 #include "widgets/chord_cell_fit.h"
 #include "widgets/chord_sheet_page_model.h"
+#include "widgets/page_geometry.h"
 
 #include <QFile>
 #include <QFont>
@@ -639,6 +640,24 @@ void TestChordSheetPageView::drawnAsBefore() {
     }
     QVERIFY2(opened, qPrintable(expectedFile.fileName()));
     QCOMPARE(drawn, expected);
+
+    // The paper painter stacks the rows at the heights the view draws them.
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(drawingFixture, pages, 900, 0, 0.03 * width * zoom);
+    QList<QQuickItem*> rows =
+        page->view->findChild<QQuickItem*>(QStringLiteral("pageRows"))->childItems();
+    rows.removeIf([](const QQuickItem* row) { return row->height() <= 0; });
+    std::sort(rows.begin(), rows.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    QCOMPARE(rows.size(), pages[0].rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const PageGeometry::Row geometry = PageGeometry::row(pages[0].rows[i], width);
+        QVERIFY2(near(rows[i]->height(), geometry.height),
+                 qPrintable(QStringLiteral("row %1: drawn %2, measured %3")
+                                .arg(i)
+                                .arg(rows[i]->height())
+                                .arg(geometry.height)));
+    }
 }
 
 QTEST_MAIN(TestChordSheetPageView)
