@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr auto paper = PageGeometry::Medium::Paper;
+
 // The screen's colours over white: table lines and blank cells, text, the footer's quieter text.
 const QColor lineColour(224, 224, 224);
 const QColor textColour(Qt::black);
@@ -63,13 +65,13 @@ struct Frame {
         : width(w)
         , height(h)
         , base(PageGeometry::baseFontSize(w)) {
-        titleFont = PageGeometry::textFont(1.4 * base);
+        titleFont = PageGeometry::textFont(1.4 * base, paper);
         titleFont.setBold(true);
-        artistFont = PageGeometry::textFont(0.8 * base);
-        footerFont = PageGeometry::textFont(0.6 * base);
-        coverTitleFont = PageGeometry::textFont(2 * base);
+        artistFont = PageGeometry::textFont(0.8 * base, paper);
+        footerFont = PageGeometry::textFont(0.6 * base, paper);
+        coverTitleFont = PageGeometry::textFont(2 * base, paper);
         coverTitleFont.setBold(true);
-        listFont = PageGeometry::textFont(base);
+        listFont = PageGeometry::textFont(base, paper);
         headerHeight = lineHeight(titleFont) + lineHeight(artistFont) + 0.6 * base;
         footerHeight = lineHeight(footerFont) + 0.6 * base;
         listLineHeight = std::ceil(1.5 * QFontMetricsF(listFont).height());
@@ -120,7 +122,7 @@ Layout layOut(const SheetDocument& document, const Frame& frame) {
             qreal y = sheet.header ? frame.headerHeight : 0;
             const QList<ChordSheetRow>& rows = pages[p].rows;
             for (qsizetype r = 0; r < rows.size(); ++r) {
-                const PageGeometry::Row geometry = PageGeometry::row(rows[r], frame.width);
+                const PageGeometry::Row geometry = PageGeometry::row(rows[r], frame.width, paper);
                 if (y + geometry.height > frame.contentBottom() && !sheet.rows.isEmpty()) {
                     // Empty lines at a page's end are not worth a sheet of their own.
                     if (std::all_of(rows.begin() + r, rows.end(), isEmptyText))
@@ -188,13 +190,13 @@ void paintRow(QPainter& painter, const PlacedRow& placed, qreal width) {
     painter.setPen(textColour);
     switch (row.kind) {
     case ChordSheetRow::Kind::Comment:
-        drawWrapped(painter, row.text, PageGeometry::textFont(row.fontSize), g.textBox);
+        drawWrapped(painter, row.text, PageGeometry::textFont(row.fontSize, paper), g.textBox);
         break;
     case ChordSheetRow::Kind::TextTable:
         drawTableBorder(painter, width, g.height);
         painter.fillRect(QRectF(0, lw, lw, g.height - 2 * lw), lineColour);
         painter.fillRect(QRectF(width - lw, lw, lw, g.height - 2 * lw), lineColour);
-        drawWrapped(painter, row.text, PageGeometry::textFont(row.fontSize), g.textBox);
+        drawWrapped(painter, row.text, PageGeometry::textFont(row.fontSize, paper), g.textBox);
         break;
     case ChordSheetRow::Kind::ChordTable: {
         drawTableBorder(painter, width, g.height);

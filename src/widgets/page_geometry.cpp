@@ -18,9 +18,11 @@ int PageGeometry::pixelSize(qreal size) {
     return std::max(1, int(std::lround(size)));
 }
 
-QFont PageGeometry::textFont(qreal size) {
+QFont PageGeometry::textFont(qreal size, Medium medium) {
     QFont font = QGuiApplication::font();
     font.setPixelSize(pixelSize(size));
+    if (medium == Medium::Paper)
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     return font;
 }
 
@@ -91,12 +93,13 @@ PageGeometry::ChordCell PageGeometry::chordCell(const QStringList& slotTexts, qr
     return cell;
 }
 
-PageGeometry::Row PageGeometry::row(const ChordSheetRow& source, qreal width) {
+PageGeometry::Row PageGeometry::row(const ChordSheetRow& source, qreal width, Medium medium) {
     Row result;
     result.pixelSize = pixelSize(source.fontSize);
     switch (source.kind) {
     case ChordSheetRow::Kind::Comment: {
-        const qreal textHeight = wrappedTextHeight(source.text, textFont(source.fontSize), width);
+        const qreal textHeight =
+            wrappedTextHeight(source.text, textFont(source.fontSize, medium), width);
         result.textBox = QRectF(0, commentMargin, width, textHeight);
         result.height = textHeight + 2 * commentMargin;
         return result;
@@ -104,7 +107,7 @@ PageGeometry::Row PageGeometry::row(const ChordSheetRow& source, qreal width) {
     case ChordSheetRow::Kind::TextTable: {
         const qreal textWidth = width - 2 * lineWidth - 2 * cellPadding;
         const qreal textHeight =
-            wrappedTextHeight(source.text, textFont(source.fontSize), textWidth);
+            wrappedTextHeight(source.text, textFont(source.fontSize, medium), textWidth);
         result.columnWidth = width - 2 * lineWidth;
         result.textBox =
             QRectF(lineWidth + cellPadding, lineWidth + cellPadding, textWidth, textHeight);

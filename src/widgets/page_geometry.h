@@ -70,8 +70,11 @@ public:
     static qreal baseFontSize(qreal width, qreal zoom = 1.0);
     // Text is drawn at whole pixel sizes.
     static int pixelSize(qreal size);
-    // The sheet's text font (the application's) at a size.
-    static QFont textFont(qreal size);
+    // The sheet's text font (the application's) at a size. On paper, text is set without
+    // ligatures or substituted glyphs, so that every glyph in the file reads back as the
+    // characters typed ("fi", not "ﬁ").
+    enum class Medium { Screen, Paper };
+    static QFont textFont(qreal size, Medium medium = Medium::Screen);
     // The chord names' font, bold in the "chords" face.
     static QFont chordFont(int pixelSize);
     // Height of the default text line, which sets a blank cell's height.
@@ -84,7 +87,7 @@ public:
     // The names of a chord cell whose padded area is `width` wide.
     static ChordCell chordCell(const QStringList& slotTexts, qreal fontSize, qreal width);
     // A row drawn `width` wide.
-    static Row row(const ChordSheetRow& row, qreal width);
+    static Row row(const ChordSheetRow& row, qreal width, Medium medium = Medium::Screen);
     // What the row takes on the page, rounded up to whole units as the view stacks them.
     static qreal rowHeight(const ChordSheetRow& row, qreal width);
 
