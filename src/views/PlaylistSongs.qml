@@ -25,6 +25,9 @@ ScreenPage {
             objectName: "editAction"
             iconText: Icons.edit
             onClicked: playlistSongsModel.editPlaylist()
+        },
+        PrintAction {
+            output: playlistSongsModel.sheetOutput
         }
     ]
 

@@ -28,6 +28,9 @@ ScreenPage {
             objectName: "editAction"
             iconText: Icons.edit
             onClicked: viewSongModel.edit()
+        },
+        PrintAction {
+            output: viewSongModel.sheetOutput
         }
     ]
 

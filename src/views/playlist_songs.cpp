@@ -18,7 +18,13 @@ PlaylistSongs::PlaylistSongs(SongService& songService, PlaylistService& playlist
     : ScreenModel(navigator, snackBar, LoadPolicy::repeating(ScreenPause::list), parent)
     , m_songService(songService)
     , m_playlistService(playlistService)
-    , m_songs(this) {
+    , m_songs(this)
+    , m_sheetOutput(
+          snackBar,
+          [this] {
+              return SheetDocuments::forPlaylist(m_songService, m_playlistService, m_playlist);
+          },
+          [this] { return m_playlist.name; }, this) {
     // Every key is rewritten, which also closes the gaps that song deletions left. No load is
     // started: the cycle reads the order back, also the stored one after a failed write (the
     // change stamp moves with every write, failed ones too).

@@ -21,7 +21,13 @@ ViewPlaylistSong::ViewPlaylistSong(SongService& songService, PlaylistService& pl
     : ChordSheetViewer(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
     , m_songService(songService)
     , m_playlistService(playlistService)
-    , m_relationService(relationService) {
+    , m_relationService(relationService)
+    , m_sheetOutput(
+          snackBar,
+          [this]() -> QCoro::Task<SheetDocument> {
+              co_return SheetDocument::forSong(m_song, int(m_relation.songKey), m_playlist.name);
+          },
+          [this] { return m_song.songName; }, this) {
     connect(this, &ChordSheetViewer::currentPageChanged, this,
             &ViewPlaylistSong::nextSongNoteChanged);
     connect(this, &ChordSheetViewer::pagesChanged, this, &ViewPlaylistSong::nextSongNoteChanged);

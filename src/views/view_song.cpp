@@ -15,7 +15,11 @@ ViewSong::ViewSong(QObject* parent)
 ViewSong::ViewSong(SongService& songService, Navigator& navigator, SnackBarHost& snackBar,
                    QObject* parent)
     : ChordSheetViewer(navigator, snackBar, LoadPolicy::once(ScreenPause::detail), parent)
-    , m_songService(songService) {}
+    , m_songService(songService)
+    , m_sheetOutput(
+          snackBar,
+          [this]() -> QCoro::Task<SheetDocument> { co_return SheetDocument::forSong(m_song); },
+          [this] { return m_song.songName; }, this) {}
 
 void ViewSong::takeArgument(const QVariant& argument) {
     m_songId = argument.toString();

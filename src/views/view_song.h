@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/song.h"
+#include "print/sheet_output.h"
 #include "views/chord_sheet_viewer.h"
 
 class SongService;
@@ -11,6 +12,7 @@ class ViewSong : public ChordSheetViewer {
     Q_OBJECT
     QML_NAMED_ELEMENT(ViewSongModel)
     Q_PROPERTY(QString title READ title NOTIFY songChanged)
+    Q_PROPERTY(SheetOutput* sheetOutput READ sheetOutput CONSTANT)
 
 public:
     explicit ViewSong(QObject* parent = nullptr);
@@ -20,6 +22,8 @@ public:
     QString songId() const { return m_songId; }
     const Song& song() const { return m_song; }
     QString title() const;
+    // The print action: the song as the viewer shows it.
+    SheetOutput* sheetOutput() { return &m_sheetOutput; }
 
     // Lays out the held song for the window as it is now, with key shift 0.
     void getChords();
@@ -38,4 +42,5 @@ private:
     SongService& m_songService;
     QString m_songId;
     Song m_song;
+    SheetOutput m_sheetOutput;
 };
