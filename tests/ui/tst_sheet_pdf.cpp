@@ -3,12 +3,15 @@
 #include "models/song.h"
 #include "print/sheet_document.h"
 #include "print/sheet_painter.h"
+#include "ui_fixture.h"
+#include "views/playlist_songs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +32,8 @@ private slots:
     void longPageContinuesWithEveryRow();
     void paperOfTheLocale_data();
     void paperOfTheLocale();
+
+    void setSavedFromItsScreen();
 
     void commandLine_data();
     void commandLine();
@@ -243,6 +248,40 @@ void TestSheetPdf::paperOfTheLocale() {
     QFETCH(QString, locale);
     QFETCH(QPageSize::PageSizeId, size);
     QCOMPARE(SheetPainter::pageSizeForLocale(QLocale(locale)).id(), size);
+}
+
+// The playlist songs screen's action: the set read afresh, in its order and keys.
+void TestSheetPdf::setSavedFromItsScreen() {
+    ScreenStore store;
+    store.songs.createSong("s1", "Morning Road", "The Pines", "[C|G/B]\nfirst verse");
+    store.songs.createSong("s2", "夜明けの歌", "山田太郎", "[Bm7b5/F]\n今日もまた歌を歌おう");
+    store.db.drain();
+    store.playlists.createPlaylist("p1", "金曜ライブ",
+                                   {Song{"s2", "夜明けの歌", "山田太郎", QString()},
+                                    Song{"s1", "Morning Road", "The Pines", QString()}});
+    store.db.drain();
+    store.relations.updateSongKey("p1", "s2", -2);
+    settle(store.db);
+
+    PlaylistSongs model(store.songs, store.playlists, store.navigator, store.snackBar);
+    model.setArgument(QStringLiteral("p1"));
+    model.start();
+    QTRY_COMPARE(model.title(), QStringLiteral("金曜ライブ"));
+    QCOMPARE(model.sheetOutput()->suggestedFile().fileName(), QStringLiteral("金曜ライブ.pdf"));
+
+    const QString path = m_dir->filePath(QStringLiteral("set.pdf"));
+    QSignalSpy saved(model.sheetOutput(), &SheetOutput::saved);
+    model.sheetOutput()->savePdf(QUrl::fromLocalFile(path));
+    QTRY_COMPARE(saved.size(), 1);
+    QVERIFY(model.sheetOutput()->exists(QUrl::fromLocalFile(path)));
+    const QString cover = words(text(path, 1, 1, true));
+    QVERIFY2(QRegularExpression(QStringLiteral("1\\. 夜明けの歌 山田太郎 -2 2 "
+                                               "2\\. Morning Road The Pines 3"))
+                 .match(cover)
+                 .hasMatch(),
+             qPrintable(cover));
+    QVERIFY2(words(text(path, 2, 2)).contains(QStringLiteral("Am7b5/D# 今日もまた歌を歌おう")),
+             qPrintable(text(path, 2, 2)));
 }
 
 void TestSheetPdf::commandLine_data() {
