@@ -9,15 +9,6 @@
 #include <QCoroFuture>
 #include <QHash>
 
-QString SheetDocument::fileName() const {
-    QString name = cover || songs.isEmpty() ? setName : songs.first().name;
-    // A name is no path: separators would send the file elsewhere.
-    name.replace(u'/', u'_').replace(u'\\', u'_');
-    if (name.trimmed().isEmpty())
-        name = QStringLiteral("verlume");
-    return name + QStringLiteral(".pdf");
-}
-
 SheetDocument SheetDocument::forSong(const Song& song, int keyShift, const QString& setName) {
     SheetDocument document;
     document.setName = setName;

@@ -26,9 +26,6 @@ struct SheetDocument {
     bool cover = false;
     QList<SheetSong> songs;
 
-    // "<name>.pdf", the name offered when saving.
-    QString fileName() const;
-
     static SheetDocument forSong(const Song& song, int keyShift = 0,
                                  const QString& setName = QString());
 };

@@ -19,6 +19,8 @@ AppBarIconButton {
     Menu {
         id: menu
         objectName: "printMenu"
+        // Under the button, ending at its right edge, clear of its tooltip.
+        x: action.width - width
         y: action.height
 
         MenuItem {
