@@ -40,12 +40,28 @@ void SheetOutput::print() {
     printDocument();
 }
 
+// Reads the document; a failed read is said at the window's bottom and gives nothing.
+QCoro::Task<std::optional<SheetDocument>> SheetOutput::read() {
+    QPointer<SheetOutput> self(this);
+    std::optional<SheetDocument> document;
+    try {
+        auto pending = m_source();
+        document = co_await pending;
+    } catch (...) {
+        if (self)
+            m_snackBar.showError(QStringLiteral("曲を読み込めませんでした"));
+        co_return std::nullopt;
+    }
+    co_return self ? document : std::nullopt;
+}
+
 QCoro::Task<> SheetOutput::saveTo(QString path) {
     QPointer<SheetOutput> self(this);
-    auto pending = m_source();
-    const SheetDocument document = co_await pending;
-    if (!self)
+    auto pending = read();
+    const std::optional<SheetDocument> loaded = co_await pending;
+    if (!self || !loaded)
         co_return;
+    const SheetDocument& document = *loaded;
     const QString failure = SheetPainter::writePdf(document, path, SheetPainter::defaultPageSize());
     if (!failure.isEmpty()) {
         m_snackBar.showError(failure);
@@ -57,10 +73,11 @@ QCoro::Task<> SheetOutput::saveTo(QString path) {
 
 QCoro::Task<> SheetOutput::printDocument() {
     QPointer<SheetOutput> self(this);
-    auto pending = m_source();
-    const SheetDocument document = co_await pending;
-    if (!self)
+    auto pending = read();
+    const std::optional<SheetDocument> loaded = co_await pending;
+    if (!self || !loaded)
         co_return;
+    const SheetDocument& document = *loaded;
     // Qt's print dialog is a widget: it needs the program to run as a QApplication.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         m_snackBar.showError(QStringLiteral("印刷ダイアログを開けません"));

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class SnackBarHost;
 
@@ -40,6 +41,7 @@ signals:
     void printed();
 
 private:
+    QCoro::Task<std::optional<SheetDocument>> read();
     QCoro::Task<> saveTo(QString path);
     QCoro::Task<> printDocument();
 
