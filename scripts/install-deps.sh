@@ -15,6 +15,8 @@ packages=(
     desktop-file-utils appstream
     # dbus-daemon: the screen-saver tests run their own session bus.
     dbus
+    # pdftotext, pdfinfo and pdffonts read the printed sheets in the tests.
+    poppler-utils
     # The desktop's own file dialogs (GTK) where the desktop asks for them.
     qt6-gtk-platformtheme
     # Sharing the current page on the local network: Qt's HTTP and WebSocket servers, QR codes.

@@ -6,7 +6,7 @@
 #include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -24,7 +24,8 @@ int main(int argc, char* argv[]) {
     if (CommandLine::refuseWithoutDisplay(argc, argv))
         return 1;
 
-    QGuiApplication app(argc, argv);
+    // A widget application, so that printing can show Qt's print dialog.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Verlume"));
     QGuiApplication::setOrganizationName(QStringLiteral("Verlume"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Verlume"));

@@ -8,6 +8,7 @@
 #include "app/ui_helpers.h"
 #include "util/chord_source_util.h"
 #include "widgets/chord_sheet_page_model.h"
+#include "widgets/page_geometry.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     reportChordFace();
 
     QList<ChordSheetPage> pages;
-    ChordSourceUtil::generateChordList(source, pages, height, keyShift, 0.03 * width * zoom);
+    ChordSourceUtil::generateChordList(source, pages, height, keyShift,
+                                       PageGeometry::baseFontSize(width, zoom));
     const QVariantList qmlPages = pagesForQml(pages);
 
     QQmlEngine engine;

@@ -1,23 +1,34 @@
 #include "app/command_line.h"
 
+#include "app/ui_helpers.h"
 #include "app_info.h"
 #include "db/database_provider.h"
 #include "db/storage_error.h"
+#include "models/playlist.h"
+#include "models/song.h"
+#include "print/sheet_document.h"
+#include "print/sheet_painter.h"
 #include "services/app_services.h"
+#include "services/playlist_service.h"
 #include "services/song_csv_transfer.h"
 #include "services/song_file_transfer.h"
+#include "services/song_service.h"
 #include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -139,6 +150,85 @@ QCoro::Task<int> exportChordPro(SongService& songs, QString folder) {
     co_return 0;
 }
 
+// The records called `name`: one is the one meant; none or several are explained, naming what
+// there is to choose from.
+template <typename Record, typename Describe>
+std::optional<Record> pickByName(const QList<Record>& records, const QString& name,
+                                 const QString& what, Describe describe, QString& problem) {
+    QList<Record> exact;
+    QList<Record> near;
+    for (const Record& record : records) {
+        const QString recordName = describe(record, false);
+        if (recordName == name)
+            exact.append(record);
+        else if (recordName.contains(name, Qt::CaseInsensitive))
+            near.append(record);
+    }
+    if (exact.size() == 1)
+        return exact.first();
+    const auto list = [&](const QList<Record>& found) {
+        QStringList names;
+        for (const Record& record : found)
+            names.append(describe(record, true));
+        return names.join(QStringLiteral("\n  "));
+    };
+    if (exact.isEmpty()) {
+        problem = QStringLiteral("「%1」という%2はありません。").arg(name, what);
+        if (!near.isEmpty())
+            problem += QStringLiteral("\n名前にそれを含む%1:\n  %2").arg(what, list(near));
+    } else {
+        problem = QStringLiteral(
+                      "「%1」という%2が %3 つあります。どれか一つだけの名前にしてください:\n  %4")
+                      .arg(name, what)
+                      .arg(exact.size())
+                      .arg(list(exact));
+    }
+    return std::nullopt;
+}
+
+// A song, or a whole playlist in its keys, written to `out` as PDF.
+QCoro::Task<int> writeSheets(AppServices& services, QString out, QString playlistName,
+                             QString songName) {
+    QString problem;
+    SheetDocument document;
+    if (!songName.isNull()) {
+        auto pending = services.songService().getSongs();
+        const SongList songs = co_await pending;
+        const auto song = pickByName(
+            songs, songName, QStringLiteral("曲"),
+            [](const Song& s, bool detailed) {
+                return detailed && !s.artistName.isEmpty()
+                           ? QStringLiteral("%1（%2）").arg(s.songName, s.artistName)
+                           : s.songName;
+            },
+            problem);
+        if (!song) {
+            printError(problem);
+            co_return 1;
+        }
+        document = SheetDocument::forSong(*song);
+    } else {
+        auto pending = services.playlistService().getPlayList();
+        const PlaylistList playlists = co_await pending;
+        const auto playlist = pickByName(
+            playlists, playlistName, QStringLiteral("プレイリスト"),
+            [](const Playlist& p, bool) { return p.name; }, problem);
+        if (!playlist) {
+            printError(problem);
+            co_return 1;
+        }
+        auto pendingDocument = SheetDocuments::forPlaylist(services.songService(),
+                                                           services.playlistService(), *playlist);
+        document = co_await pendingDocument;
+    }
+    const QString failure = SheetPainter::writePdf(document, out, SheetPainter::defaultPageSize());
+    if (!failure.isEmpty()) {
+        printError(failure);
+        co_return 1;
+    }
+    co_return 0;
+}
+
 QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
     int status = 1;
     try {
@@ -156,7 +246,8 @@ QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
 QString helpText() {
     return QStringLiteral(
         "Usage: verlume [--export <file> | --import <file> [<file>...] |\n"
-        "                --export-chordpro <folder>]\n"
+        "                --export-chordpro <folder> |\n"
+        "                --pdf <file> (--playlist <name> | --song <name>)]\n"
         "\n"
         "Verlume keeps guitar chord sheets.\n"
         "Without options, it opens its window, which needs a display.\n"
@@ -179,6 +270,14 @@ QString helpText() {
         "  --export-chordpro <folder>\n"
         "                   Writes every song to <folder> as one ChordPro file a song\n"
         "                   (.cho), replacing files of the same name.\n"
+        "  --pdf <file> --playlist <name>\n"
+        "                   Writes the playlist called <name> to <file> as PDF: a cover\n"
+        "                   sheet with its songs, then every song in the playlist's key.\n"
+        "  --pdf <file> --song <name>\n"
+        "                   Writes the song called <name> to <file> as PDF.\n"
+        "                   The paper is the default printer's, else A4 (Letter where\n"
+        "                   the locale measures in inches). A name that matches no\n"
+        "                   playlist or song, or several, exits with 1 and lists them.\n"
         "  -h, --help       Shows this help.\n"
         "  -v, --version    Shows the version.\n"
         "\n"
@@ -241,7 +340,21 @@ bool CommandLine::wanted(int argc, char** argv) {
 }
 
 int CommandLine::run(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Sheets are drawn with the window's fonts, which need the toolkit's font database but no
+    // display.
+    bool drawing = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        drawing = drawing || argument == "--pdf" || argument.startsWith("--pdf=");
+    }
+    if (drawing)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> application =
+        drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
+    if (drawing)
+        UiSetup::installFonts();
     // The same names as the window's, so that both use the same database file.
     QCoreApplication::setApplicationName(QStringLiteral("Verlume"));
     QCoreApplication::setOrganizationName(QStringLiteral("Verlume"));
@@ -262,8 +375,12 @@ int CommandLine::run(int argc, char** argv) {
                                           QStringLiteral("file"));
     const QCommandLineOption exportChordProOption(QStringLiteral("export-chordpro"), QString(),
                                                   QStringLiteral("folder"));
-    parser.addOptions(
-        {helpOption, versionOption, exportOption, importOption, exportChordProOption});
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"), QString(), QStringLiteral("file"));
+    const QCommandLineOption playlistOption(QStringLiteral("playlist"), QString(),
+                                            QStringLiteral("name"));
+    const QCommandLineOption songOption(QStringLiteral("song"), QString(), QStringLiteral("name"));
+    parser.addOptions({helpOption, versionOption, exportOption, importOption, exportChordProOption,
+                       pdfOption, playlistOption, songOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText() + QStringLiteral("\n(see verlume --help)"));
         return 1;
@@ -275,6 +392,43 @@ int CommandLine::run(int argc, char** argv) {
     if (parser.isSet(versionOption)) {
         print(stdout, QStringLiteral("Verlume %1\n").arg(QStringLiteral(VERLUME_VERSION)));
         return 0;
+    }
+
+    if (parser.isSet(pdfOption) || parser.isSet(playlistOption) || parser.isSet(songOption)) {
+        QString problem;
+        if (!parser.isSet(pdfOption))
+            problem = QStringLiteral("--playlist and --song go with --pdf <file>");
+        else if (parser.isSet(playlistOption) == parser.isSet(songOption))
+            problem = QStringLiteral("give --pdf either --playlist <name> or --song <name>");
+        else if (parser.values(pdfOption).size() > 1 || parser.values(playlistOption).size() > 1 ||
+                 parser.values(songOption).size() > 1)
+            problem = QStringLiteral("give one file and one name only");
+        else if (parser.isSet(exportOption) || parser.isSet(importOption) ||
+                 parser.isSet(exportChordProOption) || !parser.positionalArguments().isEmpty())
+            problem = QStringLiteral("--pdf goes alone with its name");
+        if (!problem.isEmpty()) {
+            printError(problem + QStringLiteral("\n(see verlume --help)"));
+            return 1;
+        }
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+            printError(QStringLiteral("Qt's SQLite driver (QSQLITE) is not installed."));
+            return 1;
+        }
+        const QString out = parser.value(pdfOption);
+        const QString playlistName =
+            parser.isSet(playlistOption) ? parser.value(playlistOption) : QString();
+        const QString songName = parser.isSet(songOption) ? parser.value(songOption) : QString();
+        AppServices services({.reporter = &errorReporter()});
+        QMetaObject::invokeMethod(
+            &app,
+            [&services, out, playlistName, songName] {
+                runAndQuit(services, writeSheets(services, out, playlistName, songName));
+            },
+            Qt::QueuedConnection);
+        QuitOnSignal::install();
+        const int status = app.exec();
+        services.shutDown();
+        return status;
     }
 
     const bool exporting = parser.isSet(exportOption);

@@ -44,6 +44,9 @@ ScreenPage {
             suggestedName: playlistSongsModel.chordProFileName
             enabled: playlistSongsModel.title.length > 0
             onSaveTo: (path) => playlistSongsModel.exportChordPro(path, AppSettings.chordSpelling)
+        },
+        PrintAction {
+            output: playlistSongsModel.sheetOutput
         }
     ]
 

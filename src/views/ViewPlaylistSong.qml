@@ -41,6 +41,9 @@ ScreenPage {
             objectName: "keyAction"
             iconText: Icons.settings
             onClicked: keyDialog.open()
+        },
+        PrintAction {
+            output: viewerModel.sheetOutput
         }
     ]
 

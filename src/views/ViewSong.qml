@@ -38,6 +38,9 @@ ScreenPage {
             suggestedName: viewSongModel.chordProFileName
             enabled: viewSongModel.title.length > 0
             onSaveTo: (path) => viewSongModel.exportChordPro(path)
+        },
+        PrintAction {
+            output: viewSongModel.sheetOutput
         }
     ]
 

@@ -2,6 +2,7 @@
 
 #include "views/page_fit.h"
 #include "widgets/chord_sheet_page_model.h"
+#include "widgets/page_geometry.h"
 
 #include <cmath>
 #include <limits>
@@ -93,7 +94,7 @@ void ChordSheetPages::layOut(const QString& source, int keyShift) {
 }
 
 void ChordSheetPages::build() {
-    const qreal normalFont = baseFontFactor * m_layoutSize.width();
+    const qreal normalFont = PageGeometry::baseFontSize(m_layoutSize.width());
     const qreal pageHeight = m_layoutSize.height();
     QList<ChordSheetPage> pages;
     ChordSourceUtil::generateChordList(m_source, pages, pageHeight, m_keyShift,

@@ -55,8 +55,6 @@ class ChordSheetPages : public QObject {
     Q_PROPERTY(bool moreBelow READ moreBelow NOTIFY positionChanged)
 
 public:
-    static constexpr qreal baseFontFactor = 0.03;
-
     explicit ChordSheetPages(QObject* parent = nullptr);
 
     const QList<ChordSheetPage>& pages() const { return m_pages; }
@@ -86,8 +84,8 @@ public:
     }
 
     // Lays out `source` in `keyShift` for the window as it is now: page height the window's
-    // height, base font size 0.03 of its width times the zoom. Later window sizes do not change
-    // it.
+    // height, base font size from its width (PageGeometry::baseFontSize) times the zoom. Later
+    // window sizes do not change it.
     void layOut(const QString& source, int keyShift);
 
     Q_INVOKABLE void setNext();

@@ -32,7 +32,8 @@ QCoro::Task<> EditPlaylist::_loadData() {
     const std::optional<SongList> choices = co_await pendingChoices;
     if (!choices)
         co_return;
-    auto pendingChosen = whileAlive(services().songService().getSongTitlesByPlaylistId(m_playlistId));
+    auto pendingChosen =
+        whileAlive(services().songService().getSongTitlesByPlaylistId(m_playlistId));
     const std::optional<SongList> chosen = co_await pendingChosen;
     if (!chosen)
         co_return;

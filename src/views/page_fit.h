@@ -2,9 +2,8 @@
 
 #include "util/chord_source_util.h"
 
-// How tall a laid-out page is when drawn, and the size at which it fits a page area. The
-// measures follow widgets/ChordSheetPageView.qml: the same fonts, paddings, margins and lines.
-// Needs a QGuiApplication (fonts).
+// How tall a laid-out page is when drawn, and the size at which it fits a page area, measured
+// with the page view's own geometry (PageGeometry). Needs a QGuiApplication (fonts).
 namespace PageFit {
 
 inline constexpr qreal smallest = 0.5;

@@ -14,7 +14,13 @@
 
 PlaylistSongs::PlaylistSongs(QObject* parent)
     : ScreenModel(LoadPolicy::repeating(ScreenPause::list), parent)
-    , m_songs(this) {
+    , m_songs(this)
+    , m_sheetOutput([this]() -> SnackBarHost& { return snackBar(); },
+                    [this] {
+                        return SheetDocuments::forPlaylist(
+                            services().songService(), services().playlistService(), m_playlist);
+                    },
+                    [this] { return m_playlist.name; }, this) {
     // Every key is rewritten, which also closes the gaps that song deletions left. No load is
     // started: the cycle reads the order back, also the stored one after a failed write (the
     // change stamp moves with every write, failed ones too).

@@ -2,6 +2,7 @@
 
 #include "db/change_stamp.h"
 #include "models/playlist.h"
+#include "print/sheet_output.h"
 #include "util/chord_source_util.h"
 #include "views/screen_model.h"
 #include "views/song_list_model.h"
@@ -20,6 +21,7 @@ class PlaylistSongs : public ScreenModel {
     Q_PROPERTY(SongListModel* songs READ songs CONSTANT)
     // Changes whenever a load brings other key shifts; rows read them through keyShiftText.
     Q_PROPERTY(int keyShiftsRevision READ keyShiftsRevision NOTIFY keyShiftsChanged)
+    Q_PROPERTY(SheetOutput* sheetOutput READ sheetOutput CONSTANT)
 
 public:
     explicit PlaylistSongs(QObject* parent = nullptr);
@@ -28,6 +30,8 @@ public:
     const Playlist& playlist() const { return m_playlist; }
     QString title() const { return m_playlist.name; }
     SongListModel* songs() { return &m_songs; }
+    // The print action: the whole set, read afresh, each song in its key shift.
+    SheetOutput* sheetOutput() { return &m_sheetOutput; }
 
     int keyShiftsRevision() const { return m_keyShiftsRevision; }
     // The row's key shift in this playlist, "+3" or "-2"; empty for 0.
@@ -65,4 +69,5 @@ private:
     QHash<QString, qint64> m_keys; // songId -> key shift
     int m_keyShiftsRevision = 0;
     bool m_left = false; // the playlist went and the screen went back to the list
+    SheetOutput m_sheetOutput;
 };

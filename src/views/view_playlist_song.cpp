@@ -12,7 +12,13 @@
 
 ViewPlaylistSong::ViewPlaylistSong(QObject* parent)
     : ScreenModel(LoadPolicy::once(ScreenPause::detail), parent)
-    , m_sheet(this) {
+    , m_sheet(this)
+    , m_sheetOutput([this]() -> SnackBarHost& { return snackBar(); },
+                    [this]() -> QCoro::Task<SheetDocument> {
+                        co_return SheetDocument::forSong(m_song, int(m_relation.songKey),
+                                                         m_playlist.name);
+                    },
+                    [this] { return m_song.songName; }, this) {
     connect(&m_sheet, &ChordSheetPages::currentPageChanged, this,
             &ViewPlaylistSong::nextSongNoteChanged);
     connect(&m_sheet, &ChordSheetPages::pagesChanged, this, &ViewPlaylistSong::nextSongNoteChanged);

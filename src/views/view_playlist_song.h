@@ -3,6 +3,7 @@
 #include "models/playlist.h"
 #include "models/relate_song_to_playlist.h"
 #include "models/song.h"
+#include "print/sheet_output.h"
 #include "views/chord_sheet_pages.h"
 #include "views/screen_model.h"
 
@@ -21,6 +22,7 @@ class ViewPlaylistSong : public ScreenModel {
     Q_PROPERTY(QString keyShiftText READ keyShiftText NOTIFY loaded)
     // On the last page of a song, the next song's name (and its key shift); empty otherwise.
     Q_PROPERTY(QString nextSongNote READ nextSongNote NOTIFY nextSongNoteChanged)
+    Q_PROPERTY(SheetOutput* sheetOutput READ sheetOutput CONSTANT)
 
 public:
     static constexpr int minKey = -7;
@@ -37,6 +39,8 @@ public:
     const Playlist& playlist() const { return m_playlist; }
     const RelateSongToPlaylist& relation() const { return m_relation; }
     QString title() const;
+    // The print action: the song in the key shift the playlist keeps for it.
+    SheetOutput* sheetOutput() { return &m_sheetOutput; }
     QString keyShiftText() const { return signedShift(int(m_relation.songKey)); }
     QString nextSongNote() const;
     // The next song's membership, once read; its key shift is 0 until then.
@@ -91,4 +95,5 @@ private:
     RelateSongToPlaylist m_relation;
     RelateSongToPlaylist m_nextRelation;
     int m_keyShift = 0;
+    SheetOutput m_sheetOutput;
 };

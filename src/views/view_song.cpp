@@ -13,7 +13,11 @@
 
 ViewSong::ViewSong(QObject* parent)
     : ScreenModel(LoadPolicy::once(ScreenPause::detail), parent)
-    , m_sheet(this) {}
+    , m_sheet(this)
+    , m_sheetOutput(
+          [this]() -> SnackBarHost& { return snackBar(); },
+          [this]() -> QCoro::Task<SheetDocument> { co_return SheetDocument::forSong(m_song); },
+          [this] { return m_song.songName; }, this) {}
 
 void ViewSong::takeArgument(const QVariant& argument) {
     m_songId = argument.toString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/song.h"
+#include "print/sheet_output.h"
 #include "views/chord_sheet_pages.h"
 #include "views/screen_model.h"
 
@@ -13,6 +14,7 @@ class ViewSong : public ScreenModel {
     // The song laid out in pages, and the reader's place in them.
     Q_PROPERTY(ChordSheetPages* sheet READ sheet CONSTANT)
     Q_PROPERTY(QString chordProFileName READ chordProFileName NOTIFY songChanged)
+    Q_PROPERTY(SheetOutput* sheetOutput READ sheetOutput CONSTANT)
 
 public:
     explicit ViewSong(QObject* parent = nullptr);
@@ -21,6 +23,8 @@ public:
     QString songId() const { return m_songId; }
     const Song& song() const { return m_song; }
     QString title() const;
+    // The print action: the song as the viewer shows it.
+    SheetOutput* sheetOutput() { return &m_sheetOutput; }
 
     // Lays out the held song for the window as it is now, with key shift 0.
     void getChords();
@@ -44,4 +48,5 @@ private:
     ChordSheetPages m_sheet;
     QString m_songId;
     Song m_song;
+    SheetOutput m_sheetOutput;
 };

@@ -15,13 +15,13 @@ Item {
     readonly property alias rows: rowColumn
 
     readonly property color lineColor: Theme.sheetLine
-    readonly property real lineWidth: 1
-    readonly property real cellPadding: 5
-    readonly property real commentMargin: 5
+    // The page's geometry is PageGeometry's, shared with the paper painter.
+    readonly property real lineWidth: PageGeometry.lineWidth
+    readonly property real cellPadding: PageGeometry.cellPadding
+    readonly property real commentMargin: PageGeometry.commentMargin
 
-    // Font sizes arrive in logical pixels; Qt Quick takes whole pixel sizes.
     function pixelSize(size) {
-        return Math.max(1, Math.round(size))
+        return PageGeometry.pixelSizeOf(size)
     }
 
     implicitHeight: page ? page.height : 0
@@ -189,7 +189,7 @@ Item {
         required property var sheet
         required property var row
         readonly property int columns: row.columnCount
-        readonly property real columnWidth: (width - (columns + 1) * sheet.lineWidth) / columns
+        readonly property real columnWidth: PageGeometry.columnWidthOf(width, columns)
         // The row is as tall as its tallest cell; every cell is centred in it.
         property real cellsHeight: 0
 
@@ -265,74 +265,18 @@ Item {
         }
     }
 
-    // Side by side, the slots spread over the padded width: the first at the left edge, the last
-    // ending at the right edge, equal gaps between; empty slots have no width but keep their
-    // place. ChordCellFitter picks the cell's font size, shrinking it only as far as the names
-    // need to stay a quarter em apart, and stacks them one per line when even its smallest size
-    // would not keep them apart.
+    // PageGeometry places the names: side by side spread over the padded width with equal gaps,
+    // at the row's size or smaller, or one per line when they cannot stay apart.
     component ChordCell: Item {
         id: chordCell
 
         required property var sheet
         required property var cell
-        readonly property var fit: ChordCellFitter.fit(cell.slotTexts, cell.fontSize,
-                                                       slotArea.width)
-        readonly property bool stacked: fit.stacked
-        property var slotWidths: []
-        property var slotHeights: []
-        readonly property real slotsWidth: slotWidths.reduce((sum, w) => sum + w, 0)
-        readonly property int gapCount: Math.max(0, slotWidths.length - 1)
-        readonly property real gap: gapCount === 0 ? 0
-                                    : Math.max(0, (slotArea.width - slotsWidth) / gapCount)
-        // Stacked names keep the same air between their lines as side by side.
-        readonly property real lineGap: ChordCellFitter.minimumGapEm * fit.pixelSize
-        // Side by side: the tallest name. Stacked: the names' lines one under the other.
-        readonly property real slotsHeight: {
-            let total = 0
-            let tallest = 0
-            for (let i = 0; i < slotHeights.length; ++i) {
-                tallest = Math.max(tallest, slotHeights[i])
-                if (slotWidths[i] > 0)
-                    total += (total > 0 ? lineGap : 0) + slotHeights[i]
-            }
-            return stacked ? total : tallest
-        }
-
-        function measureSlots() {
-            const widths = []
-            const heights = []
-            for (let i = 0; i < slotRepeater.count; ++i) {
-                const slot = slotRepeater.itemAt(i)
-                widths.push(slot ? slot.implicitWidth : 0)
-                heights.push(slot ? slot.implicitHeight : 0)
-            }
-            slotWidths = widths
-            slotHeights = heights
-        }
-
-        function slotX(i) {
-            if (stacked)
-                return 0
-            let x = 0
-            for (let k = 0; k < i && k < slotWidths.length; ++k)
-                x += slotWidths[k] + gap
-            return x
-        }
-
-        // Empty slots take no line of a stack.
-        function slotY(i) {
-            if (!stacked)
-                return 0
-            let y = 0
-            for (let k = 0; k < i && k < slotWidths.length; ++k) {
-                if (slotWidths[k] > 0)
-                    y += slotHeights[k] + lineGap
-            }
-            return y
-        }
+        readonly property var geometry: PageGeometry.cellLayout(cell.slotTexts, cell.fontSize,
+                                                                slotArea.width)
 
         objectName: "chordCell"
-        implicitHeight: slotsHeight + 2 * sheet.cellPadding
+        implicitHeight: geometry.height + 2 * sheet.cellPadding
 
         Item {
             id: slotArea
@@ -340,10 +284,9 @@ Item {
             x: chordCell.sheet.cellPadding
             y: chordCell.sheet.cellPadding
             width: chordCell.width - 2 * chordCell.sheet.cellPadding
-            height: chordCell.slotsHeight
+            height: chordCell.geometry.height
 
             Repeater {
-                id: slotRepeater
                 model: chordCell.cell.slotTexts
 
                 Text {
@@ -351,19 +294,14 @@ Item {
                     required property int index
 
                     objectName: "chordSlot"
-                    x: chordCell.slotX(index)
-                    y: chordCell.slotY(index)
+                    x: chordCell.geometry.places[index].x
+                    y: chordCell.geometry.places[index].y
                     text: modelData
                     color: Theme.chordText
                     font.family: "chords"
                     font.weight: Font.Bold
-                    font.pixelSize: chordCell.fit.pixelSize
-                    onImplicitWidthChanged: chordCell.measureSlots()
-                    onImplicitHeightChanged: chordCell.measureSlots()
+                    font.pixelSize: chordCell.geometry.pixelSize
                 }
-
-                onItemAdded: chordCell.measureSlots()
-                onItemRemoved: chordCell.measureSlots()
             }
         }
     }

@@ -21,6 +21,7 @@ QtObject {
     readonly property string listNumbered: "\ue242"
     readonly property string menu: "\ue5d2"
     readonly property string musicNote: "\ue405"
+    readonly property string print: "\ue8ad"
     readonly property string remove: "\ue15b"
     readonly property string save: "\ue161"
     readonly property string search: "\ue8b6"

@@ -4,7 +4,9 @@
 #include "util/chord_source_util.h"
 #include "widgets/chord_cell_fit.h"
 #include "widgets/chord_sheet_page_model.h"
+#include "widgets/page_geometry.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -72,6 +74,8 @@ private slots:
     void chordNamesKeepApart_data();
     void chordNamesKeepApart();
     void chordNamesGrowWithZoom();
+    void drawnAsBefore_data();
+    void drawnAsBefore();
 
 private:
     // A page of markup drawn in a white window of the given size, laid out as the viewers do.
@@ -557,6 +561,103 @@ void TestChordSheetPageView::chordNamesGrowWithZoom() {
     QVERIFY2(
         lastHeight >= 1.5 * firstHeight,
         qPrintable(QStringLiteral("%1 at 100 %, %2 at 300 %").arg(firstHeight).arg(lastHeight)));
+}
+
+namespace {
+
+// Every piece of a drawn page that has a place: its scene box, and for texts their size and text.
+QString describeDrawing(QQuickItem* root) {
+    static const QStringList names{QStringLiteral("commentLine"),  QStringLiteral("commentText"),
+                                   QStringLiteral("textTable"),    QStringLiteral("textCell"),
+                                   QStringLiteral("textCellText"), QStringLiteral("chordTable"),
+                                   QStringLiteral("tableLine"),    QStringLiteral("chordCell"),
+                                   QStringLiteral("blankCell"),    QStringLiteral("chordSlotArea"),
+                                   QStringLiteral("chordSlot")};
+    QStringList lines;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (names.contains(item->objectName()) && item->isVisible()) {
+            const QRectF r = sceneRect(item);
+            QString line = QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(item->objectName())
+                               .arg(r.x(), 0, 'f', 2)
+                               .arg(r.y(), 0, 'f', 2)
+                               .arg(r.width(), 0, 'f', 2)
+                               .arg(r.height(), 0, 'f', 2);
+            if (item->property("font").isValid()) {
+                line += QStringLiteral(" %1px \"%2\"")
+                            .arg(item->property("font").value<QFont>().pixelSize())
+                            .arg(item->property("text").toString());
+            }
+            lines.append(line);
+        }
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(root);
+    // Scene order, so that the creation order of delegates does not matter.
+    std::sort(lines.begin(), lines.end());
+    return lines.join(u'\n') + u'\n';
+}
+
+// Comments, wrapped Japanese text, short and long names side by side, shrunk and stacked, empty
+// slots, a five-part group and a table of more than eight groups.
+const QString drawingFixture =
+    QStringLiteral("{comment:イントロ 4小節}\n"
+                   "[C|G|Am|F][Dm7/G][|||E7][C#m7-5|F#7/A#|Bm7b5/F|Gsus4][][Am]\n"
+                   "今日もまた歌を歌おう 明日の朝まで 声が枯れるまで ずっと歌い続けよう\n"
+                   "[A|B|C|D|E][F#m7-5/C#||G#7sus4|][C][D][E][F][G][A][B]\n"
+                   "{comment:サビ}\n"
+                   "\n"
+                   "[Bbmaj7|D#dim7|F#m7-5|C#7sus4]\n");
+
+} // namespace
+
+void TestChordSheetPageView::drawnAsBefore_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("zoom");
+    QTest::newRow("wide") << 1200 << 1.0;
+    QTest::newRow("narrow, zoomed") << 520 << 1.5;
+}
+
+// The page as the view drew it before its geometry moved out of QML, box for box.
+void TestChordSheetPageView::drawnAsBefore() {
+    QFETCH(int, width);
+    QFETCH(qreal, zoom);
+
+    const auto page = show(drawingFixture, width, 900, 0.03 * width * zoom);
+    QVERIFY(page);
+    const QString drawn = describeDrawing(page->view.get());
+
+    const QString name = QStringLiteral("page_drawing_%1.txt").arg(width);
+    QFile expectedFile(QStringLiteral(VERLUME_TEST_DATA "/") + name);
+    const bool opened = expectedFile.open(QIODevice::ReadOnly);
+    const QString expected = QString::fromUtf8(expectedFile.readAll());
+    if (drawn != expected) {
+        // Left beside the test, to compare line by line.
+        QFile actual(name + QStringLiteral(".actual"));
+        if (actual.open(QIODevice::WriteOnly))
+            actual.write(drawn.toUtf8());
+    }
+    QVERIFY2(opened, qPrintable(expectedFile.fileName()));
+    QCOMPARE(drawn, expected);
+
+    // The paper painter stacks the rows at the heights the view draws them.
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(drawingFixture, pages, 900, 0, 0.03 * width * zoom);
+    QList<QQuickItem*> rows =
+        page->view->findChild<QQuickItem*>(QStringLiteral("pageRows"))->childItems();
+    rows.removeIf([](const QQuickItem* row) { return row->height() <= 0; });
+    std::sort(rows.begin(), rows.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    QCOMPARE(rows.size(), pages[0].rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const PageGeometry::Row geometry = PageGeometry::row(pages[0].rows[i], width);
+        QVERIFY2(near(rows[i]->height(), geometry.height),
+                 qPrintable(QStringLiteral("row %1: drawn %2, measured %3")
+                                .arg(i)
+                                .arg(rows[i]->height())
+                                .arg(geometry.height)));
+    }
 }
 
 QTEST_MAIN(TestChordSheetPageView)

@@ -1,0 +1,99 @@
+#include "print/sheet_output.h"
+
+#include "app/snack_bar_host.h"
+#include "print/sheet_painter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+SheetOutput::SheetOutput(Bar snackBar, Source source, Name name, QObject* parent)
+    : QObject(parent)
+    , m_snackBar(std::move(snackBar))
+    , m_source(std::move(source))
+    , m_name(std::move(name)) {}
+
+QUrl SheetOutput::suggestedFile() const {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = m_name();
+    name.replace(u'/', u'_').replace(u'\\', u'_');
+    return QUrl::fromLocalFile(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+}
+
+bool SheetOutput::exists(const QUrl& file) const {
+    return file.isLocalFile() && QFileInfo::exists(file.toLocalFile());
+}
+
+void SheetOutput::savePdf(const QUrl& file) {
+    if (!file.isLocalFile()) {
+        m_snackBar().showError(QStringLiteral("PDF はこのコンピューターの中にしか保存できません"));
+        return;
+    }
+    saveTo(file.toLocalFile());
+}
+
+void SheetOutput::print() {
+    printDocument();
+}
+
+// Reads the document; a failed read is said at the window's bottom and gives nothing.
+QCoro::Task<std::optional<SheetDocument>> SheetOutput::read() {
+    QPointer<SheetOutput> self(this);
+    std::optional<SheetDocument> document;
+    try {
+        auto pending = m_source();
+        document = co_await pending;
+    } catch (...) {
+        if (self)
+            m_snackBar().showError(QStringLiteral("曲を読み込めませんでした"));
+        co_return std::nullopt;
+    }
+    co_return self ? document : std::nullopt;
+}
+
+QCoro::Task<> SheetOutput::saveTo(QString path) {
+    QPointer<SheetOutput> self(this);
+    auto pending = read();
+    const std::optional<SheetDocument> loaded = co_await pending;
+    if (!self || !loaded)
+        co_return;
+    const SheetDocument& document = *loaded;
+    const QString failure = SheetPainter::writePdf(document, path, SheetPainter::defaultPageSize());
+    if (!failure.isEmpty()) {
+        m_snackBar().showError(failure);
+        co_return;
+    }
+    m_snackBar().show(QStringLiteral("PDF に保存しました: %1").arg(QFileInfo(path).fileName()));
+    emit saved(path);
+}
+
+QCoro::Task<> SheetOutput::printDocument() {
+    QPointer<SheetOutput> self(this);
+    auto pending = read();
+    const std::optional<SheetDocument> loaded = co_await pending;
+    if (!self || !loaded)
+        co_return;
+    const SheetDocument& document = *loaded;
+    // Qt's print dialog is a widget: it needs the program to run as a QApplication.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        m_snackBar().showError(QStringLiteral("印刷ダイアログを開けません"));
+        co_return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(SheetPainter::defaultPageSize());
+    printer.setDocName(m_name());
+    QPrintDialog dialog(&printer);
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    if (dialog.exec() != QDialog::Accepted || !self)
+        co_return;
+    const SheetPainter::Plan plan = SheetPainter::paint(document, printer);
+    if (plan.sheetCount == 0 || printer.printerState() == QPrinter::Error) {
+        m_snackBar().showError(QStringLiteral("印刷できませんでした"));
+        co_return;
+    }
+    emit printed();
+}
