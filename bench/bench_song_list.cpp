@@ -58,7 +58,7 @@ void useTestData() {
 
 // Writes `count` generated songs into a fresh test-mode database.
 int fill(int count) {
-    BenchWindow::startEmpty();
+    const auto services = BenchWindow::startEmpty();
     const QList<GeneratedCollection::Song> generated = GeneratedCollection::make(count, 19);
     SongList batch;
     for (int i = 0; i < generated.size(); ++i) {
@@ -66,19 +66,20 @@ int fill(int count) {
         batch.append(Song{QStringLiteral("bench-song-%1").arg(i), song.songName, song.artistName,
                           song.source, 0});
         if (batch.size() == 1000 || i == generated.size() - 1) {
-            songDao().updateContentOrCreateOnTop(batch);
+            services->songDao().updateContentOrCreateOnTop(batch);
             batch.clear();
         }
     }
-    drainStorage();
-    shutDownStorage();
+    services->drain();
+    services->shutDown();
     return 0;
 }
 
 // One run of the window over the stored collection; prints what the parent collects.
 int measureWindow(int count) {
     useTestData();
-    BenchWindow::Window shown;
+    AppServices services(AppServices::Options{});
+    BenchWindow::Window shown(services);
     if (!shown.isLoaded())
         return 2;
     QQuickWindow* window = shown.window();

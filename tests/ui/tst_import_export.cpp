@@ -296,7 +296,8 @@ void TestImportExport::songFilesImportShowsEachFile() {
                "{ns}\r\n{title: Two}\r\n{artist: X}\r\n[C]la\r\n");
     writeBytes(store.file("folder/b.cho"), "{title: \x83\x65\x83\x58}\n"); // Shift_JIS
     writeBytes(store.file("c.txt"), "G      D\nHello there\n");
-    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    ImportExport screen;
+    screen.setApp(&store.app);
     QSignalSpy finished(&screen, &ImportExport::songFilesFinished);
 
     const QString missing = store.dir.filePath("gone.cho");
@@ -330,7 +331,8 @@ void TestImportExport::chordProExportAsksBeforeReplacing() {
     Store store;
     store.put(Song{"a", "Kept", "Me", "{comment:A}\n[C]\nla", 1});
     QVERIFY(QDir(store.dir.path()).mkdir("out"));
-    ImportExport screen(store.songs, store.navigator, store.snackBar);
+    ImportExport screen;
+    screen.setApp(&store.app);
     QSignalSpy finished(&screen, &ImportExport::songFilesFinished);
     const QByteArray written = "{title: Kept}\n{artist: Me}\n{comment: A}\n{start_of_grid}\n"
                                "| C |\n{end_of_grid}\nla\n";

@@ -778,9 +778,9 @@ void TestPlaylistScreens::pageDownTurns(int from) {
         return path.join(QStringLiteral(" < "));
     };
     QTRY_VERIFY2(findItem(currentScreen(), "pageArea")->hasActiveFocus(), qPrintable(focusPath()));
-    QCOMPARE(viewer->sheet()->currentPage(), from);
+    QCOMPARE(viewer->currentPage(), from);
     QTest::keyClick(m_window, Qt::Key_PageDown);
-    QTRY_COMPARE(viewer->sheet()->currentPage(), from + 1);
+    QTRY_COMPARE(viewer->currentPage(), from + 1);
 }
 
 // Whatever opened over a viewer and went again, the pedal's next Page Down turns the page.

@@ -263,17 +263,17 @@ void TestSheetPdf::setSavedFromItsScreen() {
     store.relations.updateSongKey("p1", "s2", -2);
     settle(store.db);
 
-    PlaylistSongs model(store.songs, store.playlists, store.navigator, store.snackBar);
-    model.setArgument(QStringLiteral("p1"));
-    model.start();
-    QTRY_COMPARE(model.title(), QStringLiteral("金曜ライブ"));
-    QCOMPARE(model.sheetOutput()->suggestedFile().fileName(), QStringLiteral("金曜ライブ.pdf"));
+    const auto model = store.screen<PlaylistSongs>();
+    model->setArgument(QStringLiteral("p1"));
+    model->start();
+    QTRY_COMPARE(model->title(), QStringLiteral("金曜ライブ"));
+    QCOMPARE(model->sheetOutput()->suggestedFile().fileName(), QStringLiteral("金曜ライブ.pdf"));
 
     const QString path = m_dir->filePath(QStringLiteral("set.pdf"));
-    QSignalSpy saved(model.sheetOutput(), &SheetOutput::saved);
-    model.sheetOutput()->savePdf(QUrl::fromLocalFile(path));
+    QSignalSpy saved(model->sheetOutput(), &SheetOutput::saved);
+    model->sheetOutput()->savePdf(QUrl::fromLocalFile(path));
     QTRY_COMPARE(saved.size(), 1);
-    QVERIFY(model.sheetOutput()->exists(QUrl::fromLocalFile(path)));
+    QVERIFY(model->sheetOutput()->exists(QUrl::fromLocalFile(path)));
     const QString cover = words(text(path, 1, 1, true));
     QVERIFY2(QRegularExpression(QStringLiteral("1\\. 夜明けの歌 山田太郎 -2 2 "
                                                "2\\. Morning Road The Pines 3"))

@@ -1,7 +1,7 @@
 #include "ui_fixture.h"
 
 #include "app/app_settings.h"
-#include "services/singletons.h"
+#include "app/route_table.h"
 #include "views/view_song.h"
 
 #include <QColor>
@@ -239,22 +239,22 @@ void TestTheme::noColourLiteralOutsideTheTheme() {
 // reader stays on the page they were on.
 void TestTheme::switchKeepsThePageShown() {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    songDao().createSong(Song{id, QStringLiteral("Dark"), QStringLiteral("Band"),
+    services().songDao().createSong(Song{id, QStringLiteral("Dark"), QStringLiteral("Band"),
                               QStringLiteral("[C][G]\nla\n[nextpage]\n[Am|F]\nlu\n[nextpage]\n[E]"),
                               1});
-    dbProvider().drain();
-    navigator().push("/view", id);
+    services().drain();
+    navigator().push(RouteName::viewSong, id);
     QTRY_VERIFY(currentScreen() && currentScreen()->objectName() == "viewSongScreen" &&
                 !m_stack->property("busy").toBool());
     auto* viewer = currentScreen()->findChild<ViewSong*>();
     QVERIFY(viewer);
-    QTRY_COMPARE(viewer->pageCount(), 3);
-    QTRY_VERIFY(viewer->isCurrentPageDrawn());
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 3);
+    QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
     QTest::keyClick(m_window, Qt::Key_PageDown);
-    QCOMPARE(viewer->currentPage(), 1);
+    QCOMPARE(viewer->sheet()->currentPage(), 1);
     QQuickItem* pageView = findItem(currentScreen(), "pageView");
     QTRY_COMPARE(pageView->property("contentX").toReal(), pageView->width());
-    QSignalSpy laidOut(viewer, &ChordSheetViewer::pagesChanged);
+    QSignalSpy laidOut(viewer->sheet(), &ChordSheetPages::pagesChanged);
 
     const auto shownPage = [&] {
         QQuickItem* drawn = nullptr;
@@ -280,7 +280,7 @@ void TestTheme::switchKeepsThePageShown() {
         QCOMPARE(background->property("color").value<QColor>(), colour("page", dark));
         // The same drawn page, where it was.
         QCOMPARE(shownPage(), page);
-        QCOMPARE(viewer->currentPage(), 1);
+        QCOMPARE(viewer->sheet()->currentPage(), 1);
         QCOMPARE(pageView->property("contentX").toReal(), pageView->width());
         QCOMPARE(laidOut.size(), 0);
     }
@@ -288,7 +288,7 @@ void TestTheme::switchKeepsThePageShown() {
     QVERIFY(colour("chordText", true) != colour("chordText", false));
     // And the keys still turn.
     QTest::keyClick(m_window, Qt::Key_PageDown);
-    QCOMPARE(viewer->currentPage(), 2);
+    QCOMPARE(viewer->sheet()->currentPage(), 2);
 }
 
 // Both stage settings are read back by the next run; an odd stored spelling is left at sharps.
