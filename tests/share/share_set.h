@@ -4,7 +4,7 @@
 #include "dao/relate_song_to_playlist_dao.h"
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
-#include "services/app_services.h"
+#include "services/singletons.h"
 
 #include <QUuid>
 #include <QVariantMap>
@@ -21,21 +21,21 @@ struct ShareSet {
     static inline const QString secondSource =
         QStringLiteral("[D][A]\nSecond song\n[nextpage]\n[G]\nThe end");
 
-    static ShareSet seed(AppServices& services) {
+    static ShareSet seed() {
         ShareSet set;
         set.playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        services.playlistDao().createPlaylist(Playlist{set.playlistId, QStringLiteral("Set"), 1});
+        playlistDao().createPlaylist(Playlist{set.playlistId, QStringLiteral("Set"), 1});
         const QStringList names{QStringLiteral("First"), QStringLiteral("Second")};
         const QStringList sources{firstSource, secondSource};
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            services.songDao().createSong(
+            songDao().createSong(
                 Song{songId, names[i], QStringLiteral("The Band"), sources[i], i + 1});
-            services.relateSongToPlaylistDao().createRelation(
+            relateSongToPlaylistDao().createRelation(
                 RelateSongToPlaylist{songId, set.playlistId, i == 0 ? 2 : 0, 2 - i});
             set.songIds.append(songId);
         }
-        services.drain();
+        dbProvider().drain();
         return set;
     }
 
