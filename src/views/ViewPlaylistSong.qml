@@ -17,10 +17,6 @@ ScreenPage {
     }
 
     actions: [
-        ShareAction {
-            viewer: viewerModel
-            onDialogClosed: pager.takeFocus()
-        },
         Label {
             objectName: "keyShiftLabel"
             height: 48

@@ -19,10 +19,6 @@ ScreenPage {
     }
 
     actions: [
-        ShareAction {
-            viewer: viewSongModel
-            onDialogClosed: pager.takeFocus()
-        },
         AppBarIconButton {
             objectName: "homeAction"
             iconText: Icons.musicNote
