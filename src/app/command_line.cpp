@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/app_settings.h"
 #include "app/ui_helpers.h"
 #include "app_info.h"
 #include "db/database_provider.h"
@@ -221,6 +222,8 @@ QCoro::Task<int> writeSheets(AppServices& services, QString out, QString playlis
                                                            services.playlistService(), *playlist);
         document = co_await pendingDocument;
     }
+    // On paper as in the window.
+    document.spelling = ChordSpelling(appSettings().chordSpelling());
     const QString failure = SheetPainter::writePdf(document, out, SheetPainter::defaultPageSize());
     if (!failure.isEmpty()) {
         printError(failure);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/chord_source_util.h"
+
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QList>
@@ -25,6 +27,8 @@ struct SheetDocument {
     // A set starts with a cover sheet listing its songs.
     bool cover = false;
     QList<SheetSong> songs;
+    // How transposed chords are spelled, as on the screen.
+    ChordSpelling spelling = ChordSpelling::Sharps;
 
     static SheetDocument forSong(const Song& song, int keyShift = 0,
                                  const QString& setName = QString());

@@ -52,7 +52,10 @@ QCoro::Task<std::optional<SheetDocument>> SheetOutput::read() {
             m_snackBar().showError(QStringLiteral("曲を読み込めませんでした"));
         co_return std::nullopt;
     }
-    co_return self ? document : std::nullopt;
+    if (!self || !document)
+        co_return std::nullopt;
+    document->spelling = ChordSpelling(m_spelling);
+    co_return document;
 }
 
 QCoro::Task<> SheetOutput::saveTo(QString path) {

@@ -18,6 +18,8 @@ class SheetOutput : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the screens' models")
+    // How transposed chords are spelled on paper (a ChordSpelling value); bound to the setting.
+    Q_PROPERTY(int chordSpelling MEMBER m_spelling NOTIFY chordSpellingChanged)
 
 public:
     // Reads what is to be printed, when it is asked for.
@@ -39,6 +41,7 @@ public:
     Q_INVOKABLE void print();
 
 signals:
+    void chordSpellingChanged();
     // The file was written; for tests and whatever waits on it.
     void saved(const QString& path);
     void printed();
@@ -51,4 +54,5 @@ private:
     Bar m_snackBar;
     Source m_source;
     Name m_name;
+    int m_spelling = 0;
 };

@@ -113,7 +113,7 @@ Layout layOut(const SheetDocument& document, const Frame& frame) {
         const SheetSong& song = document.songs[i];
         QList<ChordSheetPage> pages;
         ChordSourceUtil::generateChordList(song.source, pages, frame.contentBottom(), song.keyShift,
-                                           frame.base);
+                                           frame.base, document.spelling);
         layout.firstSheets.append(int(layout.sheets.size()) + 1);
         for (qsizetype p = 0; p < pages.size(); ++p) {
             Sheet sheet;

@@ -16,6 +16,13 @@ AppBarIconButton {
     enabled: output !== null
     onClicked: menu.open()
 
+    Binding {
+        target: action.output
+        property: "chordSpelling"
+        value: AppSettings.chordSpelling
+        when: action.output !== null
+    }
+
     Menu {
         id: menu
         objectName: "printMenu"

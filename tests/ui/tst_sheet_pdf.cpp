@@ -26,6 +26,8 @@ private slots:
 
     void coverListsTheSetInOrder();
     void chordsInReadingOrderInTheSetKey();
+    void chordsSpelledAsChosen_data();
+    void chordsSpelledAsChosen();
     void fontsEmbeddedAndTextIsText();
     void paperSizeAndSheetCount_data();
     void paperSizeAndSheetCount();
@@ -151,6 +153,26 @@ void TestSheetPdf::chordsInReadingOrderInTheSetKey() {
     QVERIFY2(dawn.startsWith(QStringLiteral("夜明けの歌 キー -2 山田太郎 イントロ C G/B Am7b5/D# "
                                             "今日もまた歌を歌おう")),
              qPrintable(dawn));
+}
+
+// Paper follows the spelling the reader chose: +3 on C lands in Eb, a flat key.
+void TestSheetPdf::chordsSpelledAsChosen_data() {
+    QTest::addColumn<ChordSpelling>("spelling");
+    QTest::addColumn<QString>("chords");
+    QTest::newRow("sharps") << ChordSpelling::Sharps << "D# A#/D Cm7 first verse";
+    QTest::newRow("flats") << ChordSpelling::Flats << "Eb Bb/D Cm7 first verse";
+    QTest::newRow("auto") << ChordSpelling::Auto << "Eb Bb/D Cm7 first verse";
+}
+
+void TestSheetPdf::chordsSpelledAsChosen() {
+    QFETCH(ChordSpelling, spelling);
+    QFETCH(QString, chords);
+    SheetDocument document = fixtureSet();
+    document.spelling = spelling;
+    const QString pdf = write(document);
+    QVERIFY(!pdf.isEmpty());
+    const QString first = words(text(pdf, 2, 2));
+    QVERIFY2(first.contains(chords), qPrintable(first));
 }
 
 void TestSheetPdf::fontsEmbeddedAndTextIsText() {
