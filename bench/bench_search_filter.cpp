@@ -5,7 +5,7 @@
 // Build with CMAKE_BUILD_TYPE=Release for figures that mean anything.
 
 #include "bench_support.h"
-#include "views/search_filter_model.h"
+#include "lists/search_filter_model.h"
 
 #include <QCoreApplication>
 #include <QStandardItemModel>

@@ -25,20 +25,10 @@
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
+using BenchWindow::residentMiB;
 using BenchWindow::waitFor;
 
 namespace {
-
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 double median(QList<double> values) {
     if (values.isEmpty())

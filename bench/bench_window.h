@@ -27,6 +27,18 @@ template <typename Done> bool waitFor(Done done, int ms = 10000) {
     return done();
 }
 
+// Resident set size in MiB, from the kernel's own account.
+inline double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 // The services over an empty database in the test-mode data folder, so that the user's own
 // stays out of it.
 inline std::unique_ptr<AppServices> startEmpty() {

@@ -140,6 +140,20 @@ QCoro::Task<int> importSongFiles(SongService& songs, QStringList paths) {
     co_return !result.failures.isEmpty() ? 1 : !result.contentProblems.isEmpty() ? 2 : 0;
 }
 
+// Why the command cannot run, said, and its exit status; nothing when the arguments make sense
+// and Qt can open the collection's SQLite file.
+std::optional<int> cannotRun(const QString& argumentProblem) {
+    if (!argumentProblem.isEmpty()) {
+        printError(argumentProblem + QStringLiteral("\n(see verlume --help)"));
+        return 1;
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        printError(QStringLiteral("Qt's SQLite driver (QSQLITE) is not installed."));
+        return 1;
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<int> exportChordPro(SongService& songs, QString folder) {
     SongFileTransfer transfer(songs);
     auto pending = transfer.exportChordPro(folder);
@@ -409,14 +423,8 @@ int CommandLine::run(int argc, char** argv) {
         else if (parser.isSet(exportOption) || parser.isSet(importOption) ||
                  parser.isSet(exportChordProOption) || !parser.positionalArguments().isEmpty())
             problem = QStringLiteral("--pdf goes alone with its name");
-        if (!problem.isEmpty()) {
-            printError(problem + QStringLiteral("\n(see verlume --help)"));
-            return 1;
-        }
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-            printError(QStringLiteral("Qt's SQLite driver (QSQLITE) is not installed."));
-            return 1;
-        }
+        if (const std::optional<int> status = cannotRun(problem))
+            return *status;
         const QString out = parser.value(pdfOption);
         const QString playlistName =
             parser.isSet(playlistOption) ? parser.value(playlistOption) : QString();
@@ -454,14 +462,8 @@ int CommandLine::run(int argc, char** argv) {
                             : QStringLiteral("nothing to do");
     else if (parser.values(exporting ? exportOption : importOption).size() > 1)
         problem = QStringLiteral("give one file only");
-    if (!problem.isEmpty()) {
-        printError(problem + QStringLiteral("\n(see verlume --help)"));
-        return 1;
-    }
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        printError(QStringLiteral("Qt's SQLite driver (QSQLITE) is not installed."));
-        return 1;
-    }
+    if (const std::optional<int> status = cannotRun(problem))
+        return *status;
 
     const QString path = parser.value(exporting ? exportOption : importOption);
     AppServices services({.reporter = &errorReporter()});

@@ -40,7 +40,8 @@ void SheetOutput::print() {
     printDocument();
 }
 
-// Reads the document; a failed read is said at the window's bottom and gives nothing.
+// Reads the document; a failed read, or an output gone meanwhile, gives nothing. A failed read is
+// said at the window's bottom.
 QCoro::Task<std::optional<SheetDocument>> SheetOutput::read() {
     QPointer<SheetOutput> self(this);
     std::optional<SheetDocument> document;
@@ -59,10 +60,10 @@ QCoro::Task<std::optional<SheetDocument>> SheetOutput::read() {
 }
 
 QCoro::Task<> SheetOutput::saveTo(QString path) {
-    QPointer<SheetOutput> self(this);
     auto pending = read();
+    // The read resumes this at once, with no event in between: a document means this is alive.
     const std::optional<SheetDocument> loaded = co_await pending;
-    if (!self || !loaded)
+    if (!loaded)
         co_return;
     const SheetDocument& document = *loaded;
     const QString failure = SheetPainter::writePdf(document, path, SheetPainter::defaultPageSize());
@@ -75,10 +76,10 @@ QCoro::Task<> SheetOutput::saveTo(QString path) {
 }
 
 QCoro::Task<> SheetOutput::printDocument() {
-    QPointer<SheetOutput> self(this);
     auto pending = read();
+    // The read resumes this at once, with no event in between: a document means this is alive.
     const std::optional<SheetDocument> loaded = co_await pending;
-    if (!self || !loaded)
+    if (!loaded)
         co_return;
     const SheetDocument& document = *loaded;
     // Qt's print dialog is a widget: it needs the program to run as a QApplication.
@@ -89,6 +90,8 @@ QCoro::Task<> SheetOutput::printDocument() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(SheetPainter::defaultPageSize());
     printer.setDocName(m_name());
+    // The dialog runs its own event loop: the screen may be gone when it returns.
+    QPointer<SheetOutput> self(this);
     QPrintDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("印刷"));
     if (dialog.exec() != QDialog::Accepted || !self)

@@ -3,6 +3,7 @@
 #include "util/chord_source_util.h"
 #include "views/view_playlist_song.h"
 #include "widgets/page_geometry.h"
+#include "widgets/text_lines.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -146,32 +146,14 @@ Layout layOut(const SheetDocument& document, const Frame& frame) {
 // Lays out `text` wrapped at the box's width as PageGeometry measures it, and draws it there.
 void drawWrapped(QPainter& painter, const QString& text, const QFont& font, const QRectF& box) {
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max<qreal>(1, box.width()));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
+    TextLines::wrap(layout, box.width());
     layout.draw(&painter, box.topLeft());
 }
 
 // A chord name, measured with the same design metrics the cell's fit used.
 void drawChordName(QPainter& painter, const QString& text, const QFont& font, QPointF at) {
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
-    layout.endLayout();
+    TextLines::oneLine(layout);
     layout.draw(&painter, at);
 }
 

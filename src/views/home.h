@@ -1,8 +1,8 @@
 #pragma once
 
 #include "views/screen_model.h"
-#include "views/search_filter_model.h"
-#include "views/song_list_model.h"
+#include "lists/search_filter_model.h"
+#include "lists/song_list_model.h"
 
 // The song list, the start screen: every song in the user's order, reordered by dragging.
 // A search narrows the shown rows to the songs whose name or artist holds the typed text;

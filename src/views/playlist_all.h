@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/playlist.h"
-#include "views/playlist_list_model.h"
+#include "lists/playlist_list_model.h"
 #include "views/screen_model.h"
 
 // The playlist list: every playlist in the user's order, reordered by dragging.

@@ -3,8 +3,8 @@
 #include "models/song.h"
 #include "views/name_input.h"
 #include "views/screen_model.h"
-#include "views/search_filter_model.h"
-#include "views/song_list_model.h"
+#include "lists/search_filter_model.h"
+#include "lists/song_list_model.h"
 
 #include <QVariantList>
 

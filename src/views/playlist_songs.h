@@ -5,7 +5,7 @@
 #include "print/sheet_output.h"
 #include "util/chord_source_util.h"
 #include "views/screen_model.h"
-#include "views/song_list_model.h"
+#include "lists/song_list_model.h"
 
 #include <QHash>
 

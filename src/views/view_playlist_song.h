@@ -4,7 +4,7 @@
 #include "models/relate_song_to_playlist.h"
 #include "models/song.h"
 #include "print/sheet_output.h"
-#include "views/chord_sheet_pages.h"
+#include "sheet/chord_sheet_pages.h"
 #include "views/screen_model.h"
 
 // The playlist song viewer: one song of a playlist as pages, in the key shift that the playlist

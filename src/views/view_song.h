@@ -2,7 +2,7 @@
 
 #include "models/song.h"
 #include "print/sheet_output.h"
-#include "views/chord_sheet_pages.h"
+#include "sheet/chord_sheet_pages.h"
 #include "views/screen_model.h"
 
 // The song viewer: one song's chord sheet as pages in its stored key, turned by the arrow

@@ -1,7 +1,8 @@
 #include "widgets/chord_cell_fit.h"
 
+#include "widgets/text_lines.h"
+
 #include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -71,14 +72,7 @@ QFont ChordCellFitter::chordFont(int pixelSize) {
 qreal ChordCellFitter::textWidth(const QString& text, int pixelSize) {
     // Qt Quick lays text out with design metrics (unhinted advances); measure the same way.
     QTextLayout layout(text, chordFont(pixelSize));
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    return line.isValid() ? line.naturalTextWidth() : 0;
+    return TextLines::oneLine(layout);
 }
 
 int ChordCellFitter::rowPixelSize(qreal rowFontSize) {

@@ -1,11 +1,11 @@
 #include "widgets/page_geometry.h"
 
 #include "widgets/chord_cell_fit.h"
+#include "widgets/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -42,16 +42,7 @@ qreal PageGeometry::columnWidth(qreal width, int columns) {
 
 qreal PageGeometry::wrappedTextHeight(const QString& text, const QFont& font, qreal width) {
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max<qreal>(1, width));
-        height += line.height();
-    }
-    layout.endLayout();
+    const qreal height = TextLines::wrap(layout, width);
     // An empty text still takes one line.
     return std::ceil(std::max(height, QFontMetricsF(font).height()));
 }

@@ -2,13 +2,13 @@
 
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
-#include "views/chord_sheet_pages.h"
+#include "sheet/chord_sheet_pages.h"
 #include "views/name_input.h"
-#include "views/page_fit.h"
-#include "views/page_keys.h"
-#include "views/playlist_list_model.h"
+#include "sheet/page_fit.h"
+#include "sheet/page_keys.h"
+#include "lists/playlist_list_model.h"
 #include "views/screen_model.h"
-#include "views/song_list_model.h"
+#include "lists/song_list_model.h"
 
 #include <QAbstractItemModelTester>
 

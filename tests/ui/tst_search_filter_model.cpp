@@ -1,4 +1,4 @@
-#include "views/search_filter_model.h"
+#include "lists/search_filter_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "views/page_fit.h"
+#include "sheet/page_fit.h"
 
 #include "widgets/page_geometry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "util/chord_source_util.h"
-#include "views/page_keys.h"
+#include "sheet/page_keys.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "views/playlist_list_model.h"
+#include "lists/playlist_list_model.h"
 
 QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))

@@ -1,4 +1,4 @@
-#include "views/song_list_model.h"
+#include "lists/song_list_model.h"
 
 QVariant SongListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))

@@ -1,6 +1,6 @@
-#include "views/chord_sheet_pages.h"
+#include "sheet/chord_sheet_pages.h"
 
-#include "views/page_fit.h"
+#include "sheet/page_fit.h"
 #include "widgets/chord_sheet_page_model.h"
 #include "widgets/page_geometry.h"
 

@@ -1,4 +1,4 @@
-#include "views/page_keys.h"
+#include "sheet/page_keys.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/song.h"
-#include "views/reorderable_list_model.h"
+#include "lists/reorderable_list_model.h"
 
 // Songs in display order, keyed by songId.
 class SongListModel : public ReorderableListModelOf<Song, &Song::songId> {

@@ -1,4 +1,4 @@
-#include "views/search_filter_model.h"
+#include "lists/search_filter_model.h"
 
 #include "util/text_match.h"
 

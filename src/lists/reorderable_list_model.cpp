@@ -1,4 +1,4 @@
-#include "views/reorderable_list_model.h"
+#include "lists/reorderable_list_model.h"
 
 int ReorderableListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(size());

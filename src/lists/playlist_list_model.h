@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/playlist.h"
-#include "views/reorderable_list_model.h"
+#include "lists/reorderable_list_model.h"
 
 // Playlists in display order, keyed by playlistId.
 class PlaylistListModel : public ReorderableListModelOf<Playlist, &Playlist::playlistId> {
