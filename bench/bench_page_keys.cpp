@@ -2,7 +2,8 @@
 // scrolls a page taller than the page area or turns to the next page. Songs of 10 pages, each
 // page one and a half to two windows tall, played with Page Down only from the first row to the
 // last page's end; the key that opens the next song is left out (bench_playlist_song_switch).
-// Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen. Usage: bench_page_keys [songs]
+// Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen.
+// Usage: bench_page_keys [songs] [width height]     (window size; default 1200 778)
 
 #include "bench_window.h"
 
@@ -49,6 +50,9 @@ struct Figures {
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     const int songs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3;
+    const QSize size = argc > 3 ? QSize(QString::fromLocal8Bit(argv[2]).toInt(),
+                                        QString::fromLocal8Bit(argv[3]).toInt())
+                                : QSize(1200, 778);
     const auto services = BenchWindow::startEmpty();
     const QString playlistId = QStringLiteral("bench-set");
     BenchWindow::createPlaylist(*services, playlistId, songs + 1, tenTallPages);
@@ -57,7 +61,7 @@ int main(int argc, char* argv[]) {
     if (!shown.isLoaded())
         return 2;
     QQuickWindow* window = shown.window();
-    window->resize(1200, 778);
+    window->resize(size);
     const auto viewer = [&shown] { return shown.current<ViewPlaylistSong>(); };
     shown.navigator().replace(
         RouteName::viewPlaylistSong,
@@ -77,6 +81,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "song %d: the viewer did not show its 10 pages\n", song);
             return 1;
         }
+        bool turnedBefore = false;
         for (int press = 0; press < 100; ++press) {
             // Each key from a view at rest: the scroll and turn animations have ended.
             waitFor([] { return false; }, 350);
@@ -96,7 +101,14 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "song %d: no frame after a key\n", song);
                 return 1;
             }
-            (current->sheet()->currentPage() == pageBefore ? scrolls : turns).ms << ms;
+            const bool scrolled = current->sheet()->currentPage() == pageBefore;
+            (scrolled ? scrolls : turns).ms << ms;
+            // Where the slow keys fall tells which work sits in their frame.
+            if (ms > 50)
+                std::fprintf(stderr, "slow key: %.1f ms, song %d, page %d, %s%s\n", ms, song,
+                             pageBefore + 1, scrolled ? "scroll" : "turn",
+                             scrolled && press > 0 && turnedBefore ? " right after a turn" : "");
+            turnedBefore = !scrolled;
         }
         // On to the next song, outside the figures.
         QTest::keyClick(window, Qt::Key_PageDown);
@@ -105,11 +117,11 @@ int main(int argc, char* argv[]) {
     all.ms = scrolls.ms + turns.ms;
     for (Figures* figures : {&scrolls, &turns, &all})
         std::sort(figures->ms.begin(), figures->ms.end());
-    std::printf("page key to the next frame, 10-page songs, 1200x778, %d songs: "
+    std::printf("page key to the next frame, 10-page songs, %dx%d, %d songs: "
                 "scroll %.1f ms median, %.1f ms worst (%lld keys); "
                 "turn %.1f ms median, %.1f ms worst (%lld keys); "
                 "all %.1f ms median, %.1f ms worst (target median <= 50, worst <= 100)\n",
-                songs, scrolls.median(), scrolls.worst(), qint64(scrolls.ms.size()), turns.median(),
+                size.width(), size.height(), songs, scrolls.median(), scrolls.worst(), qint64(scrolls.ms.size()), turns.median(),
                 turns.worst(), qint64(turns.ms.size()), all.median(), all.worst());
     return 0;
 }

@@ -13,6 +13,9 @@ Item {
     // For the pager, which scrolls the page with the page keys and reads where its rows end.
     readonly property alias flickable: flickable
     readonly property alias rows: rowColumn
+    // Rows made a few at a time in the spare time between frames, for a page built before it is
+    // shown; set back to false, the rows still missing are made at once.
+    property bool asynchronous: false
 
     readonly property color lineColor: Theme.sheetLine
     // The page's geometry is PageGeometry's, shared with the paper painter.
@@ -55,6 +58,7 @@ Item {
                     required property var modelData
 
                     width: rowColumn.width
+                    asynchronous: root.asynchronous
                     sourceComponent: modelData.kind === "comment" ? commentComponent
                                    : modelData.kind === "chordTable" ? chordTableComponent
                                    : textTableComponent

@@ -190,6 +190,10 @@ FocusScope {
                         width: pageView.width
                         height: pageView.height
                         page: modelData
+                        // A page drawn ahead of a turn is built without holding up a frame, so
+                        // a key pressed meanwhile is not kept waiting; once it is the page in
+                        // view, whatever is left is built at once.
+                        asynchronous: index !== pager.sheet.currentPage
                         Component.onCompleted: {
                             flickable.contentY = clamped(pager.sheet.scrollOf(index))
                             reportGeometry()
