@@ -15,9 +15,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QSaveFile>
 #include <QSet>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -52,6 +55,8 @@ struct ReadFile {
     QString error;
     // The error comes from what the file holds, not from reading it.
     bool contentProblem = false;
+    // Our own CSV: read and applied in its turn, as the CSV import does.
+    bool csv = false;
 };
 
 void reportFile(const ReadFile& file, SongFileTransfer::ImportResult& result) {
@@ -174,6 +179,52 @@ QStringList SongFileTransfer::expand(const QStringList& paths, QStringList& fail
     return files;
 }
 
+namespace {
+
+// Reads and parses one song file, CSV aside: those are read in their turn, as the CSV import
+// reads them. Safe to run on any thread.
+void readSongFile(ReadFile& read) {
+    if (QFileInfo(read.path).suffix().toLower() == u"csv") {
+        read.csv = true;
+        return;
+    }
+    QByteArray bytes;
+    read.error = SongCsvTransfer::readBytes(read.path, bytes);
+    if (read.error.isEmpty() && bytes.isEmpty()) {
+        read.error = QStringLiteral("ファイルが空です。何も読み込んでいません。");
+        read.contentProblem = true;
+    }
+    if (!read.error.isEmpty())
+        return;
+    const TextDecoding::Result decoded = TextDecoding::decode(bytes);
+    if (!decoded.error.isEmpty()) {
+        read.error = decoded.error;
+        read.contentProblem = true;
+        return;
+    }
+    const SongFileTransfer::Format format = SongFileTransfer::formatOf(read.path, decoded.text);
+    if (format == SongFileTransfer::Format::Csv) {
+        read.csv = true;
+        return;
+    }
+    const QString baseName = QFileInfo(read.path).completeBaseName();
+    ChordPro::ReadResult songs;
+    if (format == SongFileTransfer::Format::ChordPro) {
+        songs = ChordPro::read(decoded.text, baseName);
+    } else {
+        const QString markup = ChordsOverWords::toMarkup(decoded.text);
+        if (!markup.trimmed().isEmpty())
+            songs.songs.append({baseName, QString(), markup});
+    }
+    read.songs.reserve(songs.songs.size());
+    for (const ChordPro::Song& song : std::as_const(songs.songs))
+        read.songs.append(
+            Song{UuidUtil::createUuid(), song.songName, song.artistName, song.source, 0});
+    read.dropped = ChordPro::droppedSummary(songs);
+}
+
+} // namespace
+
 QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStringList paths) {
     ImportResult result;
     const QStringList files = expand(paths, result.failures);
@@ -183,31 +234,31 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
     // transactions, not one a file.
     QList<ReadFile> batch;
     qsizetype batchSongs = 0;
-    for (const QString& path : files) {
-        ReadFile read{path, {}, {}, {}};
-        const bool csvName = QFileInfo(path).suffix().toLower() == u"csv";
-        TextDecoding::Result decoded;
-        if (!csvName) {
-            QByteArray bytes;
-            read.error = SongCsvTransfer::readBytes(path, bytes);
-            if (read.error.isEmpty() && bytes.isEmpty()) {
-                read.error = QStringLiteral("ファイルが空です。何も読み込んでいません。");
-                read.contentProblem = true;
-            } else if (read.error.isEmpty()) {
-                decoded = TextDecoding::decode(bytes);
-                read.error = decoded.error;
-                read.contentProblem = !read.error.isEmpty();
+    // Read and parsed some hundreds at a time on the pool's threads, off the user-interface
+    // thread; applied here, in file order.
+    constexpr qsizetype readAhead = 256;
+    for (qsizetype first = 0; first < files.size(); first += readAhead) {
+        QList<ReadFile> readFiles;
+        for (const QString& path : files.mid(first, readAhead))
+            readFiles.append(ReadFile{path, {}, {}, {}});
+        auto pendingReads = QtConcurrent::map(readFiles, readSongFile);
+        co_await pendingReads;
+        for (ReadFile& read : readFiles) {
+            if (!read.csv) {
+                batchSongs += read.songs.size();
+                batch.append(std::move(read));
+                if (batchSongs >= SongCsvTransfer::batchSize) {
+                    auto pending = applyFiles(m_songService, batch, result);
+                    co_await pending;
+                    batchSongs = 0;
+                }
+                continue;
             }
-        }
-        const Format format = csvName                ? Format::Csv
-                              : read.error.isEmpty() ? formatOf(path, decoded.text)
-                                                     : Format::ChordPro;
-        if (format == Format::Csv) {
             // Our own CSV, exactly as the CSV import reads it, after the files before it.
             auto pendingBatch = applyFiles(m_songService, batch, result);
             co_await pendingBatch;
             batchSongs = 0;
-            SongCsvTransfer::ReadResult table = SongCsvTransfer::readFile(path);
+            SongCsvTransfer::ReadResult table = SongCsvTransfer::readFile(read.path);
             if (!table.error.isEmpty()) {
                 read.error = table.error;
                 reportFile(read, result);
@@ -215,7 +266,7 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
             }
             auto pending = csv.importRows(std::move(table.table));
             const SongCsvTransfer::ImportResult applied = co_await pending;
-            result.report += path + u'\n' + applied.message;
+            result.report += read.path + u'\n' + applied.message;
             if (!applied.message.isEmpty() && !applied.message.endsWith(u'\n'))
                 result.report += u'\n';
             if (!applied.stop.isEmpty()) {
@@ -224,33 +275,8 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
                 const bool content =
                     applied.outcome == SongCsvTransfer::ImportResult::Outcome::Incomplete;
                 (content ? result.contentProblems : result.failures)
-                    .append(path + QStringLiteral(": ") + applied.stop);
+                    .append(read.path + QStringLiteral(": ") + applied.stop);
             }
-            continue;
-        }
-
-        if (read.error.isEmpty()) {
-            const QString baseName = QFileInfo(path).completeBaseName();
-            ChordPro::ReadResult songs;
-            if (format == Format::ChordPro) {
-                songs = ChordPro::read(decoded.text, baseName);
-            } else {
-                const QString markup = ChordsOverWords::toMarkup(decoded.text);
-                if (!markup.trimmed().isEmpty())
-                    songs.songs.append({baseName, QString(), markup});
-            }
-            read.songs.reserve(songs.songs.size());
-            for (const ChordPro::Song& song : std::as_const(songs.songs))
-                read.songs.append(
-                    Song{UuidUtil::createUuid(), song.songName, song.artistName, song.source, 0});
-            read.dropped = ChordPro::droppedSummary(songs);
-        }
-        batchSongs += read.songs.size();
-        batch.append(std::move(read));
-        if (batchSongs >= SongCsvTransfer::batchSize) {
-            auto pending = applyFiles(m_songService, batch, result);
-            co_await pending;
-            batchSongs = 0;
         }
     }
     auto pending = applyFiles(m_songService, batch, result);
@@ -324,44 +350,53 @@ QString SongFileTransfer::safeFileName(const QString& songName) {
 
 QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportChordPro(QString folder) {
     ExportResult result;
-    auto pending = m_songService.getSongs();
-    const SongList songs = co_await pending;
     if (!QDir().mkpath(folder)) {
         result.failure = QStringLiteral("フォルダを作れませんでした: %1").arg(folder);
         co_return result;
     }
-    const QDir dir(folder);
-    struct Job {
-        Song song;
-        QString path;
+    // Each song is named on the storage thread as it is read, and its file is written on the
+    // pool's threads meanwhile: the writing starts with the first song, not after the last.
+    struct Writing {
+        QDir dir;
+        // Names differing only in case are one file on macOS and Windows.
+        QSet<QString> used;
+        QMutex mutex;
+        int written = 0;
         QString failure;
+        QThreadPool pool;
     };
-    QList<Job> jobs;
-    jobs.reserve(songs.size());
-    // Names differing only in case are one file on macOS and Windows.
-    QSet<QString> used;
-    for (const Song& song : songs) {
+    auto writing = std::make_shared<Writing>();
+    writing->dir = QDir(folder);
+    auto pendingRead = m_songService.forEachSong([writing](const Song& song) {
         const QString base = safeFileName(song.songName);
         QString name = base;
-        for (int n = 2; used.contains(name.toLower()); ++n)
+        for (int n = 2; writing->used.contains(name.toLower()); ++n)
             name = QStringLiteral("%1 (%2)").arg(base).arg(n);
-        used.insert(name.toLower());
-        jobs.append({song, dir.filePath(name + QStringLiteral(".cho")), {}});
-    }
-    // Each file is its own work: written on the pool's threads, off the user-interface thread.
-    auto pendingWrites = QtConcurrent::map(jobs, [](Job& job) {
-        job.failure = writeWhole(
-            job.path,
-            ChordPro::write(job.song.songName, job.song.artistName, job.song.source).toUtf8());
+        writing->used.insert(name.toLower());
+        Writing* shared = writing.get();
+        shared->pool.start(
+            [shared, song, path = shared->dir.filePath(name + QStringLiteral(".cho"))] {
+                const QString failure = writeWhole(
+                    path, ChordPro::write(song.songName, song.artistName, song.source).toUtf8());
+                const QMutexLocker lock(&shared->mutex);
+                if (failure.isEmpty())
+                    ++shared->written;
+                else if (shared->failure.isEmpty())
+                    shared->failure = failure;
+            });
     });
-    co_await pendingWrites;
-    for (const Job& job : std::as_const(jobs)) {
-        if (!job.failure.isEmpty()) {
-            if (result.failure.isEmpty())
-                result.failure = job.failure;
-            continue;
-        }
-        ++result.written;
+    std::exception_ptr readError;
+    try {
+        co_await pendingRead;
+    } catch (...) {
+        readError = std::current_exception();
     }
+    // The files begun are finished either way, before the pool goes.
+    auto pendingWrites = QtConcurrent::run([writing] { writing->pool.waitForDone(); });
+    co_await pendingWrites;
+    if (readError)
+        std::rethrow_exception(readError);
+    result.written = writing->written;
+    result.failure = writing->failure;
     co_return result;
 }

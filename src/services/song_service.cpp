@@ -123,6 +123,10 @@ QCoro::Task<QList<QStringList>> SongService::getSongsAsCsv() {
     co_return rows;
 }
 
+QFuture<void> SongService::forEachSong(std::function<void(const Song&)> take) {
+    return m_songDao.forEachSong(std::move(take));
+}
+
 QFuture<void> SongService::writeSongsAsCsv(std::function<void(QByteArrayView)> write,
                                            qsizetype pieceSize) {
     // Encoded on the storage thread as each row is read: the collection is never held whole.

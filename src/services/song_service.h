@@ -33,6 +33,9 @@ public:
         , m_relateSongToPlaylistDao(relateSongToPlaylistDao) {}
 
     QFuture<SongList> getSongs();
+    // Hands every song, newest on top first, to `take` on the storage thread, one at a time: for
+    // work on the whole collection that never holds it whole.
+    QFuture<void> forEachSong(std::function<void(const Song&)> take);
     // The same songs without their markup (`source` empty), for lists.
     QFuture<SongList> getSongTitles();
     // Moves whenever anything may have been written to the store, by this program or another.

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
@@ -126,14 +127,17 @@ bool isGridChordToken(QStringView token) {
     return true;
 }
 
+// Views into one grid line.
+using GridTokens = QVarLengthArray<QStringView, 16>;
+
 // One bar's tokens as the inner text of a chord group: k tokens give k slots, "." an empty one,
 // except that a chord followed only by "." is held for the bar and a lone "." is the empty cell.
-QString cellOf(const QStringList& tokens) {
+QString cellOf(const GridTokens& tokens) {
     bool held = tokens.size() >= 2 && tokens.first() != u'.';
     for (qsizetype i = 1; held && i < tokens.size(); ++i)
         held = tokens.at(i) == u'.';
     if (held)
-        return tokens.first();
+        return tokens.first().toString();
     QString cell;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (i > 0)
@@ -151,7 +155,7 @@ struct GridLine {
 
 GridLine parseGridLine(QStringView line) {
     // Items: a token, or a bar sign (an empty optional).
-    QList<std::optional<QString>> items;
+    QVarLengthArray<std::optional<QStringView>, 32> items;
     for (const QStringView token : line.tokenize(u' ', Qt::SkipEmptyParts)) {
         for (const QStringView word : token.tokenize(u'\t', Qt::SkipEmptyParts)) {
             if (isBarSign(word)) {
@@ -169,7 +173,7 @@ GridLine parseGridLine(QStringView line) {
                 while (!piece.isEmpty() && piece.back() == u':')
                     piece.chop(1);
                 if (!piece.isEmpty())
-                    items.append(piece.toString());
+                    items.append(piece);
             }
         }
     }
@@ -185,17 +189,20 @@ GridLine parseGridLine(QStringView line) {
     }
 
     GridLine result;
-    QStringList marginWords;
+    QString margin;
     auto addBar = [&](qsizetype begin, qsizetype end, bool outside) {
-        QStringList tokens;
+        GridTokens tokens;
         for (qsizetype i = begin; i < end; ++i)
             tokens.append(*items.at(i));
         if (tokens.isEmpty())
             return;
         // Words before the first bar or after the last are notes in the margin.
-        if (outside && !std::all_of(tokens.cbegin(), tokens.cend(),
-                                    [](const QString& token) { return isGridChordToken(token); })) {
-            marginWords += tokens;
+        if (outside && !std::all_of(tokens.cbegin(), tokens.cend(), isGridChordToken)) {
+            for (const QStringView token : tokens) {
+                if (!margin.isEmpty())
+                    margin += u' ';
+                margin += token;
+            }
             return;
         }
         result.cells.append(cellOf(tokens));
@@ -213,7 +220,7 @@ GridLine parseGridLine(QStringView line) {
         }
         addBar(lastBar + 1, items.size(), true);
     }
-    result.margin = marginWords.join(u' ');
+    result.margin = margin;
     return result;
 }
 
@@ -516,14 +523,14 @@ struct Reader {
     }
 };
 
-// How the layout reads a line of our markup.
+// How the layout reads a line of our markup. The views point into the line.
 struct MarkupLine {
     enum class Kind { Comment, Chords, Text } kind = Kind::Text;
     QString comment;
-    QStringList groups; // inner texts
+    QVarLengthArray<QStringView, 16> groups; // inner texts
 };
 
-MarkupLine classify(const QString& line) {
+MarkupLine classify(QStringView line) {
     static const QRegularExpression commentPattern(QStringLiteral("\\{comment:(.*)\\}"));
     MarkupLine result;
     if (line.contains(u"{comment:")) {
@@ -552,31 +559,45 @@ MarkupLine classify(const QString& line) {
 
 // A text line that the reader would not take as words: it is written inside a tab, which keeps
 // its lines as typed.
-bool needsTab(const QString& line) {
+bool needsTab(QStringView line) {
     return line.startsWith(u'#') || line.endsWith(u'\\') || parseDirective(line).has_value();
 }
 
-QString gridBar(QStringView group, int keyShift, ChordSpelling spelling) {
-    QStringList tokens;
+// One cell's slots as a bar of tokens, "." for an empty slot.
+void writeGridBar(QString& out, QStringView group, int keyShift, ChordSpelling spelling) {
+    bool first = true;
     for (const QStringView part : group.tokenize(u'|')) {
-        const QString chord =
-            ChordSourceUtil::convertKey(part.trimmed().toString(), keyShift, spelling);
-        tokens.append(chord.isEmpty() ? QStringLiteral(".") : chord);
+        if (!first)
+            out += u' ';
+        first = false;
+        const QStringView chord = part.trimmed();
+        if (chord.isEmpty())
+            out += u'.';
+        else if (keyShift == 0)
+            out += chord;
+        else
+            out += ChordSourceUtil::convertKey(chord.toString(), keyShift, spelling);
     }
-    return tokens.join(u' ');
 }
 
 void writeBody(QString& out, const QString& source, int keyShift, ChordSpelling spelling) {
     // One spelling for the whole song, as the viewers show it.
     spelling = ChordSourceUtil::songSpelling(source, keyShift, spelling);
+    out.reserve(out.size() + source.size() + source.size() / 4 + 64);
     // Pages as the layout cuts them. A page before a break ends in an empty line, which is the
     // line feed before the break's own line; the reader puts it back.
-    const QStringList pages = source.split(QStringLiteral("[nextpage]\n"));
-    for (qsizetype p = 0; p < pages.size(); ++p) {
-        QStringList lines = pages.at(p).split(u'\n');
-        const bool lastPage = p + 1 == pages.size();
-        if (!lastPage && lines.last().isEmpty())
-            lines.removeLast();
+    static const QString pageBreak = QStringLiteral("[nextpage]\n");
+    const QStringView text(source);
+    qsizetype pageStart = 0;
+    for (;;) {
+        const qsizetype breakAt = text.indexOf(pageBreak, pageStart);
+        const bool lastPage = breakAt < 0;
+        QStringView page =
+            lastPage ? text.sliced(pageStart) : text.sliced(pageStart, breakAt - pageStart);
+        // An empty page between two breaks has no line at all.
+        const bool noLines = !lastPage && page.isEmpty();
+        if (!lastPage && page.endsWith(u'\n'))
+            page.chop(1);
         enum class Block { None, Grid, Tab } block = Block::None;
         auto enter = [&](Block wanted) {
             if (block == wanted)
@@ -591,7 +612,11 @@ void writeBody(QString& out, const QString& source, int keyShift, ChordSpelling 
                 out += QStringLiteral("{start_of_tab}\n");
             block = wanted;
         };
-        for (const QString& line : std::as_const(lines)) {
+        qsizetype lineStart = 0;
+        while (!noLines) {
+            const qsizetype lineEnd = page.indexOf(u'\n', lineStart);
+            const QStringView line =
+                lineEnd < 0 ? page.sliced(lineStart) : page.sliced(lineStart, lineEnd - lineStart);
             const MarkupLine markup = classify(line);
             switch (markup.kind) {
             case MarkupLine::Kind::Comment:
@@ -601,9 +626,9 @@ void writeBody(QString& out, const QString& source, int keyShift, ChordSpelling 
             case MarkupLine::Kind::Chords:
                 enter(Block::Grid);
                 out += u'|';
-                for (const QString& group : markup.groups) {
+                for (const QStringView group : markup.groups) {
                     out += u' ';
-                    out += gridBar(group, keyShift, spelling);
+                    writeGridBar(out, group, keyShift, spelling);
                     out += QStringLiteral(" |");
                 }
                 out += u'\n';
@@ -614,10 +639,15 @@ void writeBody(QString& out, const QString& source, int keyShift, ChordSpelling 
                 out += u'\n';
                 break;
             }
+            if (lineEnd < 0)
+                break;
+            lineStart = lineEnd + 1;
         }
         enter(Block::None);
-        if (!lastPage)
-            out += QStringLiteral("{new_page}\n");
+        if (lastPage)
+            break;
+        out += QStringLiteral("{new_page}\n");
+        pageStart = breakAt + pageBreak.size();
     }
 }
 
