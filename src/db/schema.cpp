@@ -13,7 +13,10 @@ namespace {
 
 const QStringList& indexStatements() {
     static const QStringList statements{
-        QStringLiteral("CREATE INDEX IF NOT EXISTS songs_itemSort ON songs (itemSort)"),
+        // Holds all that the song list shows, so listing the names reads this small index, not
+        // the table with every song's markup (which would also fill the page cache with it).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS songs_names ON songs (itemSort, songId, "
+                       "songName, artistName)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS playlists_itemSort ON playlists (itemSort)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS relate_song_to_playlist_playlist ON "
                        "relate_song_to_playlist (playlistId, itemSort)"),

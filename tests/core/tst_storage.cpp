@@ -585,7 +585,7 @@ private:
 
     static QStringList expectedIndexes() {
         return {"playlists_itemSort", "relate_song_to_playlist_playlist",
-                "relate_song_to_playlist_song", "songs_itemSort"};
+                "relate_song_to_playlist_song", "songs_names"};
     }
 
     static QStringList indexesOf(const QString& path) {
