@@ -23,6 +23,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcSongFiles, "verlume.songfiles")
 
@@ -117,10 +123,41 @@ QCoro::Task<> applyFiles(SongService& service, QList<ReadFile>& files,
     files.clear();
 }
 
+QString writeFailure(const QString& path, const QString& reason) {
+    return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
+}
+
+#ifdef Q_OS_LINUX
+// A new file written unnamed in its folder, then given its name in one step that fails if the
+// name has been taken meanwhile: nothing half-written is ever seen, not even after a crash, and
+// no temporary name is left behind. Nothing when this file system or system cannot; the caller
+// then goes the portable way.
+std::optional<QString> writeUnnamedThenLink(const QString& path, const QByteArray& bytes) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int descriptor = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    // A failed write leaves nothing: the unnamed file goes with its descriptor.
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return writeFailure(path, file.errorString());
+    const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(descriptor);
+    if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, QFile::encodeName(path).constData(),
+                 AT_SYMLINK_FOLLOW) != 0)
+        return std::nullopt;
+    return QString();
+}
+#endif
+
 // Writes a file so that it never stands half-written under its name: a file already there is
-// replaced through QSaveFile (flushed to disk, then renamed over it); a new one is written beside
-// its name and renamed into place. The new ones skip the flush to disk, which costs a few
-// milliseconds a file here and would make a folder of 2,000 songs take seconds.
+// replaced through QSaveFile (flushed to disk, then renamed over it); a new one is written
+// unnamed and then named (Linux), or beside its name and renamed into place. The new ones skip
+// the flush to disk, which costs a few milliseconds a file here and would make a folder of
+// 2,000 songs take seconds.
 QString writeWhole(const QString& path, const QByteArray& bytes) {
     if (QFileInfo::exists(path)) {
         QSaveFile file(path);
@@ -128,8 +165,12 @@ QString writeWhole(const QString& path, const QByteArray& bytes) {
             return {};
         const QString reason = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
+        return writeFailure(path, reason);
     }
+#ifdef Q_OS_LINUX
+    if (const std::optional<QString> written = writeUnnamedThenLink(path, bytes))
+        return *written;
+#endif
     const QString partPath = path + QStringLiteral(".part");
     QFile part(partPath);
     if (part.open(QIODevice::WriteOnly) && part.write(bytes) == bytes.size() && part.flush()) {
@@ -140,7 +181,7 @@ QString writeWhole(const QString& path, const QByteArray& bytes) {
     const QString reason = part.errorString();
     part.close();
     QFile::remove(partPath);
-    return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
+    return writeFailure(path, reason);
 }
 
 } // namespace
