@@ -2,7 +2,7 @@
 
 #include "db/change_stamp.h"
 #include "models/playlist.h"
-#include "print/sheet_output.h"
+#include "views/sheet_output.h"
 #include "util/chord_source_util.h"
 #include "views/screen_model.h"
 #include "lists/song_list_model.h"

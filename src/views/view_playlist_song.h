@@ -3,7 +3,7 @@
 #include "models/playlist.h"
 #include "models/relate_song_to_playlist.h"
 #include "models/song.h"
-#include "print/sheet_output.h"
+#include "views/sheet_output.h"
 #include "sheet/chord_sheet_pages.h"
 #include "views/screen_model.h"
 

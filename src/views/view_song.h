@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/song.h"
-#include "print/sheet_output.h"
+#include "views/sheet_output.h"
 #include "sheet/chord_sheet_pages.h"
 #include "views/screen_model.h"
 

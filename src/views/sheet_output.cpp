@@ -1,4 +1,4 @@
-#include "print/sheet_output.h"
+#include "views/sheet_output.h"
 
 #include "app/snack_bar_host.h"
 #include "print/sheet_painter.h"
