@@ -1,12 +1,25 @@
 #include "share/sharing.h"
 
 #include "share/share_address.h"
-#include "views/chord_sheet_viewer.h"
+#include "views/chord_sheet_pages.h"
 #include "views/view_playlist_song.h"
 #include "views/view_song.h"
 
 #include <QPainter>
 #include <QSettings>
+
+namespace {
+
+// The pages a viewer shows; null for anything that is not a viewer.
+ChordSheetPages* sheetOf(QObject* viewer) {
+    if (auto* playlistViewer = qobject_cast<ViewPlaylistSong*>(viewer))
+        return playlistViewer->sheet();
+    if (auto* songViewer = qobject_cast<ViewSong*>(viewer))
+        return songViewer->sheet();
+    return nullptr;
+}
+
+} // namespace
 
 Sharing::Sharing(QObject* parent)
     : QObject(parent) {
@@ -53,18 +66,19 @@ bool Sharing::toggle() {
     return start();
 }
 
-void Sharing::watch(ChordSheetViewer* viewer) {
-    if (!viewer)
+void Sharing::watch(QObject* viewer) {
+    ChordSheetPages* sheet = sheetOf(viewer);
+    if (!sheet)
         return;
-    m_watched.removeIf([](const QPointer<ChordSheetViewer>& v) { return v.isNull(); });
+    m_watched.removeIf([](const QPointer<QObject>& v) { return v.isNull(); });
     if (!m_watched.contains(viewer)) {
         m_watched.append(viewer);
         // A turn on any viewer means the user reads that one now. New pages (a song loaded, a
         // new zoom) only count for the viewer already followed: every open viewer lays out again
         // on a zoom change, the hidden ones included.
-        connect(viewer, &ChordSheetViewer::currentPageChanged, this,
+        connect(sheet, &ChordSheetPages::currentPageChanged, this,
                 [this, viewer] { follow(viewer); });
-        connect(viewer, &ChordSheetViewer::pagesChanged, this, [this, viewer] {
+        connect(sheet, &ChordSheetPages::pagesChanged, this, [this, viewer] {
             if (m_followed == viewer)
                 publish();
         });
@@ -78,7 +92,7 @@ void Sharing::watch(ChordSheetViewer* viewer) {
     follow(viewer);
 }
 
-void Sharing::follow(ChordSheetViewer* viewer) {
+void Sharing::follow(QObject* viewer) {
     m_followed = viewer;
     publish();
 }
@@ -86,26 +100,27 @@ void Sharing::follow(ChordSheetViewer* viewer) {
 void Sharing::publish() {
     if (!m_server.isRunning() || !m_followed)
         return;
-    const SharedPage page = pageOf(*m_followed);
+    const SharedPage page = pageOf(m_followed);
     // A viewer still loading keeps the followers on the last page they had.
     if (!page.isEmpty())
         m_server.publish(page);
 }
 
-SharedPage Sharing::pageOf(const ChordSheetViewer& viewer) {
+SharedPage Sharing::pageOf(QObject* viewer) {
     SharedPage shared;
-    if (viewer.pageCount() == 0)
+    const ChordSheetPages* sheet = sheetOf(viewer);
+    if (!sheet || sheet->pageCount() == 0)
         return shared;
-    shared.pageCount = viewer.pageCount();
-    shared.pageIndex = std::clamp(viewer.currentPage(), 0, viewer.pageCount() - 1);
-    shared.page = viewer.pages().at(shared.pageIndex);
-    if (const auto* playlistViewer = qobject_cast<const ViewPlaylistSong*>(&viewer)) {
+    shared.pageCount = sheet->pageCount();
+    shared.pageIndex = std::clamp(sheet->currentPage(), 0, sheet->pageCount() - 1);
+    shared.page = sheet->pages().at(shared.pageIndex);
+    if (const auto* playlistViewer = qobject_cast<const ViewPlaylistSong*>(viewer)) {
         shared.songName = playlistViewer->song().songName;
         shared.artistName = playlistViewer->song().artistName;
         shared.keyShift = int(playlistViewer->relation().songKey);
         if (shared.pageIndex == shared.pageCount - 1)
             shared.nextSongName = playlistViewer->nextSong().songName;
-    } else if (const auto* songViewer = qobject_cast<const ViewSong*>(&viewer)) {
+    } else if (const auto* songViewer = qobject_cast<const ViewSong*>(viewer)) {
         shared.songName = songViewer->song().songName;
         shared.artistName = songViewer->song().artistName;
     }

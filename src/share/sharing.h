@@ -1,7 +1,6 @@
 #pragma once
 
 #include "share/share_server.h"
-#include "views/chord_sheet_viewer.h"
 
 #include <QImage>
 #include <QObject>
@@ -49,25 +48,26 @@ public:
     Q_INVOKABLE void stop();
     // Starts when off, stops when on. Returns whether sharing is on afterwards.
     Q_INVOKABLE bool toggle();
-    // A viewer that has opened: from now on its page is the one shared.
-    Q_INVOKABLE void watch(ChordSheetViewer* viewer);
+    // A viewer (the song or the playlist song viewer) that has opened: from now on its page is
+    // the one shared.
+    Q_INVOKABLE void watch(QObject* viewer);
 
     // What a follower sees of `viewer` now; empty while it has no pages.
-    static SharedPage pageOf(const ChordSheetViewer& viewer);
+    static SharedPage pageOf(QObject* viewer);
 
 signals:
     void activeChanged();
     void followerCountChanged();
 
 private:
-    void follow(ChordSheetViewer* viewer);
+    void follow(QObject* viewer);
     void publish();
 
     ShareServer m_server;
     QStringList m_addresses;
     QString m_problem;
-    QList<QPointer<ChordSheetViewer>> m_watched;
-    QPointer<ChordSheetViewer> m_followed;
+    QList<QPointer<QObject>> m_watched;
+    QPointer<QObject> m_followed;
 };
 
 // The QR code of `text`, drawn with sharp modules at the largest whole scale that fits.

@@ -10,7 +10,7 @@ Row {
     id: action
 
     // The viewer whose page the followers see once it is the one in use.
-    property ChordSheetViewer viewer
+    property QtObject viewer
     // The dialog has gone: the screen gives the keys back to its pages.
     signal dialogClosed()
 
@@ -24,14 +24,14 @@ Row {
         height: 48
         verticalAlignment: Text.AlignVCenter
         text: "共有中 " + Sharing.followerCount
-        color: "white"
+        color: Theme.primaryText
         font.pixelSize: 14
         font.weight: Font.Medium
     }
     AppBarIconButton {
         objectName: "shareButton"
         iconText: Sharing.active ? "\ue308" : "\ue307" // cast_connected, cast
-        iconColor: Sharing.active ? "#B9F6CA" : "white"
+        iconColor: Sharing.active ? Theme.sharingOn : Theme.primaryText
         toolTipText: Sharing.active ? "共有を終了" : "ブラウザーで共有"
         onClicked: {
             if (Sharing.active)
@@ -55,7 +55,7 @@ Row {
 
         background: Rectangle {
             radius: 10
-            color: "white"
+            color: Theme.surface
             border.width: 3
             border.color: Theme.accentBlue
         }
@@ -68,7 +68,7 @@ Row {
                 text: Sharing.active ? "ブラウザーで共有中" : "共有できません"
                 font.pixelSize: 18
                 font.weight: Font.Bold
-                color: "black"
+                color: Theme.surfaceText
             }
             Label {
                 objectName: "shareProblem"
@@ -76,7 +76,7 @@ Row {
                 Layout.fillWidth: true
                 text: Sharing.problem
                 wrapMode: Text.Wrap
-                color: "black"
+                color: Theme.surfaceText
             }
             Label {
                 visible: Sharing.active
@@ -96,7 +96,7 @@ Row {
                     readOnly: true
                     selectByMouse: true
                     font.pixelSize: 16
-                    color: "black"
+                    color: Theme.surfaceText
                 }
             }
             QrCodeView {
@@ -115,7 +115,7 @@ Row {
                 font.pixelSize: 28
                 font.weight: Font.Bold
                 font.letterSpacing: 2
-                color: "black"
+                color: Theme.surfaceText
             }
             Label {
                 visible: Sharing.active

@@ -3,8 +3,11 @@
 // one command per input line: "pagedown" (the page key on the window), "stop" (the share
 // switch again), "quit". Each command is answered with "ok <command>" once done.
 
+#include "app/app_context.h"
 #include "app/navigator.h"
+#include "app/route_table.h"
 #include "app/ui_helpers.h"
+#include "services/app_services.h"
 #include "share/share_set.h"
 #include "share/sharing.h"
 #include "views/view_playlist_song.h"
@@ -29,13 +32,15 @@
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    const QString path = dbProvider().filePath();
+    AppServices services(AppServices::Options{});
+    const QString path = services.databaseProvider().filePath();
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
 
     UiSetup::prepareApplication();
     QQmlApplicationEngine engine;
     UiSetup::prepareEngine(engine);
+    AppContext& context = AppContext::install(engine, services);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Verlume/app/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 2;
@@ -46,13 +51,13 @@ int main(int argc, char** argv) {
     auto* stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
     auto* sharing = engine.singletonInstance<Sharing*>(qmlTypeId("Verlume", 1, 0, "Sharing"));
 
-    const ShareSet set = ShareSet::seed();
-    navigator().push(QStringLiteral("/playlist-view"), set.viewerArgument(0));
+    const ShareSet set = ShareSet::seed(services);
+    context.navigator()->push(RouteName::viewPlaylistSong, set.viewerArgument(0));
     const auto viewer = [stack] {
         auto* screen = stack->property("currentItem").value<QQuickItem*>();
         return screen ? screen->findChild<ViewPlaylistSong*>() : nullptr;
     };
-    if (!QTest::qWaitFor([&] { return viewer() && viewer()->pageCount() > 0; }, 10000))
+    if (!QTest::qWaitFor([&] { return viewer() && viewer()->sheet()->pageCount() > 0; }, 10000))
         return 3;
     if (!sharing->start())
         return 4;

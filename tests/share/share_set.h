@@ -4,7 +4,7 @@
 #include "dao/relate_song_to_playlist_dao.h"
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
-#include "services/singletons.h"
+#include "services/app_services.h"
 
 #include <QUuid>
 #include <QVariantMap>
@@ -21,21 +21,21 @@ struct ShareSet {
     static inline const QString secondSource =
         QStringLiteral("[D][A]\nSecond song\n[nextpage]\n[G]\nThe end");
 
-    static ShareSet seed() {
+    static ShareSet seed(AppServices& services) {
         ShareSet set;
         set.playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        playlistDao().createPlaylist(Playlist{set.playlistId, QStringLiteral("Set"), 1});
+        services.playlistDao().createPlaylist(Playlist{set.playlistId, QStringLiteral("Set"), 1});
         const QStringList names{QStringLiteral("First"), QStringLiteral("Second")};
         const QStringList sources{firstSource, secondSource};
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            songDao().createSong(
+            services.songDao().createSong(
                 Song{songId, names[i], QStringLiteral("The Band"), sources[i], i + 1});
-            relateSongToPlaylistDao().createRelation(
+            services.relateSongToPlaylistDao().createRelation(
                 RelateSongToPlaylist{songId, set.playlistId, i == 0 ? 2 : 0, 2 - i});
             set.songIds.append(songId);
         }
-        dbProvider().drain();
+        services.drain();
         return set;
     }
 

@@ -1,3 +1,4 @@
+#include "app/route_table.h"
 #include "share/share_set.h"
 #include "share/sharing.h"
 #include "ui/ui_fixture.h"
@@ -32,12 +33,12 @@ void TestSharing::shareFromTheViewerAndFollowTheSet() {
     // Off at every start.
     QVERIFY(!share->active());
 
-    const ShareSet set = ShareSet::seed();
-    navigator().push(QStringLiteral("/playlist-view"), set.viewerArgument(0));
+    const ShareSet set = ShareSet::seed(services());
+    navigator().push(RouteName::viewPlaylistSong, set.viewerArgument(0));
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
     auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
     QVERIFY(viewer);
-    QTRY_COMPARE(viewer->pageCount(), 2);
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 2);
     QVERIFY(!findItem(currentScreen(), "shareState"));
 
     STEP(click(findItem(currentScreen(), "shareButton")));
