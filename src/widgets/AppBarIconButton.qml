@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Verlume
 
-// An icon button for app bars and the like, with an optional tooltip.
+// An icon button for app bars and the like, with an optional tooltip. A click leaves the keys
+// where they are: the window hands a viewer's keys back to its pages as soon as anything else
+// takes them, and a button that lost the focus while held down drops its click.
 ToolButton {
     id: button
 
@@ -14,6 +16,7 @@ ToolButton {
 
     implicitWidth: 48
     implicitHeight: 48
+    focusPolicy: Qt.TabFocus
     font.family: Icons.family
     font.pixelSize: iconSize
     font.capitalization: Font.MixedCase
