@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -87,7 +88,8 @@ protected:
         // server untouched, false answers 404. Only the page's own socket path is upgraded.
         if (isWebSocketUpgrade(request))
             return request.method() == QHttpServerRequest::Method::Get &&
-                   request.url().path() == QLatin1String("/ws") && request.url().query().isEmpty();
+                   request.url().path() == QLatin1String("/ws") &&
+                   request.url().query().isEmpty() && fromOwnPage(request, *socket);
         if (request.method() == QHttpServerRequest::Method::Get &&
             request.url().query().isEmpty()) {
             const QString path = request.url().path();
@@ -112,6 +114,21 @@ private:
     static bool isWebSocketUpgrade(const QHttpServerRequest& request) {
         return request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
                request.value("connection").toLower().contains("upgrade");
+    }
+
+    // A browser names the site of the page that opens a socket: only the page this server gave
+    // out, at the address and port the request came to, may follow. A page of another site open
+    // in a player's browser must not. Clients that are not browsers name none; the code alone
+    // lets them in.
+    static bool fromOwnPage(const QHttpServerRequest& request, const QTcpSocket& socket) {
+        const QByteArray origin = request.value("origin");
+        if (origin.isEmpty())
+            return true;
+        const QUrl url(QString::fromLatin1(origin), QUrl::StrictMode);
+        return url.isValid() && url.scheme() == QLatin1String("http") && url.path().isEmpty() &&
+               url.userInfo().isEmpty() && url.port(80) == socket.localPort() &&
+               QHostAddress(url.host())
+                   .isEqual(socket.localAddress(), QHostAddress::TolerantConversion);
     }
 
     ShareServer& m_owner;

@@ -22,7 +22,10 @@ struct Follower {
     QList<QJsonObject> messages;
     bool closed = false;
 
-    explicit Follower(quint16 port, const QString& path = QStringLiteral("/ws")) {
+    // A browser sends the site of its page as `origin`; other clients send none.
+    explicit Follower(quint16 port, const QString& path = QStringLiteral("/ws"),
+                      const QString& origin = {})
+        : socket(origin) {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
             messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
         });
@@ -227,21 +230,42 @@ void TstShareServer::followerRefusals_data() {
     QTest::addColumn<qint64>("minutesLater");
     QTest::addColumn<int>("othersAccepted");
     QTest::addColumn<QString>("path");
+    // "own" stands for the server's own address and port.
+    QTest::addColumn<QString>("origin");
     QTest::addColumn<QString>("answer");
 
     QTest::newRow("right code") << 0 << qint64(0) << 0 << "/ws"
+                                << ""
                                 << "welcome";
     QTest::newRow("four wrong codes still let in") << 4 << qint64(0) << 0 << "/ws"
+                                                   << ""
                                                    << "welcome";
     QTest::newRow("five wrong codes: wait") << 5 << qint64(0) << 0 << "/ws"
+                                            << ""
                                             << "wait";
     QTest::newRow("five wrong codes, a minute later") << 5 << qint64(1) << 0 << "/ws"
+                                                      << ""
                                                       << "welcome";
     QTest::newRow("33rd follower") << 0 << qint64(0) << ShareServer::maxFollowers << "/ws"
+                                   << ""
                                    << "full";
     QTest::newRow("32nd follower") << 0 << qint64(0) << ShareServer::maxFollowers - 1 << "/ws"
+                                   << ""
                                    << "welcome";
+    QTest::newRow("page served here") << 0 << qint64(0) << 0 << "/ws"
+                                      << "own"
+                                      << "welcome";
+    QTest::newRow("page of another site") << 0 << qint64(0) << 0 << "/ws"
+                                          << "http://example.com"
+                                          << "";
+    QTest::newRow("another port here") << 0 << qint64(0) << 0 << "/ws"
+                                       << "http://127.0.0.1:1"
+                                       << "";
+    QTest::newRow("page opened from a file") << 0 << qint64(0) << 0 << "/ws"
+                                             << "null"
+                                             << "";
     QTest::newRow("socket on another path") << 0 << qint64(0) << 0 << "/other"
+                                            << ""
                                             << "";
 }
 
@@ -250,6 +274,7 @@ void TstShareServer::followerRefusals() {
     QFETCH(qint64, minutesLater);
     QFETCH(int, othersAccepted);
     QFETCH(QString, path);
+    QFETCH(QString, origin);
     QFETCH(QString, answer);
 
     ShareServer server;
@@ -278,8 +303,11 @@ void TstShareServer::followerRefusals() {
     QTRY_COMPARE(server.followerCount(), othersAccepted);
     clock += minutesLater * 60'000;
 
-    Follower follower(server.port(), path);
-    if (path != QLatin1String("/ws")) {
+    if (origin == QLatin1String("own"))
+        origin = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+    Follower follower(server.port(), path, origin);
+    if (answer.isEmpty()) {
+        // Refused at the upgrade: no socket, not a word.
         QTRY_VERIFY(follower.closed);
         QVERIFY(follower.messages.isEmpty());
         return;
