@@ -22,10 +22,8 @@ private:
     Sharing* sharing() const {
         return m_engine->singletonInstance<Sharing*>(qmlTypeId("Verlume", 1, 0, "Sharing"));
     }
-    // The screen is shown and has stopped moving: the stack takes no clicks while it moves.
     bool screenIs(const QString& name) const {
-        return currentScreen() && currentScreen()->objectName() == name &&
-               !m_stack->property("busy").toBool();
+        return currentScreen() && currentScreen()->objectName() == name;
     }
 };
 

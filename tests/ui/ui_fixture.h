@@ -136,10 +136,12 @@ protected:
         return m_stack->property("currentItem").value<QQuickItem*>();
     }
 
-    // Clicks the item's centre once it is shown.
+    // Clicks the item's centre once it is shown and the screens have stopped moving: the stack
+    // takes no clicks while a screen slides in.
     void click(QQuickItem* item) {
         QVERIFY(item);
         QTRY_VERIFY(item->isVisible());
+        QTRY_VERIFY(!m_stack->property("busy").toBool());
         clickItem(m_window, item);
     }
 
