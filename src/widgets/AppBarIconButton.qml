@@ -29,7 +29,13 @@ ToolButton {
         verticalAlignment: Text.AlignVCenter
     }
     Accessible.name: toolTipText
-    ToolTip.visible: toolTipText.length > 0 && hovered
+    // The window's one tooltip takes its text when it is asked to show; a new text while it
+    // waits out its delay does not reach it, and a `visible` that read the text would ask again
+    // before `text` has followed. So a button whose press changes its own tip (a switch) shows
+    // the new one itself, and the tip never names the state just left.
+    readonly property bool hasToolTip: toolTipText.length > 0
+    ToolTip.visible: hasToolTip && hovered
     ToolTip.text: toolTipText
     ToolTip.delay: 500
+    onToolTipTextChanged: if (hasToolTip && hovered) ToolTip.show(toolTipText)
 }

@@ -15,12 +15,29 @@ class TestSharing : public AppWindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { openAppWindow(QSize(900, 600)); }
+    void initTestCase() {
+        // Hover as on a desktop, also on the offscreen platform.
+        qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
+        openAppWindow(QSize(900, 600));
+    }
     void shareFromTheViewerAndFollowTheSet();
 
 private:
     Sharing* sharing() const {
         return m_engine->singletonInstance<Sharing*>(qmlTypeId("Verlume", 1, 0, "Sharing"));
+    }
+    // The text of the window's tooltip while it is shown.
+    QString shownToolTip() const {
+        for (const QQuickItem* layer : m_window->contentItem()->childItems()) {
+            if (!layer->inherits("QQuickOverlay"))
+                continue;
+            for (const QQuickItem* item : layer->childItems()) {
+                if (item->isVisible() && item->parent() &&
+                    item->parent()->inherits("QQuickToolTip"))
+                    return item->parent()->property("text").toString();
+            }
+        }
+        return {};
     }
     bool screenIs(const QString& name) const {
         return currentScreen() && currentScreen()->objectName() == name;
@@ -90,13 +107,21 @@ void TestSharing::shareFromTheViewerAndFollowTheSet() {
     QCOMPARE(lastPage()["shift"].toInt(), 0);
     QCOMPARE(lastPage()["rows"][0]["cells"][0][0].toString(), "D");
 
-    // The second press stops sharing; the follower hears it before the connection ends.
-    STEP(click(findItem(currentScreen(), "shareButton")));
+    // The second press stops sharing; the follower hears it before the connection ends. The
+    // pointer comes to the switch first, as a hand's does, so its tip is on its way.
+    QQuickItem* shareButton = findItem(currentScreen(), "shareButton");
+    QVERIFY(shareButton);
+    QTest::mouseMove(m_window,
+                     shareButton->mapToScene(shareButton->boundingRect().center()).toPoint());
+    QTRY_VERIFY(shareButton->property("hovered").toBool());
+    STEP(click(shareButton));
     QTRY_VERIFY(!share->active());
     QTRY_COMPARE(follower.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(lastPage()["type"].toString(), "stopped");
     QVERIFY(!findItem(m_window, "shareDialog"));
     QVERIFY(!findItem(currentScreen(), "shareState"));
+    // The pointer is still on the switch: its tip names what the next press does.
+    QTRY_COMPARE(shownToolTip(), "ブラウザーで共有");
 }
 
 QTEST_MAIN(TestSharing)
