@@ -19,6 +19,10 @@ packages=(
     poppler-utils
     # The desktop's own file dialogs (GTK) where the desktop asks for them.
     qt6-gtk-platformtheme
+    # Sharing the current page on the local network: Qt's HTTP and WebSocket servers, QR codes.
+    qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
+    # The follower page's test drives a real browser.
+    chromium chromium-driver python3-selenium
 )
 for option in "$@"; do
     case "$option" in

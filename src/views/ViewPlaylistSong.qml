@@ -17,6 +17,10 @@ ScreenPage {
     }
 
     actions: [
+        ShareAction {
+            viewer: viewerModel
+            onDialogClosed: pager.takeFocus()
+        },
         Label {
             objectName: "keyShiftLabel"
             height: 48

@@ -19,6 +19,10 @@ ScreenPage {
     }
 
     actions: [
+        ShareAction {
+            viewer: viewSongModel
+            onDialogClosed: pager.takeFocus()
+        },
         AppBarIconButton {
             objectName: "homeAction"
             iconText: Icons.musicNote

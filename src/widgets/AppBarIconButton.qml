@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Verlume
 
-// An icon button for app bars and the like, with an optional tooltip.
+// An icon button for app bars and the like, with an optional tooltip. A click leaves the keys
+// where they are: the window hands a viewer's keys back to its pages as soon as anything else
+// takes them, and a button that lost the focus while held down drops its click.
 ToolButton {
     id: button
 
@@ -14,6 +16,7 @@ ToolButton {
 
     implicitWidth: 48
     implicitHeight: 48
+    focusPolicy: Qt.TabFocus
     font.family: Icons.family
     font.pixelSize: iconSize
     font.capitalization: Font.MixedCase
@@ -26,7 +29,13 @@ ToolButton {
         verticalAlignment: Text.AlignVCenter
     }
     Accessible.name: toolTipText
-    ToolTip.visible: toolTipText.length > 0 && hovered
+    // The window's one tooltip takes its text when it is asked to show; a new text while it
+    // waits out its delay does not reach it, and a `visible` that read the text would ask again
+    // before `text` has followed. So a button whose press changes its own tip (a switch) shows
+    // the new one itself, and the tip never names the state just left.
+    readonly property bool hasToolTip: toolTipText.length > 0
+    ToolTip.visible: hasToolTip && hovered
     ToolTip.text: toolTipText
     ToolTip.delay: 500
+    onToolTipTextChanged: if (hasToolTip && hovered) ToolTip.show(toolTipText)
 }

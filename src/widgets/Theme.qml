@@ -29,6 +29,8 @@ QtObject {
     // The app bar and the drawer's header: black into the theme colour, white on top.
     readonly property color barStart: "black"
     readonly property color primaryText: "white"
+    // The app bar's share switch while followers can connect.
+    readonly property color sharingOn: "#B9F6CA"
     // The theme colour, lightly: behind the songs chosen for a playlist.
     readonly property color primaryTint: dark ? "#33673AB7" : "#14673AB7"
 

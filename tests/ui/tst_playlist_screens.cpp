@@ -743,6 +743,7 @@ enum class Overlay {
     DrawerHelpThenOutside,
     KeyDialogCancel,
     KeyDialogEscape,
+    PrintMenuEscape,
     SnackBar,
     WindowSwitch,
     EditorConfirmThenBack,
@@ -791,6 +792,7 @@ void TestPlaylistScreens::keysComeBackAfterEachOverlay_data() {
     QTest::newRow("drawer entry that stays, then outside") << Overlay::DrawerHelpThenOutside;
     QTest::newRow("key dialog, キャンセル") << Overlay::KeyDialogCancel;
     QTest::newRow("key dialog, Escape") << Overlay::KeyDialogEscape;
+    QTest::newRow("print menu, Escape") << Overlay::PrintMenuEscape;
     QTest::newRow("snack bar") << Overlay::SnackBar;
     QTest::newRow("window switch and back") << Overlay::WindowSwitch;
     QTest::newRow("confirmation dialog in the editor, back") << Overlay::EditorConfirmThenBack;
@@ -878,6 +880,12 @@ void TestPlaylistScreens::keysComeBackAfterEachOverlay() {
             STEP(click(findItem(m_window->contentItem(), "keyCancel")));
         else
             QTest::keyClick(m_window, Qt::Key_Escape);
+        break;
+    case Overlay::PrintMenuEscape:
+        STEP(click(findItem(screen, "printAction")));
+        QTRY_VERIFY(findItem(m_window->contentItem(), "savePdfItem"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!findItem(m_window->contentItem(), "savePdfItem"));
         break;
     case Overlay::SnackBar:
         snackBarHost().show(QStringLiteral("更新しました"));
@@ -1302,7 +1310,8 @@ void TestPlaylistScreens::spellingFromTheDrawer() {
     const QString playlistId =
         seedSet({"Moved"}, {QStringLiteral("[C|G]\n[nextpage]\n[F|Eb/G][Am]")}, {5});
     navigator().resetToHome();
-    navigator().push(RouteName::viewPlaylistSong, viewerArgument(songIdAt(playlistId, 0), playlistId));
+    navigator().push(RouteName::viewPlaylistSong,
+                     viewerArgument(songIdAt(playlistId, 0), playlistId));
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
     QQuickItem* screen = currentScreen();
     auto* viewer = screen->findChild<ViewPlaylistSong*>();

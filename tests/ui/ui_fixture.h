@@ -48,10 +48,15 @@ inline QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName) {
     return found;
 }
 
+// Clicks as a hand does: the button is held while the event loop turns, so whatever the press
+// set off (a focus change, a queued call) has run before the release comes.
 inline void clickItem(QQuickWindow* window, QQuickItem* item) {
     QVERIFY2(item, "no item to click");
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    const QPoint centre =
+        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, centre);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
 }
 
 // Lets the writes that screens started and dropped run to their end: each round runs what is
@@ -131,10 +136,12 @@ protected:
         return m_stack->property("currentItem").value<QQuickItem*>();
     }
 
-    // Clicks the item's centre once it is shown.
+    // Clicks the item's centre once it is shown and the screens have stopped moving: the stack
+    // takes no clicks while a screen slides in.
     void click(QQuickItem* item) {
         QVERIFY(item);
         QTRY_VERIFY(item->isVisible());
+        QTRY_VERIFY(!m_stack->property("busy").toBool());
         clickItem(m_window, item);
     }
 

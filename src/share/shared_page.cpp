@@ -1,0 +1,54 @@
+#include "share/shared_page.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+QJsonValue cellJson(const ChordSheetCell& cell, int shift) {
+    if (cell.blank)
+        return QJsonValue::Null;
+    QJsonArray texts;
+    for (const QString& text : cell.slotTexts)
+        texts.append(ChordSourceUtil::convertKey(text, shift));
+    return texts;
+}
+
+QJsonObject rowJson(const ChordSheetRow& row, int shift) {
+    switch (row.kind) {
+    case ChordSheetRow::Kind::Comment:
+        return {{QStringLiteral("k"), QStringLiteral("c")}, {QStringLiteral("t"), row.text}};
+    case ChordSheetRow::Kind::TextTable:
+        return {{QStringLiteral("k"), QStringLiteral("t")}, {QStringLiteral("t"), row.text}};
+    case ChordSheetRow::Kind::ChordTable:
+        break;
+    }
+    QJsonArray cells;
+    for (const ChordSheetCell& cell : row.cells)
+        cells.append(cellJson(cell, shift));
+    return {{QStringLiteral("k"), QStringLiteral("h")}, {QStringLiteral("cells"), cells}};
+}
+
+} // namespace
+
+QByteArray sharedPageMessage(const SharedPage& page, int followerShift) {
+    const int shift = std::clamp(followerShift, minFollowerShift, maxFollowerShift);
+    QJsonArray rows;
+    for (const ChordSheetRow& row : page.page.rows)
+        rows.append(rowJson(row, shift));
+    const QJsonObject message{
+        {QStringLiteral("type"), QStringLiteral("page")},
+        {QStringLiteral("song"), page.songName},
+        {QStringLiteral("artist"), page.artistName},
+        {QStringLiteral("shift"), page.keyShift},
+        {QStringLiteral("own"), shift},
+        {QStringLiteral("page"), page.isEmpty() ? 0 : page.pageIndex + 1},
+        {QStringLiteral("pages"), page.pageCount},
+        {QStringLiteral("next"), page.nextSongName},
+        {QStringLiteral("rows"), rows},
+    };
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}

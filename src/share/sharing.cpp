@@ -1,0 +1,154 @@
+#include "share/sharing.h"
+
+#include "share/share_address.h"
+#include "sheet/chord_sheet_pages.h"
+#include "views/view_playlist_song.h"
+#include "views/view_song.h"
+
+#include <QPainter>
+#include <QSettings>
+
+namespace {
+
+// The pages a viewer shows; null for anything that is not a viewer.
+ChordSheetPages* sheetOf(QObject* viewer) {
+    if (auto* playlistViewer = qobject_cast<ViewPlaylistSong*>(viewer))
+        return playlistViewer->sheet();
+    if (auto* songViewer = qobject_cast<ViewSong*>(viewer))
+        return songViewer->sheet();
+    return nullptr;
+}
+
+} // namespace
+
+Sharing::Sharing(QObject* parent)
+    : QObject(parent) {
+    connect(&m_server, &ShareServer::followerCountChanged, this, &Sharing::followerCountChanged);
+}
+
+quint16 Sharing::preferredPort() {
+    bool ok = false;
+    const uint port = QSettings().value(QStringLiteral("share/port")).toUInt(&ok);
+    return ok && port >= 1024 && port <= 65535 ? quint16(port) : defaultPort;
+}
+
+bool Sharing::start() {
+    if (m_server.isRunning())
+        return true;
+    const quint16 first = preferredPort();
+    if (!m_server.start(first)) {
+        m_problem = QStringLiteral("共有を始められませんでした。ポート %1〜%2 が使われています。")
+                        .arg(first)
+                        .arg(first + ShareServer::portAttempts - 1);
+        emit activeChanged();
+        return false;
+    }
+    m_problem.clear();
+    m_addresses = shareAddresses(m_server.port());
+    publish();
+    emit activeChanged();
+    return true;
+}
+
+void Sharing::stop() {
+    if (!m_server.isRunning())
+        return;
+    m_server.stop();
+    m_addresses.clear();
+    emit activeChanged();
+}
+
+bool Sharing::toggle() {
+    if (active()) {
+        stop();
+        return false;
+    }
+    return start();
+}
+
+void Sharing::watch(QObject* viewer) {
+    ChordSheetPages* sheet = sheetOf(viewer);
+    if (!sheet)
+        return;
+    m_watched.removeIf([](const QPointer<QObject>& v) { return v.isNull(); });
+    if (!m_watched.contains(viewer)) {
+        m_watched.append(viewer);
+        // A turn on any viewer means the user reads that one now. New pages (a song loaded, a
+        // new zoom) only count for the viewer already followed: every open viewer lays out again
+        // on a zoom change, the hidden ones included.
+        connect(sheet, &ChordSheetPages::currentPageChanged, this,
+                [this, viewer] { follow(viewer); });
+        connect(sheet, &ChordSheetPages::pagesChanged, this, [this, viewer] {
+            if (m_followed == viewer)
+                publish();
+        });
+        if (auto* playlistViewer = qobject_cast<ViewPlaylistSong*>(viewer)) {
+            connect(playlistViewer, &ViewPlaylistSong::nextSongNoteChanged, this, [this, viewer] {
+                if (m_followed == viewer)
+                    publish();
+            });
+        }
+    }
+    follow(viewer);
+}
+
+void Sharing::follow(QObject* viewer) {
+    m_followed = viewer;
+    publish();
+}
+
+void Sharing::publish() {
+    if (!m_server.isRunning() || !m_followed)
+        return;
+    const SharedPage page = pageOf(m_followed);
+    // A viewer still loading keeps the followers on the last page they had.
+    if (!page.isEmpty())
+        m_server.publish(page);
+}
+
+SharedPage Sharing::pageOf(QObject* viewer) {
+    SharedPage shared;
+    const ChordSheetPages* sheet = sheetOf(viewer);
+    if (!sheet || sheet->pageCount() == 0)
+        return shared;
+    shared.pageCount = sheet->pageCount();
+    shared.pageIndex = std::clamp(sheet->currentPage(), 0, sheet->pageCount() - 1);
+    shared.page = sheet->pages().at(shared.pageIndex);
+    if (const auto* playlistViewer = qobject_cast<const ViewPlaylistSong*>(viewer)) {
+        shared.songName = playlistViewer->song().songName;
+        shared.artistName = playlistViewer->song().artistName;
+        shared.keyShift = int(playlistViewer->relation().songKey);
+        if (shared.pageIndex == shared.pageCount - 1)
+            shared.nextSongName = playlistViewer->nextSong().songName;
+    } else if (const auto* songViewer = qobject_cast<const ViewSong*>(viewer)) {
+        shared.songName = songViewer->song().songName;
+        shared.artistName = songViewer->song().artistName;
+    }
+    return shared;
+}
+
+QrCodeView::QrCodeView(QQuickItem* parent)
+    : QQuickPaintedItem(parent) {
+    setAntialiasing(false);
+}
+
+void QrCodeView::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_image = qrCodeImage(text, 1);
+    emit textChanged();
+    update();
+}
+
+void QrCodeView::paint(QPainter* painter) {
+    if (m_image.isNull())
+        return;
+    // Whole pixels per module keep every module the same size, which scanners rely on.
+    const int side = int(std::min(width(), height()));
+    const int scale = std::max(1, side / m_image.width());
+    const int drawn = scale * m_image.width();
+    const QRect target(int((width() - drawn) / 2), int((height() - drawn) / 2), drawn, drawn);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawImage(target, m_image);
+}

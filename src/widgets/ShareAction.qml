@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Verlume
+
+// The viewers' app-bar switch for sharing the page with the band's browsers. The first press
+// starts sharing and shows where to follow it; the next press stops it. While it is on, the bar
+// shows the switch lit and the number of followers.
+Row {
+    id: action
+
+    // The viewer whose page the followers see once it is the one in use.
+    property QtObject viewer
+    // The dialog has gone: the screen gives the keys back to its pages.
+    signal dialogClosed()
+
+    objectName: "shareAction"
+    onViewerChanged: Sharing.watch(viewer)
+    Component.onCompleted: Sharing.watch(viewer)
+
+    Label {
+        objectName: "shareState"
+        visible: Sharing.active
+        height: 48
+        verticalAlignment: Text.AlignVCenter
+        text: "共有中 " + Sharing.followerCount
+        color: Theme.primaryText
+        font.pixelSize: 14
+        font.weight: Font.Medium
+    }
+    AppBarIconButton {
+        objectName: "shareButton"
+        iconText: Sharing.active ? "\ue308" : "\ue307" // cast_connected, cast
+        iconColor: Sharing.active ? Theme.sharingOn : Theme.primaryText
+        toolTipText: Sharing.active ? "共有を終了" : "ブラウザーで共有"
+        onClicked: {
+            if (Sharing.active)
+                Sharing.stop()
+            else {
+                Sharing.start()
+                shareDialog.open()
+            }
+        }
+    }
+
+    Dialog {
+        id: shareDialog
+        objectName: "shareDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(360, parent ? parent.width - 32 : 360)
+        modal: true
+        padding: 20
+        onClosed: action.dialogClosed()
+
+        background: Rectangle {
+            radius: 10
+            color: Theme.surface
+            border.width: 3
+            border.color: Theme.accentBlue
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 12
+
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: Sharing.active ? "ブラウザーで共有中" : "共有できません"
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                color: Theme.surfaceText
+            }
+            Label {
+                objectName: "shareProblem"
+                visible: !Sharing.active
+                Layout.fillWidth: true
+                text: Sharing.problem
+                wrapMode: Text.Wrap
+                color: Theme.surfaceText
+            }
+            Label {
+                visible: Sharing.active
+                Layout.fillWidth: true
+                text: "同じネットワークのスマートフォンやタブレットのブラウザーで開き、コードを入力してください。"
+                wrapMode: Text.Wrap
+                color: Theme.textPrimary
+                font.pixelSize: 14
+            }
+            Repeater {
+                model: Sharing.addresses
+                TextEdit {
+                    required property string modelData
+                    objectName: "shareAddress"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: modelData
+                    readOnly: true
+                    selectByMouse: true
+                    font.pixelSize: 16
+                    color: Theme.surfaceText
+                }
+            }
+            QrCodeView {
+                objectName: "shareQrCode"
+                visible: Sharing.active && Sharing.addresses.length > 0
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 180
+                Layout.preferredHeight: 180
+                text: Sharing.addresses.length > 0 ? Sharing.addresses[0] : ""
+            }
+            Label {
+                objectName: "shareCode"
+                visible: Sharing.active
+                Layout.alignment: Qt.AlignHCenter
+                text: "コード  " + Sharing.code
+                font.pixelSize: 28
+                font.weight: Font.Bold
+                font.letterSpacing: 2
+                color: Theme.surfaceText
+            }
+            Label {
+                visible: Sharing.active
+                Layout.alignment: Qt.AlignHCenter
+                text: "参加中: " + Sharing.followerCount + " 人"
+                color: Theme.textSecondary
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "shareStop"
+                    visible: Sharing.active
+                    text: "共有を終了"
+                    flat: true
+                    onClicked: {
+                        Sharing.stop()
+                        shareDialog.close()
+                    }
+                }
+                Button {
+                    objectName: "shareClose"
+                    text: "閉じる"
+                    flat: true
+                    onClicked: shareDialog.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""The follower page in headless Chromium, following a leader program that this test drives.
+
+Usage: follow_page_test.py <share_leader program>. Exits 77 (skipped) when Chromium, its driver
+or Selenium is missing.
+"""
+
+import json
+import shutil
+import subprocess
+import sys
+import tempfile
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    print("SKIP: python3-selenium is not installed")
+    sys.exit(77)
+
+CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
+CHROMEDRIVER = shutil.which("chromedriver")
+if not CHROMIUM or not CHROMEDRIVER:
+    print("SKIP: chromium or chromium-driver is not installed")
+    sys.exit(77)
+
+
+class Leader:
+    def __init__(self, program):
+        self.process = subprocess.Popen(
+            [program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        if not line:
+            raise RuntimeError("the leader program ended before sharing")
+        started = json.loads(line)
+        self.port = started["port"]
+        self.code = started["code"]
+
+    def command(self, name):
+        self.process.stdin.write(name + "\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline().strip()
+        if answer != "ok " + name:
+            raise RuntimeError(f"leader answered {answer!r} to {name!r}")
+
+    def close(self):
+        if self.process.poll() is None:
+            try:
+                self.command("quit")
+            except (RuntimeError, BrokenPipeError):
+                pass
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+
+class Follower:
+    """One browser with its own profile, so its own stored code, key and size."""
+
+    def __init__(self, url, width, height):
+        self.profile = tempfile.TemporaryDirectory()
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for argument in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                         "--no-first-run", "--disable-background-networking",
+                         "--disable-component-update", "--disable-sync",
+                         "--disable-dev-shm-usage", f"--window-size={width},{height}",
+                         f"--user-data-dir={self.profile.name}"):
+            options.add_argument(argument)
+        self.browser = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.browser.get(url)
+
+    def text(self, element_id):
+        return self.browser.find_element(By.ID, element_id).text
+
+    def wait_text(self, element_id, expected, timeout=10):
+        try:
+            WebDriverWait(self.browser, timeout).until(
+                lambda b: b.find_element(By.ID, element_id).text == expected)
+        except Exception:
+            raise AssertionError(
+                f"#{element_id} shows {self.text(element_id)!r}, expected {expected!r}")
+
+    def enter_code(self, code):
+        WebDriverWait(self.browser, 10).until(
+            lambda b: b.find_element(By.ID, "code").is_displayed())
+        field = self.browser.find_element(By.ID, "code")
+        field.clear()
+        field.send_keys(code)
+        self.browser.find_element(By.ID, "join").click()
+
+    def chord_rows(self):
+        """Every chord table as its cells' visible slot texts (blank cells left out)."""
+        return self.browser.execute_script("""
+            return [...document.querySelectorAll('#sheet .chords')].map(table =>
+                [...table.querySelectorAll('.cell')].map(cell =>
+                    [...cell.querySelectorAll('.slot')].map(s => s.textContent)
+                        .filter(t => t !== '')));""")
+
+    def text_lines(self):
+        return [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, "#sheet .text")]
+
+    def wait_chords(self, expected, timeout=10):
+        try:
+            WebDriverWait(self.browser, timeout).until(lambda b: self.chord_rows() == expected)
+        except Exception:
+            raise AssertionError(f"chords {self.chord_rows()!r}, expected {expected!r}")
+
+    def close(self):
+        self.browser.quit()
+        self.profile.cleanup()
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def main():
+    leader = Leader(sys.argv[1])
+    followers = []
+    try:
+        url = f"http://127.0.0.1:{leader.port}/"
+        wrong = leader.code[:5] + str((int(leader.code[5]) + 1) % 10)
+
+        # A phone: a wrong code is refused and shows nothing of the song.
+        phone = Follower(url, 390, 844)
+        followers.append(phone)
+        phone.enter_code(wrong)
+        phone.wait_text("status", "コードが違います。")
+        check(phone.text("song") == "" and phone.chord_rows() == [], "a refused page shows a song")
+
+        # The right code: the current song as the leader shows it, in the set's key (+2).
+        phone.enter_code(leader.code)
+        phone.wait_text("song", "First")
+        check(phone.text("artist") == "The Band", "artist")
+        phone.wait_text("pageNumber", "1 / 2")
+        check(phone.text("shift") == "キー +2", f"shift shows {phone.text('shift')!r}")
+        phone.wait_chords([[["D", "A/C#"], ["Bm7"]]])
+        check(phone.text_lines() == ["Sing C and G here", ""], f"text lines {phone.text_lines()!r}")
+        check(phone.browser.find_elements(By.CSS_SELECTOR, "#sheet .comment")[0].text == "Verse",
+              "comment line")
+
+        # A tablet whose player reads two semitones higher: only its own chords move.
+        tablet = Follower(url, 820, 1180)
+        followers.append(tablet)
+        tablet.enter_code(leader.code)
+        tablet.wait_text("song", "First")
+        tablet.browser.find_element(By.ID, "shiftUp").click()
+        tablet.browser.find_element(By.ID, "shiftUp").click()
+        tablet.wait_chords([[["E", "B/D#"], ["C#m7"]]])
+        tablet.wait_text("shift", "キー +2 / 自分 +2")
+        check(tablet.text_lines() == ["Sing C and G here", ""], "the text line moved with the chords")
+        check(phone.chord_rows() == [[["D", "A/C#"], ["Bm7"]]], "the phone's chords moved too")
+
+        # The leader turns the page: both follow, each in its own key.
+        leader.command("pagedown")
+        phone.wait_text("pageNumber", "2 / 2")
+        tablet.wait_text("pageNumber", "2 / 2")
+        phone.wait_chords([[["G", "A"], ["D"]]])
+        tablet.wait_chords([[["A", "B"], ["E"]]])
+        phone.wait_text("next", "次の曲: Second")
+        check(tablet.text_lines() == ["Last line"], "tablet text")
+
+        # A reload keeps the code and the player's own key; the page comes back by itself.
+        tablet.browser.refresh()
+        tablet.wait_text("pageNumber", "2 / 2")
+        tablet.wait_chords([[["A", "B"], ["E"]]])
+        check(not tablet.browser.find_element(By.ID, "codeForm").is_displayed(),
+              "the code was asked again")
+
+        # The next song.
+        leader.command("pagedown")
+        phone.wait_text("song", "Second")
+        phone.wait_text("pageNumber", "1 / 2")
+        phone.wait_chords([[["D"], ["A"]]])
+        tablet.wait_chords([[["E"], ["B"]]])
+        check(phone.text("next") == "", "the next song's name before the last page")
+
+        # Sharing ends: every follower is told.
+        leader.command("stop")
+        phone.wait_text("status", "共有が終了しました。")
+        tablet.wait_text("status", "共有が終了しました。")
+        # The page keeps looking for a new sharing; a failed look changes nothing on screen.
+        phone.browser.execute_script("connect()")
+        WebDriverWait(phone.browser, 10).until(lambda b: b.execute_script("return socket === null"))
+        check(phone.text("status") == "共有が終了しました。",
+              f"after a failed reconnect the page shows {phone.text('status')!r}")
+    finally:
+        for follower in followers:
+            follower.close()
+        leader.close()
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()
