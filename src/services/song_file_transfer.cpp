@@ -23,9 +23,13 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #ifdef Q_OS_LINUX
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -137,19 +141,25 @@ std::optional<QString> writeUnnamedThenLink(const QString& path, const QByteArra
     const int descriptor = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return std::nullopt;
-    QFile file;
-    if (!file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return std::nullopt;
-    }
     // A failed write leaves nothing: the unnamed file goes with its descriptor.
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return writeFailure(path, file.errorString());
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t step =
+            ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0) {
+            const QString reason = qt_error_string(step < 0 ? errno : ENOSPC);
+            ::close(descriptor);
+            return writeFailure(path, reason);
+        }
+        written += step;
+    }
     const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(descriptor);
-    if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, QFile::encodeName(path).constData(),
-                 AT_SYMLINK_FOLLOW) != 0)
-        return std::nullopt;
-    return QString();
+    const bool linked = ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD,
+                                 QFile::encodeName(path).constData(), AT_SYMLINK_FOLLOW) == 0;
+    ::close(descriptor);
+    // Not linked (the name is taken, or there is no /proc): the caller goes the other way.
+    return linked ? std::optional<QString>(QString()) : std::nullopt;
 }
 #endif
 
@@ -159,6 +169,11 @@ std::optional<QString> writeUnnamedThenLink(const QString& path, const QByteArra
 // the flush to disk, which costs a few milliseconds a file here and would make a folder of
 // 2,000 songs take seconds.
 QString writeWhole(const QString& path, const QByteArray& bytes) {
+#ifdef Q_OS_LINUX
+    // Tried first: an export mostly goes to a new or emptied folder.
+    if (const std::optional<QString> written = writeUnnamedThenLink(path, bytes))
+        return *written;
+#endif
     if (QFileInfo::exists(path)) {
         QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
@@ -167,10 +182,6 @@ QString writeWhole(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         return writeFailure(path, reason);
     }
-#ifdef Q_OS_LINUX
-    if (const std::optional<QString> written = writeUnnamedThenLink(path, bytes))
-        return *written;
-#endif
     const QString partPath = path + QStringLiteral(".part");
     QFile part(partPath);
     if (part.open(QIODevice::WriteOnly) && part.write(bytes) == bytes.size() && part.flush()) {
@@ -276,15 +287,21 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
     QList<ReadFile> batch;
     qsizetype batchSongs = 0;
     // Read and parsed some hundreds at a time on the pool's threads, off the user-interface
-    // thread; applied here, in file order.
+    // thread, the next ones while these are stored; applied here, in file order.
     constexpr qsizetype readAhead = 256;
-    for (qsizetype first = 0; first < files.size(); first += readAhead) {
-        QList<ReadFile> readFiles;
+    const auto startReading = [&files](qsizetype first) {
+        auto chunk = std::make_shared<QList<ReadFile>>();
         for (const QString& path : files.mid(first, readAhead))
-            readFiles.append(ReadFile{path, {}, {}, {}});
-        auto pendingReads = QtConcurrent::map(readFiles, readSongFile);
-        co_await pendingReads;
-        for (ReadFile& read : readFiles) {
+            chunk->append(ReadFile{path, {}, {}, {}});
+        return std::pair{chunk, QtConcurrent::map(*chunk, readSongFile)};
+    };
+    auto [nextChunk, nextReads] = startReading(0);
+    for (qsizetype first = 0; first < files.size(); first += readAhead) {
+        co_await nextReads;
+        const std::shared_ptr<QList<ReadFile>> readFiles = nextChunk;
+        if (first + readAhead < files.size())
+            std::tie(nextChunk, nextReads) = startReading(first + readAhead);
+        for (ReadFile& read : *readFiles) {
             if (!read.csv) {
                 batchSongs += read.songs.size();
                 batch.append(std::move(read));
