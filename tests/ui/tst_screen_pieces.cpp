@@ -60,9 +60,9 @@ public:
 };
 
 // Songs named by their ids; "b*" gives b a changed name.
-SongList songs(const QString& spec) {
+SongList songs(const QString& ids) {
     SongList out;
-    for (const QString& part : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& part : ids.split(u' ', Qt::SkipEmptyParts)) {
         const bool renamed = part.endsWith(u'*');
         const QString id = renamed ? part.chopped(1) : part;
         out << Song{id, renamed ? id + QStringLiteral(" (new)") : id, QStringLiteral("artist"),
