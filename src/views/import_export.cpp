@@ -13,12 +13,17 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 ImportExport::ImportExport(QObject* parent)
-    : ScreenModel(LoadPolicy::once(ScreenPause::list), parent) {}
+    : ScreenModel(LoadPolicy::once(ScreenPause::list), parent) {
+    connect(&m_csvTarget, &SaveTarget::replaceQuestionChanged, this,
+            &ImportExport::replaceQuestionChanged);
+    // Nothing to replace, or the replace confirmed; anything there that is not a regular file
+    // the writer refuses.
+    connect(&m_csvTarget, &SaveTarget::accepted, this, &ImportExport::exportToPath);
+}
 
 ImportExport::~ImportExport() = default;
 
@@ -53,51 +58,19 @@ QString ImportExport::exportFileName() {
 }
 
 QUrl ImportExport::exportFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    return QUrl::fromLocalFile(folder);
-}
-
-QString ImportExport::pathFromDialog(const QUrl& file) {
-    QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    const qsizetype typed = path.lastIndexOf(QStringLiteral("//"));
-    if (typed > 0) {
-        path = path.sliced(typed + 1);
-        // A typed Windows path keeps its drive letter: "/D:/songs.csv" is "D:/songs.csv".
-        if (path.size() >= 3 && path.at(1).isLetter() && path.at(2) == u':')
-            path = path.sliced(1);
-    }
-    return QDir::cleanPath(path);
+    return SaveTarget::startFolder();
 }
 
 void ImportExport::requestExport(const QUrl& file) {
-    const QString path = pathFromDialog(file);
-    const QFileInfo target(path);
-    if (!target.exists() || !target.isFile()) {
-        // Nothing to replace; anything there that is not a regular file the writer refuses.
-        exportToPath(path);
-        return;
-    }
-    m_pendingExport = path;
-    m_replaceQuestion =
-        QStringLiteral("「%1」はすでにあります。\n置き換えますか？").arg(target.fileName());
-    emit replaceQuestionChanged();
+    m_csvTarget.choose(file);
 }
 
 void ImportExport::confirmReplace() {
-    const QString path = m_pendingExport;
-    cancelReplace();
-    if (!path.isEmpty())
-        exportToPath(path);
+    m_csvTarget.confirm();
 }
 
 void ImportExport::cancelReplace() {
-    m_pendingExport.clear();
-    if (m_replaceQuestion.isEmpty())
-        return;
-    m_replaceQuestion.clear();
-    emit replaceQuestionChanged();
+    m_csvTarget.cancel();
 }
 
 void ImportExport::exportTo(const QUrl& file) {
@@ -193,7 +166,7 @@ QCoro::Task<> ImportExport::runSongFileImport(QStringList paths) {
 void ImportExport::requestChordProExport(const QUrl& folder) {
     if (m_songFilesBusy)
         return;
-    const QString path = pathFromDialog(folder);
+    const QString path = SaveTarget::pathFromDialog(folder);
     QDirIterator existing(path, {QStringLiteral("*.cho")}, QDir::Files);
     if (!existing.hasNext()) {
         runChordProExport(path);

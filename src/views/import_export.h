@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/csv.h"
+#include "views/save_target.h"
 #include "views/screen_model.h"
 
 #include <QUrl>
@@ -44,7 +45,7 @@ public:
     QByteArray csvRows() const;
     QString importMessage() const { return m_importMessage; }
     double importProgress() const { return m_importProgress; }
-    QString replaceQuestion() const { return m_replaceQuestion; }
+    QString replaceQuestion() const { return m_csvTarget.replaceQuestion(); }
     QString songFileMessage() const { return m_songFileMessage; }
     bool songFilesBusy() const { return m_songFilesBusy; }
     QString folderQuestion() const { return m_folderQuestion; }
@@ -53,9 +54,6 @@ public:
     Q_INVOKABLE static QString exportFileName();
     // Where the save dialog starts: the user's documents folder.
     Q_INVOKABLE static QUrl exportFolder();
-    // The path that the save dialog's answer stands for. Qt's own dialog appends a typed absolute
-    // path to the folder it shows ("/home/me//tmp/songs.csv"): the typed path is taken as it is.
-    Q_INVOKABLE static QString pathFromDialog(const QUrl& file);
 
     // The export the save dialog asked for. A file already there is replaced only after
     // confirmReplace(); anything there that is not a regular file is refused with a message.
@@ -120,8 +118,8 @@ private:
     bool m_importing = false;
     bool m_cancelRequested = false;
     double m_importProgress = 0;
-    QString m_replaceQuestion;
-    QString m_pendingExport;
+    // The CSV export's file, asked about before it replaces one.
+    SaveTarget m_csvTarget;
     QString m_songFileMessage;
     bool m_songFilesBusy = false;
     QString m_folderQuestion;

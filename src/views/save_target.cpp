@@ -1,18 +1,33 @@
 #include "views/save_target.h"
 
-#include "views/import_export.h"
-
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 SaveTarget::SaveTarget(QObject* parent)
     : QObject(parent) {}
 
 QUrl SaveTarget::startFolder() {
-    return ImportExport::exportFolder();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(folder);
+}
+
+QString SaveTarget::pathFromDialog(const QUrl& file) {
+    QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    const qsizetype typed = path.lastIndexOf(QStringLiteral("//"));
+    if (typed > 0) {
+        path = path.sliced(typed + 1);
+        // A typed Windows path keeps its drive letter: "/D:/songs.csv" is "D:/songs.csv".
+        if (path.size() >= 3 && path.at(1).isLetter() && path.at(2) == u':')
+            path = path.sliced(1);
+    }
+    return QDir::cleanPath(path);
 }
 
 void SaveTarget::choose(const QUrl& file) {
-    const QString path = ImportExport::pathFromDialog(file);
+    const QString path = pathFromDialog(file);
     const QFileInfo target(path);
     if (!target.exists() || !target.isFile()) {
         emit accepted(path);

@@ -21,6 +21,9 @@ public:
 
     // Where the dialog starts: the user's documents folder.
     Q_INVOKABLE static QUrl startFolder();
+    // The path that a save dialog's answer stands for. Qt's own dialog appends a typed absolute
+    // path to the folder it shows ("/home/me//tmp/songs.csv"): the typed path is taken as it is.
+    static QString pathFromDialog(const QUrl& file);
     // The dialog's answer: `accepted` at once for a new file, after confirm() for an existing one.
     Q_INVOKABLE void choose(const QUrl& file);
     Q_INVOKABLE void confirm();
