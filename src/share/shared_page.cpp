@@ -23,6 +23,30 @@ QJsonObject rowJson(const ChordSheetRow& row, int shift) {
         return {{QStringLiteral("k"), QStringLiteral("c")}, {QStringLiteral("t"), row.text}};
     case ChordSheetRow::Kind::TextTable:
         return {{QStringLiteral("k"), QStringLiteral("t")}, {QStringLiteral("t"), row.text}};
+    case ChordSheetRow::Kind::TabBlock:
+        return {{QStringLiteral("k"), QStringLiteral("b")}, {QStringLiteral("t"), row.text}};
+    case ChordSheetRow::Kind::SongInfo: {
+        QList<SongInfoItem> info = row.info;
+        for (SongInfoItem& item : info) {
+            if (item.field == u"key")
+                item.value = ChordSourceUtil::convertKey(item.value, shift);
+        }
+        return {{QStringLiteral("k"), QStringLiteral("i")},
+                {QStringLiteral("t"), ChordSourceUtil::songInfoText(info)}};
+    }
+    case ChordSheetRow::Kind::LyricLine: {
+        // [position in t, name, 1 for an annotation]
+        QJsonArray chords;
+        for (const ChordSheetChord& chord : row.chords) {
+            chords.append(QJsonArray{
+                qint64(chord.position),
+                chord.annotation ? chord.name : ChordSourceUtil::convertKey(chord.name, shift),
+                chord.annotation ? 1 : 0});
+        }
+        return {{QStringLiteral("k"), QStringLiteral("l")},
+                {QStringLiteral("t"), row.text},
+                {QStringLiteral("ch"), chords}};
+    }
     case ChordSheetRow::Kind::ChordTable:
         break;
     }

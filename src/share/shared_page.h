@@ -30,7 +30,10 @@ constexpr int maxFollowerShift = 7;
 
 // The page as one compact JSON message for a follower whose own shift is `followerShift`:
 //   {type:"page", song, artist, shift, own, page (1-based), pages, next,
-//    rows:[{k:"c"|"t", t:text} | {k:"h", cells:[null | [slot...]]}]}
+//    rows:[{k:"c"|"t"|"i"|"b", t:text} | {k:"h", cells:[null | [slot...]]} |
+//          {k:"l", t:words, ch:[[position in t, name, 1 if an annotation]...]}]}
+// ("c" comment, "t" text, "i" song information, "b" tab block: lines joined by "\n", "h" chord
+// table, "l" lyric line with each chord over the character at its position.)
 // Chords (root and slash bass) are moved by `followerShift` on top of the leader's shift; text
 // and comment lines are never touched. Font sizes and page heights stay with the leader: each
 // browser sizes the page for its own screen.

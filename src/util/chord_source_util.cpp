@@ -259,3 +259,32 @@ ChordSpelling ChordSourceUtil::songSpelling(const QString& source, int keyShift,
     return isFlatKey(convertKey(first, keyShift, ChordSpelling::Sharps)) ? ChordSpelling::Flats
                                                                          : ChordSpelling::Sharps;
 }
+
+QString ChordSourceUtil::songInfoText(const QList<SongInfoItem>& info) {
+    QStringList parts;
+    parts.reserve(info.size());
+    for (const SongInfoItem& item : info) {
+        const QString& field = item.field;
+        if (item.value.isEmpty())
+            continue;
+        if (field == u"key")
+            parts.append(QStringLiteral("Key ") + item.value);
+        else if (field == u"capo")
+            parts.append(QStringLiteral("Capo ") + item.value);
+        else if (field == u"tempo")
+            parts.append(item.value + QStringLiteral(" BPM"));
+        else if (field == u"time" || field == u"subtitle" || field == u"duration")
+            parts.append(item.value);
+        else if (field == u"album")
+            parts.append(QStringLiteral("Album ") + item.value);
+        else if (field == u"year")
+            parts.append(item.value);
+        else if (field == u"composer")
+            parts.append(QStringLiteral("Music ") + item.value);
+        else if (field == u"lyricist")
+            parts.append(QStringLiteral("Words ") + item.value);
+        else
+            parts.append(field + u' ' + item.value);
+    }
+    return parts.join(QStringLiteral(" · "));
+}

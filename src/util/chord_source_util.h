@@ -15,16 +15,45 @@ struct ChordSheetCell {
     friend bool operator==(const ChordSheetCell&, const ChordSheetCell&) = default;
 };
 
-// One line of a page, as one of three kinds.
+// A chord standing over the character of a lyric line it is played on.
+struct ChordSheetChord {
+    // Index in the row's text of that character; the text's length for a chord after the words.
+    qsizetype position = 0;
+    QString name;
+    // "[*Riff]": a note in the chord line, shown as typed and never transposed.
+    bool annotation = false;
+
+    friend bool operator==(const ChordSheetChord&, const ChordSheetChord&) = default;
+};
+
+// One item of a song's information line ("Key G", "Capo 2", "96 BPM").
+struct SongInfoItem {
+    // The directive it comes from, in lower case: "key", "capo", "tempo", ..., or the name a
+    // "{meta: name value}" gives.
+    QString field;
+    // As typed; a key already shifted and spelled for the page.
+    QString value;
+
+    friend bool operator==(const SongInfoItem&, const SongInfoItem&) = default;
+};
+
+// One line of a page. Comment lines, chord tables and text tables are the rows of every song;
+// lyric lines (words with chords over their characters) are read in songs that ask for them, and
+// song information and tab blocks come from directive lines.
 struct ChordSheetRow {
-    enum class Kind { Comment, ChordTable, TextTable };
+    enum class Kind { Comment, ChordTable, TextTable, LyricLine, SongInfo, TabBlock };
 
     Kind kind = Kind::TextTable;
-    // The comment's captured text, or the text table's line as typed. Empty for chord tables.
+    // The comment's captured text, the text table's line as typed, a lyric line's words, or a
+    // tab block's lines joined by line feeds. Empty for chord tables and song information.
     QString text;
     // The chord table's columns, chord cells first and blank cells after them.
     QList<ChordSheetCell> cells;
     qreal fontSize = 0;
+    // A lyric line's chords in the order of their positions.
+    QList<ChordSheetChord> chords;
+    // Song information: the song's own at the top, or a key change in the song's body.
+    QList<SongInfoItem> info;
 
     // Number of equal-width columns the row is drawn with; a comment line is no table.
     qsizetype columnCount() const {
@@ -34,6 +63,9 @@ struct ChordSheetRow {
         case Kind::TextTable:
             return 1;
         case Kind::Comment:
+        case Kind::LyricLine:
+        case Kind::SongInfo:
+        case Kind::TabBlock:
             break;
         }
         return 0;
@@ -61,6 +93,9 @@ public:
     static constexpr int minimumColumns = 8;
     static constexpr int slotsPerCell = 4;
     static constexpr qreal commentFontFactor = 0.8;
+    // The longest markup a song may hold, in characters: real songs are 1-10 K, and a viewer must
+    // never be handed something it cannot lay out at once. Imports and the editor refuse more.
+    static constexpr qsizetype maxSourceLength = 256 * 1024;
 
     // Appends one page per "[nextpage]\n"-separated piece of source to pages and returns pages.
     static QList<ChordSheetPage>& generateChordList(const QString& source,
@@ -84,6 +119,9 @@ public:
     // Sharps or Flats for a song in markup: Auto decided by the first chord of `source` after
     // the shift (sharps when it has none); the others as they are.
     static ChordSpelling songSpelling(const QString& source, int keyShift, ChordSpelling spelling);
+    // A song information line as shown under the title: "Key G · Capo 2 · 96 BPM · 4/4".
+    static QString songInfoText(const QList<SongInfoItem>& info);
+
     // Whether a key, given as one chord name ("Bb", "Dm7"), is written with flats.
     static bool isFlatKey(const QString& chord);
 };

@@ -19,6 +19,8 @@
 namespace ChordPro {
 
 struct Song {
+    // Our own song id when the file was written by us ({x_verlume_id: ...}); empty otherwise.
+    QString songId;
     QString songName;
     QString artistName;
     QString source; // our markup
