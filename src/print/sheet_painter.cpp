@@ -171,6 +171,27 @@ void paintRow(QPainter& painter, const PlacedRow& placed, qreal width) {
     painter.translate(0, placed.y);
     painter.setPen(textColour);
     switch (row.kind) {
+    case ChordSheetRow::Kind::LyricLine: {
+        const QFont font = PageGeometry::textFont(row.fontSize, paper);
+        for (const PageGeometry::Placed& run : g.runs)
+            drawChordName(painter, run.text, font, run.box.topLeft());
+        QFont annotationFont = font;
+        annotationFont.setItalic(true);
+        annotationFont.setPixelSize(g.chordPixelSize);
+        const QFont chordFont = PageGeometry::chordFont(g.chordPixelSize);
+        for (const PageGeometry::Placed& chord : g.chords) {
+            drawChordName(painter, chord.text, chord.annotation ? annotationFont : chordFont,
+                          chord.box.topLeft());
+        }
+        break;
+    }
+    case ChordSheetRow::Kind::TabBlock: {
+        const QFont font = PageGeometry::tabFont(g.pixelSize);
+        for (const PageGeometry::Placed& line : g.runs)
+            drawChordName(painter, line.text, font, line.box.topLeft());
+        break;
+    }
+    case ChordSheetRow::Kind::SongInfo:
     case ChordSheetRow::Kind::Comment:
         drawWrapped(painter, row.text, PageGeometry::textFont(row.fontSize, paper), g.textBox);
         break;

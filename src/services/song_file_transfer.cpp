@@ -266,7 +266,7 @@ void readSongFile(ReadFile& read) {
     } else {
         const QString markup = ChordsOverWords::toMarkup(decoded.text);
         if (!markup.trimmed().isEmpty())
-            songs.songs.append({baseName, QString(), markup});
+            songs.songs.append({.songName = baseName, .source = markup});
     }
     read.songs.reserve(songs.songs.size());
     for (const ChordPro::Song& song : std::as_const(songs.songs))
@@ -367,7 +367,8 @@ QCoro::Task<std::optional<QString>> SongFileTransfer::chordProSet(PlaylistServic
     QList<ChordPro::SetEntry> entries;
     entries.reserve(songs.size());
     for (const Song& song : songs)
-        entries.append({song.songName, song.artistName, song.source, int(keys.value(song.songId))});
+        entries.append({song.songName, song.artistName, song.source, int(keys.value(song.songId)),
+                        song.songId});
     co_return ChordPro::writeSet(playlist.name, entries, spelling);
 }
 
@@ -434,8 +435,10 @@ QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportChordPro(QSt
         Writing* shared = writing.get();
         shared->pool.start(
             [shared, song, path = shared->dir.filePath(name + QStringLiteral(".cho"))] {
-                const QString failure = writeWhole(
-                    path, ChordPro::write(song.songName, song.artistName, song.source).toUtf8());
+                const QString failure =
+                    writeWhole(path, ChordPro::write(song.songName, song.artistName, song.source, 0,
+                                                     ChordSpelling::Sharps, song.songId)
+                                         .toUtf8());
                 const QMutexLocker lock(&shared->mutex);
                 if (failure.isEmpty())
                     ++shared->written;

@@ -1,9 +1,11 @@
 #include "util/chord_source_util.h"
 
-#include <QRegularExpression>
+#include "util/sheet_markup.h"
+
 #include <QStringView>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -70,38 +72,14 @@ QLatin1StringView shiftedName(int pitch, int keyShift, bool flats) {
     return QLatin1StringView(flats ? flatNames[t] : sharpNames[t]);
 }
 
-const QRegularExpression& commentPattern() {
-    static const QRegularExpression pattern = [] {
-        QRegularExpression re(QStringLiteral("\\{comment:(.*)\\}"));
-        re.optimize();
-        return re;
-    }();
-    return pattern;
-}
-
-const QRegularExpression& groupPattern() {
-    static const QRegularExpression pattern = [] {
-        QRegularExpression re(QStringLiteral("\\[(.*?)\\]"));
-        re.optimize();
-        return re;
-    }();
-    return pattern;
-}
-
-bool isCommentLine(const QString& line) {
-    // The substring check only spares most lines a regular-expression run; it decides nothing.
-    return line.contains(u"{comment:") && commentPattern().match(line).hasMatch();
-}
-
-// The first name in the chord lines that starts with a note, as written; empty when none does.
-QString firstChord(const QString& source) {
-    for (const QStringView line : QStringView(source).tokenize(u'\n')) {
-        if (!line.contains(u'[') || isCommentLine(line.toString()))
+// The first name in the chord and lyric lines that starts with a note, as written; empty when
+// none does.
+QString firstChord(QStringView source) {
+    for (const QStringView line : source.tokenize(u'\n')) {
+        if (!line.contains(u'[') || SheetMarkup::commentText(line))
             continue;
-        auto it = groupPattern().globalMatch(line);
-        while (it.hasNext()) {
-            const QStringView inner = it.next().capturedView(1);
-            for (const QStringView part : inner.tokenize(u'|')) {
+        for (const SheetMarkup::Group& group : SheetMarkup::groups(line)) {
+            for (const QStringView part : group.inner.tokenize(u'|')) {
                 const QStringView chord = part.trimmed();
                 if (readNote(chord).length > 0)
                     return chord.toString();
@@ -111,41 +89,173 @@ QString firstChord(const QString& source) {
     return {};
 }
 
-ChordSheetRow rowForLine(const QString& line, int keyShift, qreal baseFontSize,
-                         ChordSpelling spelling) {
-    // The substring checks only spare most lines a regular-expression run; they decide nothing.
-    if (line.contains(u"{comment:")) {
-        const QRegularExpressionMatch match = commentPattern().match(line);
-        if (match.hasMatch()) {
-            return {ChordSheetRow::Kind::Comment,
-                    match.captured(1),
-                    {},
-                    baseFontSize * ChordSourceUtil::commentFontFactor};
-        }
+// The first "{key: ...}" of the song, as written; empty when it has none.
+QString firstKey(QStringView source) {
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = source.indexOf(u"{key", from);
+        if (at < 0)
+            return {};
+        const qsizetype lineStart = source.lastIndexOf(u'\n', at) + 1;
+        qsizetype lineEnd = source.indexOf(u'\n', at);
+        if (lineEnd < 0)
+            lineEnd = source.size();
+        const auto directive =
+            SheetMarkup::parseDirective(source.sliced(lineStart, lineEnd - lineStart));
+        if (directive && directive->name == u"key" && readNote(directive->argument).length > 0)
+            return directive->argument;
+        from = lineEnd;
     }
-
-    if (line.contains(u'[')) {
-        QList<QStringList> groups;
-        auto it = groupPattern().globalMatch(line);
-        while (it.hasNext()) {
-            const QStringView inner = it.next().capturedView(1);
-            QStringList slotTexts(ChordSourceUtil::slotsPerCell);
-            qsizetype slot = 0;
-            for (const QStringView part : inner.tokenize(u'|')) {
-                // A group with more parts than slots keeps every chord, one slot each.
-                if (slot == slotTexts.size())
-                    slotTexts.append(QString());
-                slotTexts[slot++] =
-                    ChordSourceUtil::convertKey(part.toString(), keyShift, spelling);
-            }
-            groups.append(std::move(slotTexts));
-        }
-        if (!groups.isEmpty())
-            return ChordSourceUtil::chordTable(groups, baseFontSize);
-    }
-
-    return ChordSourceUtil::textTeble(line, baseFontSize);
 }
+
+ChordSheetRow chordRow(const SheetMarkup::Groups& groups, int keyShift, qreal baseFontSize,
+                       ChordSpelling spelling) {
+    QList<QStringList> slotLists;
+    slotLists.reserve(groups.size());
+    for (const SheetMarkup::Group& group : groups) {
+        QStringList slotTexts(ChordSourceUtil::slotsPerCell);
+        qsizetype slot = 0;
+        for (const QStringView part : group.inner.tokenize(u'|')) {
+            // A group with more parts than slots keeps every chord, one slot each.
+            if (slot == slotTexts.size())
+                slotTexts.append(QString());
+            slotTexts[slot++] = ChordSourceUtil::convertKey(part.toString(), keyShift, spelling);
+        }
+        slotLists.append(std::move(slotTexts));
+    }
+    return ChordSourceUtil::chordTable(slotLists, baseFontSize);
+}
+
+ChordSheetRow lyricRow(const SheetMarkup::Line& line, int keyShift, qreal baseFontSize,
+                       ChordSpelling spelling) {
+    SheetMarkup::Lyrics lyrics = SheetMarkup::lyrics(line.text, line.groups);
+    ChordSheetRow row;
+    row.kind = ChordSheetRow::Kind::LyricLine;
+    row.fontSize = baseFontSize;
+    row.chords.reserve(lyrics.chords.size());
+    for (const SheetMarkup::LyricChord& chord : lyrics.chords) {
+        row.chords.append({chord.position,
+                           chord.annotation ? chord.name.toString()
+                                            : ChordSourceUtil::convertKey(chord.name.toString(),
+                                                                          keyShift, spelling),
+                           chord.annotation});
+    }
+    row.text = std::move(lyrics.words);
+    return row;
+}
+
+SongInfoItem infoItem(const SheetMarkup::Directive& directive, int keyShift,
+                      ChordSpelling spelling) {
+    SheetMarkup::InfoValue value = SheetMarkup::infoValue(directive);
+    if (value.field == u"key")
+        value.value = ChordSourceUtil::convertKey(value.value, keyShift, spelling);
+    return {std::move(value.field), std::move(value.value)};
+}
+
+// Builds the rows of a song's pages, line by line. The information lines before the song's body
+// become one row, where the first of them stands; after that, each is a row of its own (a key
+// change). "{transpose}" moves everything after it, the information row included when it comes
+// before the body.
+class RowBuilder {
+public:
+    RowBuilder(int keyShift, qreal baseFontSize, ChordSpelling spelling)
+        : m_shift(keyShift)
+        , m_base(baseFontSize)
+        , m_spelling(spelling) {}
+
+    void add(const SheetMarkup::Line& line, QList<ChordSheetRow>& rows) {
+        using Kind = SheetMarkup::Line::Kind;
+        switch (line.kind) {
+        case Kind::InlineSwitch:
+            return;
+        case Kind::Transpose: {
+            bool ok = false;
+            const int by = line.directive.argument.toInt(&ok);
+            if (ok)
+                m_shift += std::clamp(by, -24, 24);
+            return;
+        }
+        case Kind::Info:
+            if (m_bodyStarted) {
+                rows.append(infoRow({infoItem(line.directive, m_shift, m_spelling)}));
+            } else {
+                if (!m_header)
+                    m_header = Header{&rows, rows.size()};
+                m_headerLines.append(line.directive);
+                if (m_header->rows == &rows && m_header->index == rows.size())
+                    rows.append(ChordSheetRow{});
+            }
+            return;
+        case Kind::Comment:
+            startBody();
+            rows.append({ChordSheetRow::Kind::Comment,
+                         line.comment.toString(),
+                         {},
+                         m_base * ChordSourceUtil::commentFontFactor});
+            return;
+        case Kind::Chords:
+            startBody();
+            rows.append(chordRow(line.groups, m_shift, m_base, m_spelling));
+            return;
+        case Kind::Lyrics:
+            startBody();
+            rows.append(lyricRow(line, m_shift, m_base, m_spelling));
+            return;
+        case Kind::Tab: {
+            startBody();
+            ChordSheetRow row;
+            row.kind = ChordSheetRow::Kind::TabBlock;
+            row.text = line.text.toString();
+            row.fontSize = m_base;
+            rows.append(std::move(row));
+            return;
+        }
+        case Kind::Text:
+            if (!line.text.trimmed().isEmpty())
+                startBody();
+            rows.append(ChordSourceUtil::textTeble(line.text.toString(), m_base));
+            return;
+        }
+    }
+
+    // Fills the information row of a song that has no body after it.
+    void finish() { startBody(); }
+
+private:
+    struct Header {
+        QList<ChordSheetRow>* rows = nullptr;
+        qsizetype index = 0;
+    };
+
+    ChordSheetRow infoRow(QList<SongInfoItem> items) const {
+        ChordSheetRow row;
+        row.kind = ChordSheetRow::Kind::SongInfo;
+        row.text = ChordSourceUtil::songInfoText(items);
+        row.info = std::move(items);
+        row.fontSize = m_base * ChordSourceUtil::commentFontFactor;
+        return row;
+    }
+
+    void startBody() {
+        if (m_bodyStarted)
+            return;
+        m_bodyStarted = true;
+        if (!m_header)
+            return;
+        QList<SongInfoItem> items;
+        items.reserve(m_headerLines.size());
+        for (const SheetMarkup::Directive& directive : m_headerLines)
+            items.append(infoItem(directive, m_shift, m_spelling));
+        (*m_header->rows)[m_header->index] = infoRow(std::move(items));
+    }
+
+    int m_shift;
+    qreal m_base;
+    ChordSpelling m_spelling;
+    bool m_bodyStarted = false;
+    std::optional<Header> m_header;
+    QList<SheetMarkup::Directive> m_headerLines;
+};
 
 } // namespace
 
@@ -155,20 +265,18 @@ QList<ChordSheetPage>& ChordSourceUtil::generateChordList(const QString& source,
                                                           qreal baseFontSize,
                                                           ChordSpelling spelling) {
     spelling = songSpelling(source, keyShift, spelling);
-    // Only the separator with its line feed counts, so a "[nextpage]" ending in a carriage return
-    // or ending the text stays an ordinary line.
-    const QStringList pieces = source.split(QStringLiteral("[nextpage]\n"));
-    pages.reserve(pages.size() + pieces.size());
-    for (const QString& piece : pieces) {
-        ChordSheetPage page;
+    const QList<SheetMarkup::Page> markupPages = SheetMarkup::pages(source);
+    const qsizetype first = pages.size();
+    pages.resize(first + markupPages.size());
+    RowBuilder builder(keyShift, baseFontSize, spelling);
+    for (qsizetype p = 0; p < markupPages.size(); ++p) {
+        ChordSheetPage& page = pages[first + p];
         page.height = pageHeight;
-        // Empty parts are kept: a trailing line feed ends an empty line, an empty piece is one.
-        const QStringList lines = piece.split(u'\n');
-        page.rows.reserve(lines.size());
-        for (const QString& line : lines)
-            page.rows.append(rowForLine(line, keyShift, baseFontSize, spelling));
-        pages.append(std::move(page));
+        page.rows.reserve(markupPages[p].size());
+        for (const SheetMarkup::Line& line : markupPages[p])
+            builder.add(line, page.rows);
     }
+    builder.finish();
     return pages;
 }
 
@@ -252,7 +360,10 @@ ChordSpelling ChordSourceUtil::songSpelling(const QString& source, int keyShift,
                                             ChordSpelling spelling) {
     if (spelling != ChordSpelling::Auto)
         return spelling;
-    const QString first = firstChord(source);
+    // The song's key says it best; else its first chord.
+    QString first = firstKey(source);
+    if (first.isEmpty())
+        first = firstChord(source);
     if (first.isEmpty())
         return ChordSpelling::Sharps;
     // The landing key is read from the sharp name: the pitch is what counts.

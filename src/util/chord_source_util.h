@@ -44,8 +44,9 @@ struct ChordSheetRow {
     enum class Kind { Comment, ChordTable, TextTable, LyricLine, SongInfo, TabBlock };
 
     Kind kind = Kind::TextTable;
-    // The comment's captured text, the text table's line as typed, a lyric line's words, or a
-    // tab block's lines joined by line feeds. Empty for chord tables and song information.
+    // The comment's captured text, the text table's line as typed, a lyric line's words, the
+    // song information as shown (songInfoText), or a tab block's lines joined by line feeds.
+    // Empty for chord tables.
     QString text;
     // The chord table's columns, chord cells first and blank cells after them.
     QList<ChordSheetCell> cells;

@@ -2,6 +2,7 @@
 
 #include "util/chord_source_util.h"
 #include "util/chords_over_words.h"
+#include "util/sheet_markup.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -28,40 +29,8 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-struct Directive {
-    QString name; // lower case, without a condition ("-guitar")
-    QString argument;
-};
-
-// A line that is a directive on its own: "{name}", "{name: argument}" or "{name argument}".
-// The argument runs to the last "}", so braces inside it are kept.
-std::optional<Directive> parseDirective(QStringView line) {
-    const QStringView trimmed = line.trimmed();
-    if (trimmed.size() < 3 || trimmed.front() != u'{' || trimmed.back() != u'}')
-        return std::nullopt;
-    const QStringView inner = trimmed.sliced(1, trimmed.size() - 2).trimmed();
-    qsizetype i = 0;
-    while (i < inner.size() && (inner[i].isLetterOrNumber() || inner[i] == u'_'))
-        ++i;
-    if (i == 0)
-        return std::nullopt;
-    Directive directive{inner.first(i).toString().toLower(), {}};
-    // A condition ("{comment-guitar: ...}") is read as the directive itself: nothing is lost.
-    if (i < inner.size() && inner[i] == u'-') {
-        ++i;
-        while (i < inner.size() &&
-               (inner[i].isLetterOrNumber() || inner[i] == u'_' || inner[i] == u'!'))
-            ++i;
-    }
-    QStringView rest = inner.sliced(i);
-    if (!rest.isEmpty() && rest.front() != u':' && !rest.front().isSpace())
-        return std::nullopt;
-    rest = rest.trimmed();
-    if (rest.startsWith(u':'))
-        rest = rest.sliced(1).trimmed();
-    directive.argument = rest.toString();
-    return directive;
-}
+using SheetMarkup::Directive;
+using SheetMarkup::parseDirective;
 
 QString unquoted(QStringView text) {
     if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') &&
@@ -232,36 +201,54 @@ QString commentLine(const QString& text) {
     return QStringLiteral("{comment:") + text + u'}';
 }
 
-// Metadata kept as one comment line at the top, in this order.
-struct MetaKind {
-    const char16_t* name;
-    const char16_t* format; // %1 is the value
-};
-constexpr MetaKind metaKinds[] = {
-    {u"key", u"Key %1"},           {u"capo", u"Capo %1"},         {u"tempo", u"%1 BPM"},
-    {u"time", u"Time %1"},         {u"album", u"Album %1"},       {u"year", u"Year %1"},
-    {u"composer", u"Composer %1"}, {u"lyricist", u"Lyricist %1"},
-};
-
-int metaIndex(const QString& name) {
-    for (int i = 0; i < int(std::size(metaKinds)); ++i) {
-        if (name == QStringView(metaKinds[i].name))
-            return i;
+QString directiveLine(QStringView name, QStringView argument) {
+    QString line;
+    line.reserve(name.size() + argument.size() + 4);
+    line += u'{';
+    line += name;
+    if (!argument.isEmpty()) {
+        line += QStringLiteral(": ");
+        line += argument;
     }
-    return -1;
+    line += u'}';
+    return line;
 }
+
+bool isAny(const QString& name, std::initializer_list<const char16_t*> names) {
+    for (const char16_t* candidate : names) {
+        if (name == QStringView(candidate))
+            return true;
+    }
+    return false;
+}
+
+// Song information that our markup keeps as the same directive lines.
+bool isKeptInfo(const QString& name) {
+    return isAny(name, {u"key", u"capo", u"tempo", u"time", u"album", u"year", u"composer",
+                        u"lyricist", u"duration", u"transpose"});
+}
+
+// A condition names the instrument a directive is for; ours is the guitar.
+bool isForGuitar(const QString& selector) {
+    if (selector.isEmpty())
+        return true;
+    if (selector.startsWith(u'!'))
+        return selector.sliced(1) != u"guitar";
+    return selector == u"guitar";
+}
+
+// Our own directives, which other programs skip: the song's id, and a line of words that the
+// format would otherwise take for something else (a "#" note, a directive, a continued line).
+constexpr QStringView idDirective = u"x_verlume_id";
+constexpr QStringView textDirective = u"x_verlume_text";
 
 class SongBuilder {
 public:
     bool isEmpty() const {
-        if (!m_title.isEmpty() || !m_artists.isEmpty() || !m_subtitle.isEmpty())
+        if (!m_title.isEmpty() || !m_artists.isEmpty() || !m_songId.isEmpty())
             return false;
-        for (const QStringList& values : m_meta) {
-            if (!values.isEmpty())
-                return false;
-        }
         for (const Line& line : m_lines) {
-            if (!line.text.trimmed().isEmpty())
+            if (line.kind != LineKind::Words || !line.text.trimmed().isEmpty())
                 return false;
         }
         return true;
@@ -275,36 +262,42 @@ public:
         if (!artist.isEmpty())
             m_artists.append(artist);
     }
-    void setSubtitle(const QString& subtitle) {
-        if (m_subtitle.isEmpty())
-            m_subtitle = subtitle;
+    void setSongId(const QString& id) {
+        if (m_songId.isEmpty())
+            m_songId = id;
     }
-    void addMeta(int kind, const QString& value) {
-        if (!value.isEmpty())
-            m_meta[kind].append(value);
+    // Kept as an information line; the first one names the artist of a song that has none.
+    void addSubtitle(const QString& subtitle) {
+        if (!subtitle.isEmpty())
+            m_lines.append({directiveLine(u"subtitle", subtitle), LineKind::Subtitle, subtitle});
     }
-    void addLine(const QString& text) { m_lines.append({text, false}); }
-    void addPageBreak() { m_lines.append({pageBreakLine, true}); }
+    void addLine(const QString& text) { m_lines.append({text, LineKind::Words, {}}); }
+    void addLyricLine(const QString& text) {
+        m_lines.append({text, LineKind::Words, {}});
+        m_inline = true;
+    }
+    void addPageBreak() { m_lines.append({pageBreakLine, LineKind::PageBreak, {}}); }
 
     ChordPro::Song take(const QString& baseName) {
         ChordPro::Song song;
+        song.songId = m_songId;
         song.songName = m_title.isEmpty() ? baseName : m_title;
-        song.artistName = m_artists.isEmpty() ? m_subtitle : m_artists.join(QStringLiteral(", "));
-        QStringList meta;
-        for (int i = 0; i < int(std::size(metaKinds)); ++i) {
-            if (!m_meta[i].isEmpty())
-                meta.append(QString::fromUtf16(metaKinds[i].format)
-                                .arg(m_meta[i].join(QStringLiteral(", "))));
-        }
+        song.artistName = m_artists.join(QStringLiteral(", "));
         QStringList lines;
         lines.reserve(m_lines.size() + 1);
-        if (!meta.isEmpty())
-            lines.append(commentLine(meta.join(QStringLiteral(" · "))));
+        if (m_inline)
+            lines.append(QStringLiteral("{chords: inline}"));
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            QString text = m_lines.at(i).text;
+            const Line& line = m_lines.at(i);
+            if (line.kind == LineKind::Subtitle && song.artistName.isEmpty()) {
+                song.artistName = line.value;
+                continue;
+            }
+            QString text = line.text;
             // A line ending in "[nextpage]" before a line feed would break the page; a space
             // after it is not shown.
-            if (!m_lines.at(i).pageBreak && i + 1 < m_lines.size() && text.endsWith(pageBreakLine))
+            if (line.kind != LineKind::PageBreak && i + 1 < m_lines.size() &&
+                text.endsWith(pageBreakLine))
                 text += u' ';
             lines.append(text);
         }
@@ -314,61 +307,110 @@ public:
     }
 
 private:
+    enum class LineKind { Words, Subtitle, PageBreak };
     struct Line {
         QString text;
-        bool pageBreak = false;
+        LineKind kind = LineKind::Words;
+        QString value;
     };
+    QString m_songId;
     QString m_title;
     QStringList m_artists;
-    QString m_subtitle;
-    QStringList m_meta[std::size(metaKinds)];
     QList<Line> m_lines;
+    bool m_inline = false;
 };
 
-// A lyric line with inline chords: the annotations as comment lines, the chords as one chord
-// line, the words without the chords as a text line.
+// Words beside the groups of a line: what is left when the groups are taken out.
+bool hasWords(QStringView line, const SheetMarkup::Groups& groups) {
+    qsizetype pos = 0;
+    for (const SheetMarkup::Group& group : groups) {
+        if (!line.sliced(pos, group.open - pos).trimmed().isEmpty())
+            return true;
+        pos = group.close + 1;
+    }
+    return !line.sliced(pos).trimmed().isEmpty();
+}
+
+// A line of chords between bar signs, "| [C] . . [G] | [Am] [G] |", as our writer writes chord
+// cells: its cells, each slot a chord or "." for an empty one. Empty when the words beside the
+// groups are anything but bars, dots and spaces.
+QStringList barredCells(QStringView line, const SheetMarkup::Groups& groups) {
+    QStringList cells;
+    QString cell;
+    bool inCell = false;
+    bool anyBar = false;
+    auto addSlot = [&](QStringView slot) {
+        if (inCell)
+            cell += u'|';
+        cell += slot;
+        inCell = true;
+    };
+    auto endCell = [&] {
+        if (inCell)
+            cells.append(cell);
+        cell.clear();
+        inCell = false;
+    };
+    auto readGap = [&](QStringView gap) {
+        for (const QChar c : gap) {
+            if (c == u'|') {
+                anyBar = true;
+                endCell();
+            } else if (c == u'.') {
+                addSlot({});
+            } else if (!c.isSpace()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    qsizetype pos = 0;
+    for (const SheetMarkup::Group& group : groups) {
+        if (!readGap(line.sliced(pos, group.open - pos)))
+            return {};
+        addSlot(group.inner);
+        pos = group.close + 1;
+    }
+    if (!readGap(line.sliced(pos)) || !anyBar)
+        return {};
+    endCell();
+    return cells;
+}
+
+// A line of the format's lyrics: inline chords over their words stay as they are (a lyric line
+// of ours); a line of chords alone becomes a chord line, one cell per chord or per bar, with its
+// annotations as comment lines before it.
 void addLyricLine(SongBuilder& song, const QString& line) {
-    if (!line.contains(u'[')) {
-        song.addLine(ChordPro::asTextLine(line));
+    const SheetMarkup::Groups groups = SheetMarkup::groups(line);
+    if (groups.isEmpty()) {
+        // Bars of empty cells only: "| . |".
+        if (const QStringList cells = barredCells(line, groups); !cells.isEmpty())
+            song.addLine(chordLine(cells));
+        else
+            song.addLine(ChordPro::asTextLine(line));
+        return;
+    }
+    if (hasWords(line, groups)) {
+        if (const QStringList cells = barredCells(line, groups); !cells.isEmpty()) {
+            song.addLine(chordLine(cells));
+            return;
+        }
+        // Words that would make the line a comment keep their look in full-width braces.
+        QString text = line;
+        if (SheetMarkup::commentText(text))
+            text.replace(u'{', u'｛').replace(u'}', u'｝');
+        song.addLyricLine(text);
         return;
     }
     QStringList chords;
-    QString words;
-    qsizetype pos = 0;
-    bool bracketed = false;
-    for (;;) {
-        const qsizetype open = line.indexOf(u'[', pos);
-        if (open < 0)
-            break;
-        const qsizetype close = line.indexOf(u']', open + 1);
-        if (close < 0)
-            break;
-        bracketed = true;
-        words += QStringView(line).sliced(pos, open - pos);
-        const QStringView inner = QStringView(line).sliced(open + 1, close - open - 1);
-        if (inner.startsWith(u'*'))
-            song.addLine(commentLine(inner.sliced(1).toString()));
+    for (const SheetMarkup::Group& group : groups) {
+        if (group.inner.startsWith(u'*'))
+            song.addLine(commentLine(group.inner.sliced(1).toString()));
         else
-            chords.append(inner.toString());
-        pos = close + 1;
+            chords.append(group.inner.toString());
     }
-    if (!bracketed) {
-        song.addLine(ChordPro::asTextLine(line));
-        return;
-    }
-    words += QStringView(line).sliced(pos);
     if (!chords.isEmpty())
         song.addLine(chordLine(chords));
-    if (!words.trimmed().isEmpty())
-        song.addLine(ChordPro::asTextLine(words));
-}
-
-bool isAny(const QString& name, std::initializer_list<const char16_t*> names) {
-    for (const char16_t* candidate : names) {
-        if (name == QStringView(candidate))
-            return true;
-    }
-    return false;
 }
 
 // Section names of the short start and end directives.
@@ -415,32 +457,52 @@ struct Reader {
     QString baseName;
 
     void finishSong() {
+        if (environment == Environment::Tab)
+            song.addLine(QStringLiteral("{end_of_tab}"));
         if (!song.isEmpty())
             result.songs.append(song.take(baseName));
         song = SongBuilder();
         environment = Environment::Lyrics;
     }
 
+    void drop(const Directive& directive) {
+        ++result.droppedDirectives[directive.selector.isEmpty()
+                                       ? directive.name
+                                       : directive.name + u'-' + directive.selector];
+    }
+
     void apply(const Directive& directive) {
         const QString& name = directive.name;
         const QString& argument = directive.argument;
+        if (!isForGuitar(directive.selector)) {
+            drop(directive);
+            return;
+        }
         if (isAny(name, {u"title", u"t"})) {
             song.setTitle(argument);
         } else if (name == u"artist") {
             song.addArtist(argument);
+        } else if (name == idDirective) {
+            song.setSongId(argument);
+        } else if (name == textDirective) {
+            song.addLine(argument);
         } else if (isAny(name, {u"subtitle", u"st"})) {
-            song.setSubtitle(argument);
-        } else if (const int kind = metaIndex(name); kind >= 0) {
-            song.addMeta(kind, argument);
+            song.addSubtitle(argument);
+        } else if (isKeptInfo(name)) {
+            if (!argument.isEmpty())
+                song.addLine(directiveLine(name, argument));
         } else if (name == u"meta") {
             // {meta: key G} says the same as {key: G}.
             const qsizetype space = argument.indexOf(u' ');
             const Directive inner{argument.first(space < 0 ? argument.size() : space).toLower(),
-                                  space < 0 ? QString() : argument.sliced(space + 1).trimmed()};
-            if (isAny(inner.name, {u"title", u"artist", u"subtitle"}) || metaIndex(inner.name) >= 0)
+                                  space < 0 ? QString() : argument.sliced(space + 1).trimmed(),
+                                  {}};
+            if (isAny(inner.name, {u"title", u"artist", u"subtitle"}) || isKeptInfo(inner.name))
                 apply(inner);
+            else if (inner.name.startsWith(u"sort") || inner.argument.isEmpty())
+                drop(directive);
             else
-                ++result.droppedDirectives[QStringLiteral("meta")];
+                song.addLine(directiveLine(u"meta", argument));
         } else if (isAny(name, {u"comment", u"c", u"comment_italic", u"ci", u"comment_box", u"cb",
                                 u"highlight"})) {
             song.addLine(commentLine(argument));
@@ -455,7 +517,7 @@ struct Reader {
             bool start = false;
             const QString section = sectionOf(name, start);
             if (section.isEmpty()) {
-                ++result.droppedDirectives[name];
+                drop(directive);
                 return;
             }
             if (!start) {
@@ -472,6 +534,8 @@ struct Reader {
                 label = QStringLiteral("Bridge");
             if (!label.isEmpty())
                 song.addLine(commentLine(label));
+            if (environment == Environment::Tab)
+                song.addLine(QStringLiteral("{start_of_tab}"));
         }
     }
 
@@ -479,9 +543,13 @@ struct Reader {
         const GridLine grid = parseGridLine(line);
         if (!grid.margin.isEmpty())
             song.addLine(commentLine(grid.margin));
-        if (!grid.cells.isEmpty())
-            song.addLine(chordLine(grid.cells));
-        else if (line.trimmed().isEmpty())
+        if (!grid.cells.isEmpty()) {
+            // A bracket inside a grid's name would end or open a group of its own.
+            QStringList cells = grid.cells;
+            for (QString& cell : cells)
+                cell.replace(u'[', u'［').replace(u']', u'］');
+            song.addLine(chordLine(cells));
+        } else if (line.trimmed().isEmpty())
             song.addLine(line);
     }
 
@@ -490,13 +558,15 @@ struct Reader {
         for (qsizetype i = 0; i < lines.size(); ++i) {
             QString line = lines.at(i);
             if (environment == Environment::Tab) {
-                // A tab is kept as typed, up to its end.
+                // A tab is kept as typed, up to its end, as a tab block of ours.
                 const auto directive = parseDirective(line);
                 bool start = false;
-                if (directive && sectionOf(directive->name, start) == u"tab" && !start)
+                if (directive && sectionOf(directive->name, start) == u"tab" && !start) {
                     environment = Environment::Lyrics;
-                else
-                    song.addLine(ChordPro::asTextLine(line));
+                    song.addLine(QStringLiteral("{end_of_tab}"));
+                } else {
+                    song.addLine(line);
+                }
                 continue;
             }
             while (line.endsWith(u'\\') && i + 1 < lines.size()) {
@@ -523,138 +593,146 @@ struct Reader {
     }
 };
 
-// How the layout reads a line of our markup. The views point into the line.
-struct MarkupLine {
-    enum class Kind { Comment, Chords, Text } kind = Kind::Text;
-    QString comment;
-    QVarLengthArray<QStringView, 16> groups; // inner texts
-};
-
-MarkupLine classify(QStringView line) {
-    static const QRegularExpression commentPattern(QStringLiteral("\\{comment:(.*)\\}"));
-    MarkupLine result;
-    if (line.contains(u"{comment:")) {
-        const QRegularExpressionMatch match = commentPattern.match(line);
-        if (match.hasMatch()) {
-            result.kind = MarkupLine::Kind::Comment;
-            result.comment = match.captured(1);
-            return result;
-        }
-    }
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype open = line.indexOf(u'[', pos);
-        if (open < 0)
-            break;
-        const qsizetype close = line.indexOf(u']', open + 1);
-        if (close < 0)
-            break;
-        result.groups.append(line.sliced(open + 1, close - open - 1));
-        pos = close + 1;
-    }
-    if (!result.groups.isEmpty())
-        result.kind = MarkupLine::Kind::Chords;
-    return result;
-}
-
-// A text line that the reader would not take as words: it is written inside a tab, which keeps
-// its lines as typed.
-bool needsTab(QStringView line) {
+// A text line that the reader would not take as words: it is written as our own directive.
+bool needsEscape(QStringView line) {
     return line.startsWith(u'#') || line.endsWith(u'\\') || parseDirective(line).has_value();
 }
 
-// One cell's slots as a bar of tokens, "." for an empty slot.
-void writeGridBar(QString& out, QStringView group, int keyShift, ChordSpelling spelling) {
-    bool first = true;
-    for (const QStringView part : group.tokenize(u'|')) {
-        if (!first)
-            out += u' ';
-        first = false;
-        const QStringView chord = part.trimmed();
-        if (chord.isEmpty())
-            out += u'.';
-        else if (keyShift == 0)
-            out += chord;
-        else
-            out += ChordSourceUtil::convertKey(chord.toString(), keyShift, spelling);
+QString shifted(QStringView chord, int keyShift, ChordSpelling spelling) {
+    if (keyShift == 0)
+        return chord.toString();
+    return ChordSourceUtil::convertKey(chord.toString(), keyShift, spelling);
+}
+
+// A chord line of ours. Cells of one chord each are written as inline chords alone, which every
+// program reads as chords ("[C] [G] [Am]"); a line with a cell of several slots, or an empty one,
+// puts bar signs between its cells and "." for an empty slot ("| [Am] [G] | . |"), so that the
+// reader can rebuild the cells exactly while other programs still read every chord in order.
+void writeChordLine(QString& out, const SheetMarkup::Groups& groups, int keyShift,
+                    ChordSpelling spelling) {
+    const bool plain = std::all_of(groups.cbegin(), groups.cend(), [](const SheetMarkup::Group& g) {
+        return !g.inner.isEmpty() && !g.inner.contains(u'|') && !g.inner.startsWith(u'*');
+    });
+    if (plain) {
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            if (i > 0)
+                out += u' ';
+            out += u'[';
+            out += shifted(groups[i].inner, keyShift, spelling);
+            out += u']';
+        }
+        out += u'\n';
+        return;
     }
+    out += u'|';
+    for (const SheetMarkup::Group& group : groups) {
+        for (const QStringView slot : group.inner.tokenize(u'|')) {
+            out += u' ';
+            if (slot.isEmpty()) {
+                out += u'.';
+            } else {
+                out += u'[';
+                out += shifted(slot, keyShift, spelling);
+                out += u']';
+            }
+        }
+        out += QStringLiteral(" |");
+    }
+    out += u'\n';
+}
+
+void writeLyricLine(QString& out, QStringView line, const SheetMarkup::Groups& groups, int keyShift,
+                    ChordSpelling spelling) {
+    qsizetype pos = 0;
+    for (const SheetMarkup::Group& group : groups) {
+        out += line.sliced(pos, group.open - pos);
+        out += u'[';
+        if (group.inner.startsWith(u'*'))
+            out += group.inner;
+        else
+            out += shifted(group.inner, keyShift, spelling);
+        out += u']';
+        pos = group.close + 1;
+    }
+    out += line.sliced(pos);
+    out += u'\n';
 }
 
 void writeBody(QString& out, const QString& source, int keyShift, ChordSpelling spelling) {
     // One spelling for the whole song, as the viewers show it.
     spelling = ChordSourceUtil::songSpelling(source, keyShift, spelling);
     out.reserve(out.size() + source.size() + source.size() / 4 + 64);
-    // Pages as the layout cuts them. A page before a break ends in an empty line, which is the
-    // line feed before the break's own line; the reader puts it back.
-    static const QString pageBreak = QStringLiteral("[nextpage]\n");
-    const QStringView text(source);
-    qsizetype pageStart = 0;
-    for (;;) {
-        const qsizetype breakAt = text.indexOf(pageBreak, pageStart);
-        const bool lastPage = breakAt < 0;
-        QStringView page =
-            lastPage ? text.sliced(pageStart) : text.sliced(pageStart, breakAt - pageStart);
-        // An empty page between two breaks has no line at all.
-        const bool noLines = !lastPage && page.isEmpty();
-        if (!lastPage && page.endsWith(u'\n'))
-            page.chop(1);
-        enum class Block { None, Grid, Tab } block = Block::None;
-        auto enter = [&](Block wanted) {
-            if (block == wanted)
-                return;
-            if (block == Block::Grid)
-                out += QStringLiteral("{end_of_grid}\n");
-            else if (block == Block::Tab)
-                out += QStringLiteral("{end_of_tab}\n");
-            if (wanted == Block::Grid)
-                out += QStringLiteral("{start_of_grid}\n");
-            else if (wanted == Block::Tab)
-                out += QStringLiteral("{start_of_tab}\n");
-            block = wanted;
-        };
-        qsizetype lineStart = 0;
-        while (!noLines) {
-            const qsizetype lineEnd = page.indexOf(u'\n', lineStart);
-            const QStringView line =
-                lineEnd < 0 ? page.sliced(lineStart) : page.sliced(lineStart, lineEnd - lineStart);
-            const MarkupLine markup = classify(line);
-            switch (markup.kind) {
-            case MarkupLine::Kind::Comment:
-                enter(Block::None);
-                out += QStringLiteral("{comment: ") + markup.comment + QStringLiteral("}\n");
+    const QList<SheetMarkup::Page> pages = SheetMarkup::pages(source);
+    const int shift = keyShift;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            out += QStringLiteral("{new_page}\n");
+        const SheetMarkup::Page& page = pages[p];
+        // A page before a break ends in an empty line, which is the line feed before the break's
+        // own line; the reader puts it back.
+        qsizetype count = page.size();
+        if (p + 1 < pages.size() && count > 0 &&
+            page.last().kind == SheetMarkup::Line::Kind::Text && page.last().text.isEmpty())
+            --count;
+        for (qsizetype i = 0; i < count; ++i) {
+            const SheetMarkup::Line& line = page[i];
+            using Kind = SheetMarkup::Line::Kind;
+            switch (line.kind) {
+            case Kind::Comment:
+                out += QStringLiteral("{comment: ");
+                out += line.comment;
+                out += QStringLiteral("}\n");
                 break;
-            case MarkupLine::Kind::Chords:
-                enter(Block::Grid);
-                out += u'|';
-                for (const QStringView group : markup.groups) {
-                    out += u' ';
-                    writeGridBar(out, group, keyShift, spelling);
-                    out += QStringLiteral(" |");
-                }
-                out += u'\n';
+            case Kind::Chords:
+                writeChordLine(out, line.groups, shift, spelling);
                 break;
-            case MarkupLine::Kind::Text:
-                enter(needsTab(line) ? Block::Tab : Block::None);
-                out += line;
+            case Kind::Lyrics:
+                writeLyricLine(out, line.text, line.groups, shift, spelling);
+                break;
+            case Kind::Info: {
+                // The key as it sounds in this shift; the other fields as typed.
+                const SheetMarkup::Directive& d = line.directive;
+                if (d.name == u"key" && d.selector.isEmpty())
+                    out += directiveLine(d.name, shifted(d.argument, shift, spelling));
+                else
+                    out += line.text.trimmed();
                 out += u'\n';
                 break;
             }
-            if (lineEnd < 0)
+            case Kind::Transpose:
+                // Other programs apply it as we do, to the chords written after it.
+                out += directiveLine(line.directive.name, line.directive.argument);
+                out += u'\n';
                 break;
-            lineStart = lineEnd + 1;
+            case Kind::InlineSwitch:
+                break;
+            case Kind::Tab:
+                out += QStringLiteral("{start_of_tab}\n");
+                if (!line.text.isEmpty()) {
+                    out += line.text;
+                    out += u'\n';
+                }
+                out += QStringLiteral("{end_of_tab}\n");
+                break;
+            case Kind::Text:
+                if (needsEscape(line.text))
+                    out += directiveLine(textDirective, line.text);
+                else
+                    out += line.text;
+                out += u'\n';
+                break;
+            }
         }
-        enter(Block::None);
-        if (lastPage)
-            break;
-        out += QStringLiteral("{new_page}\n");
-        pageStart = breakAt + pageBreak.size();
     }
 }
 
-void writeHeader(QString& out, const QString& songName, const QString& artistName) {
+void writeHeader(QString& out, const QString& songName, const QString& artistName,
+                 const QString& songId) {
     out += QStringLiteral("{title: ") + songName + QStringLiteral("}\n");
     if (!artistName.isEmpty())
         out += QStringLiteral("{artist: ") + artistName + QStringLiteral("}\n");
+    if (!songId.isEmpty())
+        out += directiveLine(idDirective, songId) + u'\n';
 }
 
 } // namespace
@@ -667,10 +745,10 @@ ChordPro::ReadResult ChordPro::read(const QString& text, const QString& baseName
 }
 
 QString ChordPro::write(const QString& songName, const QString& artistName, const QString& source,
-                        int keyShift, ChordSpelling spelling) {
+                        int keyShift, ChordSpelling spelling, const QString& songId) {
     QString out;
     out.reserve(source.size() * 5 / 4 + songName.size() + artistName.size() + 32);
-    writeHeader(out, songName, artistName);
+    writeHeader(out, songName, artistName, songId);
     writeBody(out, source, keyShift, spelling);
     return out;
 }
@@ -682,7 +760,7 @@ QString ChordPro::writeSet(const QString& setName, const QList<SetEntry>& songs,
         if (i > 0)
             out += QStringLiteral("{new_song}\n");
         const SetEntry& entry = songs.at(i);
-        writeHeader(out, entry.songName, entry.artistName);
+        writeHeader(out, entry.songName, entry.artistName, entry.songId);
         // The set's name opens the file; the reader keeps it with the first song.
         if (i == 0)
             out += QStringLiteral("{comment: ") + setName + QStringLiteral("}\n");
@@ -748,7 +826,8 @@ QString ChordPro::droppedSummary(const ReadResult& result) {
 }
 
 QString ChordPro::asTextLine(const QString& line) {
-    if (classify(line).kind == MarkupLine::Kind::Text)
+    if (SheetMarkup::classify(line, true).kind == SheetMarkup::Line::Kind::Text &&
+        !SheetMarkup::parseDirective(line))
         return line;
     QString text = line;
     text.replace(u'[', u'［').replace(u']', u'］').replace(u'{', u'｛').replace(u'}', u'｝');

@@ -7,15 +7,18 @@
 #include <QString>
 #include <QStringView>
 
-// ChordPro files in and out of our chord sheet markup. Our chord line is a row of cells, each a
-// bar of up to four slots, and words are lines of their own, so:
-//   - inline chords "[C]Twinkle, [F]little" become the chord line "[C][F]" and the text line
-//     "Twinkle, little"; annotations "[*Riff]" become a comment line before the chord line;
+// ChordPro files in and out of our chord sheet markup. Our markup reads ChordPro's inline
+// chords as lyric lines, so:
+//   - a line of words with inline chords stays as it is (the song is marked "{chords: inline}");
+//     a line of chords alone becomes a chord line of ours, one cell per chord, or per bar when
+//     bar signs stand between them; annotations in it "[*Riff]" become comment lines;
 //   - a grid line becomes one chord line, one cell per bar;
-//   - title and artist become the song's name and artist; key, capo, tempo and the like one
-//     comment line at the top; comments and section labels comment lines; tabs text lines;
-//     new_page "[nextpage]"; new_song the next song; anything else is dropped and counted.
-// The writer goes the other way, so that a song written and read back lays out the same.
+//   - title and artist become the song's name and artist; subtitle, key, capo, tempo and the
+//     like stay as the same directive lines, which our layout shows under the title; comments and
+//     section labels become comment lines; tabs tab blocks; new_page "[nextpage]"; new_song the
+//     next song; directives for another instrument and anything else are dropped and counted.
+// The writer goes the other way, so that a song written and read back lays out the same, and so
+// that other programs read every chord of it in order.
 namespace ChordPro {
 
 struct Song {
@@ -42,15 +45,18 @@ struct ReadResult {
 ReadResult read(const QString& text, const QString& baseName);
 
 // One song as ChordPro text, every chord shifted by `keyShift` semitones and spelled as the
-// viewers spell it. LF line ends.
+// viewers spell it, its key in the key it sounds in. `songId`, when given, is written as our own
+// directive so that a later import knows the song. LF line ends.
 QString write(const QString& songName, const QString& artistName, const QString& source,
-              int keyShift = 0, ChordSpelling spelling = ChordSpelling::Sharps);
+              int keyShift = 0, ChordSpelling spelling = ChordSpelling::Sharps,
+              const QString& songId = {});
 
 struct SetEntry {
     QString songName;
     QString artistName;
     QString source;
     int keyShift = 0;
+    QString songId;
 };
 
 // A set in one file: the set's name as a leading comment, then the songs, each in its own key,

@@ -1,6 +1,7 @@
 #include "util/chords_over_words.h"
 
 #include "util/chordpro.h"
+#include "util/sheet_markup.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -117,6 +118,94 @@ QString ChordsOverWords::sectionLabel(QStringView line) {
     return {};
 }
 
+namespace {
+
+// How many columns a character takes in the fixed-width text such songs are typed in: East Asian
+// wide and full-width characters two, combining marks none, the rest one.
+int columns(QChar c) {
+    const char32_t u = c.unicode();
+    if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing)
+        return 0;
+    const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0x303E) ||
+                      (u >= 0x3041 && u <= 0x33FF) || (u >= 0x3400 && u <= 0x4DBF) ||
+                      (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xA000 && u <= 0xA4CF) ||
+                      (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                      (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                      (u >= 0xFFE0 && u <= 0xFFE6);
+    return wide ? 2 : 1;
+}
+
+struct PlacedChord {
+    qsizetype column = 0;
+    QString name;
+};
+
+// The chord tokens of a chord line with the column each starts at.
+QList<PlacedChord> placedChords(QStringView line) {
+    QList<PlacedChord> chords;
+    qsizetype column = 0;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line[i].isSpace()) {
+            column += line[i] == u'\t' ? 8 - column % 8 : 1;
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        const qsizetype startColumn = column;
+        while (i < line.size() && !line[i].isSpace()) {
+            column += columns(line[i]);
+            ++i;
+        }
+        const QStringView token = line.sliced(start, i - start);
+        if (ChordsOverWords::isChordToken(token) || repeatPattern().match(token).hasMatch())
+            chords.append({startColumn, token.toString()});
+    }
+    return chords;
+}
+
+// The words with each chord before the character under it, as a lyric line of ours; a chord past
+// the words' end stands after them, with spaces for the columns between.
+QString lyricLine(QStringView chordLine, QStringView words) {
+    const QList<PlacedChord> chords = placedChords(chordLine);
+    QString out;
+    out.reserve(words.size() + chordLine.size() + 2 * chords.size());
+    qsizetype column = 0;
+    qsizetype i = 0;
+    for (const PlacedChord& chord : chords) {
+        while (i < words.size() && column + columns(words[i]) <= chord.column) {
+            column += words[i] == u'\t' ? 8 - column % 8 : columns(words[i]);
+            out += words[i];
+            ++i;
+        }
+        if (i >= words.size()) {
+            for (; column < chord.column; ++column)
+                out += u' ';
+        }
+        out += u'[' + chord.name + u']';
+    }
+    out += words.sliced(i);
+    return out;
+}
+
+// A line of guitar tablature: a string's name, then bars, dashes and frets ("e|--3--0--|").
+bool isTabLine(QStringView line) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*[A-Ga-g][#b]?\\s*[|:][-0-9|:hpbrtxXsv/\\\\~().^*=<>\\s]*$"));
+    return line.count(u'-') >= 3 && pattern.match(line.toString()).hasMatch();
+}
+
+// Words of a line under a chord line would take our markup's signs for their own.
+QString wordsLine(const QString& line) {
+    QString text = line;
+    text.replace(u'[', u'［').replace(u']', u'］');
+    if (SheetMarkup::commentText(text) || SheetMarkup::parseDirective(text))
+        text.replace(u'{', u'｛').replace(u'}', u'｝');
+    return text;
+}
+
+} // namespace
+
 QString ChordsOverWords::toMarkup(const QString& text) {
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -125,24 +214,37 @@ QString ChordsOverWords::toMarkup(const QString& text) {
         lines.removeLast();
 
     QStringList out;
-    out.reserve(lines.size());
+    out.reserve(lines.size() + 1);
+    bool lyrics = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
+        if (isTabLine(line)) {
+            out.append(QStringLiteral("{start_of_tab}"));
+            for (; i < lines.size() &&
+                   (isTabLine(lines.at(i)) ||
+                    (!isBlank(lines.at(i)) && i + 1 < lines.size() && isTabLine(lines.at(i + 1))));
+                 ++i)
+                out.append(lines.at(i));
+            --i;
+            out.append(QStringLiteral("{end_of_tab}"));
+            continue;
+        }
         if (isChordLine(line)) {
-            QString chords;
-            for (const QString& token : tokens(line)) {
-                if (isChordToken(token) || repeatPattern().match(token).hasMatch())
-                    chords += u'[' + token + u']';
-            }
-            out.append(chords);
             // The words under the chords, unless the next line is no words of its own.
             if (i + 1 < lines.size()) {
                 const QString& next = lines.at(i + 1);
-                if (!isBlank(next) && !isChordLine(next) && sectionLabel(next).isEmpty()) {
-                    out.append(ChordPro::asTextLine(next));
+                if (!isBlank(next) && !isChordLine(next) && sectionLabel(next).isEmpty() &&
+                    !isTabLine(next)) {
+                    out.append(lyricLine(line, wordsLine(next)));
+                    lyrics = true;
                     ++i;
+                    continue;
                 }
             }
+            QStringList chords;
+            for (const PlacedChord& chord : placedChords(line))
+                chords.append(chord.name);
+            out.append(u'[' + chords.join(QStringLiteral("][")) + u']');
             continue;
         }
         if (const QStringList chords = bracketedChords(line); !chords.isEmpty()) {
@@ -156,6 +258,9 @@ QString ChordsOverWords::toMarkup(const QString& text) {
         }
         out.append(ChordPro::asTextLine(line));
     }
+    // Chords over their words keep their places only in a song that reads lyric lines.
+    if (lyrics)
+        out.prepend(QStringLiteral("{chords: inline}"));
     return out.join(u'\n');
 }
 

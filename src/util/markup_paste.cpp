@@ -2,6 +2,7 @@
 
 #include "util/chordpro.h"
 #include "util/chords_over_words.h"
+#include "util/sheet_markup.h"
 
 #include <QStringList>
 
@@ -68,6 +69,8 @@ LineSigns signsOf(QStringView line) {
 } // namespace
 
 MarkupPaste::Kind MarkupPaste::kindOf(const QString& text) {
+    if (SheetMarkup::declaresInline(text))
+        return Kind::Markup;
     bool ours = false;
     for (const QStringView line : QStringView(text).tokenize(u'\n')) {
         const LineSigns signs = signsOf(line);
@@ -80,21 +83,39 @@ MarkupPaste::Kind MarkupPaste::kindOf(const QString& text) {
     return Kind::Markup;
 }
 
-QString MarkupPaste::toMarkup(const QString& text) {
+namespace {
+
+// One switch for the whole paste, first; or none, with the lyric lines split.
+QString withSwitch(const QString& markup, bool lyricLines) {
+    const QString plain = SheetMarkup::withoutLyricLines(markup);
+    if (!lyricLines || !SheetMarkup::declaresInline(markup))
+        return plain;
+    QStringList lines;
+    for (const QStringView line : QStringView(markup).tokenize(u'\n')) {
+        if (!SheetMarkup::isInlineSwitch(line))
+            lines.append(line.toString());
+    }
+    return QStringLiteral("{chords: inline}\n") + lines.join(u'\n');
+}
+
+} // namespace
+
+QString MarkupPaste::toMarkup(const QString& text, bool lyricLines) {
     // Text that ends its last line keeps it ended, so that the line after the paste stays apart.
     const QString end = text.endsWith(u'\n') ? QStringLiteral("\n") : QString();
     switch (kindOf(text)) {
     case Kind::Markup:
         break;
     case Kind::ChordsOverWords:
-        return ChordsOverWords::toMarkup(text) + end;
+        return withSwitch(ChordsOverWords::toMarkup(text), lyricLines) + end;
     case Kind::ChordPro: {
         const ChordPro::ReadResult read = ChordPro::read(text, QString());
         QStringList sources;
         for (const ChordPro::Song& song : read.songs)
             sources.append(song.source);
         // Only a title, say: nothing of it would go into the markup, so it goes in as typed.
-        const QString markup = sources.join(QStringLiteral("\n[nextpage]\n"));
+        const QString markup =
+            withSwitch(sources.join(QStringLiteral("\n[nextpage]\n")), lyricLines);
         if (!markup.trimmed().isEmpty())
             return markup.endsWith(u'\n') ? markup : markup + end;
         break;

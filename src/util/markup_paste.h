@@ -15,11 +15,14 @@ enum class Kind { Markup, ChordPro, ChordsOverWords };
 //     markup takes as chords has words beside its brackets ("[C]Twinkle, [F]little");
 //   - chords over words when a line of plain chord names stands over a line of words and no line
 //     is our own chord line ("[C][G|D]"), comment line or page break;
-//   - our markup otherwise.
+//   - our markup otherwise, and always for markup that asks for lyric lines ("{chords: inline}").
 Kind kindOf(const QString& text);
 
 // The text as it goes into the markup: converted for ChordPro and chords over words, unchanged
-// otherwise. Several ChordPro songs follow each other, each on a new page.
-QString toMarkup(const QString& text);
+// otherwise. Several ChordPro songs follow each other, each on a new page. Chords over their
+// words come as lyric lines with the song's "{chords: inline}" switch first, unless `lyricLines`
+// is false (a song whose own lines would change under the switch): then each is a chord line over
+// a text line.
+QString toMarkup(const QString& text, bool lyricLines = true);
 
 } // namespace MarkupPaste

@@ -1,6 +1,7 @@
 #include "views/song_editor.h"
 
 #include "util/markup_paste.h"
+#include "util/sheet_markup.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,12 +25,30 @@ int SongEditor::pasteConverted(QQuickTextDocument* document, int selectionStart,
     const QString pasted = QGuiApplication::clipboard()->text();
     if (MarkupPaste::kindOf(pasted) == MarkupPaste::Kind::Markup)
         return -1;
-    const QString markup = MarkupPaste::toMarkup(pasted);
+    const int start = qMin(selectionStart, selectionEnd);
+    const int end = qMax(selectionStart, selectionEnd);
+    QString rest = document->textDocument()->toPlainText();
+    rest.remove(start, end - start);
+    // Chords over their words come as lyric lines, whose switch stands first in the song; in a
+    // song whose own lines the switch would change, they come as chord lines over words instead.
+    const bool lyricSong = SheetMarkup::declaresInline(rest);
+    QString markup =
+        MarkupPaste::toMarkup(pasted, lyricSong || !SheetMarkup::holdsMixedLines(rest));
+    QString opening;
+    if (SheetMarkup::declaresInline(markup)) {
+        markup.remove(QStringLiteral("{chords: inline}\n"));
+        if (!lyricSong)
+            opening = QStringLiteral("{chords: inline}\n");
+    }
     QTextCursor cursor(document->textDocument());
-    cursor.setPosition(qMin(selectionStart, selectionEnd));
-    cursor.setPosition(qMax(selectionStart, selectionEnd), QTextCursor::KeepAnchor);
     // One edit block is one undo step: the removed selection and the converted text together.
     cursor.beginEditBlock();
+    if (!opening.isEmpty()) {
+        cursor.setPosition(0);
+        cursor.insertText(opening);
+    }
+    cursor.setPosition(start + int(opening.size()));
+    cursor.setPosition(end + int(opening.size()), QTextCursor::KeepAnchor);
     cursor.insertText(markup);
     cursor.endEditBlock();
     return cursor.position();

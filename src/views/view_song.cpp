@@ -66,7 +66,8 @@ void ViewSong::exportChordPro(const QString& path) {
     if (m_song.isEmpty())
         return;
     const QString error = SongFileTransfer::writeChordProFile(
-        path, ChordPro::write(m_song.songName, m_song.artistName, m_song.source));
+        path, ChordPro::write(m_song.songName, m_song.artistName, m_song.source, 0,
+                              ChordSpelling::Sharps, m_song.songId));
     if (!error.isEmpty()) {
         snackBar().showError(error);
         return;

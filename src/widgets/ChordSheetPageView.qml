@@ -60,7 +60,10 @@ Item {
                     width: rowColumn.width
                     asynchronous: root.asynchronous
                     sourceComponent: modelData.kind === "comment" ? commentComponent
+                                   : modelData.kind === "songInfo" ? songInfoComponent
                                    : modelData.kind === "chordTable" ? chordTableComponent
+                                   : modelData.kind === "lyricLine" ? lyricLineComponent
+                                   : modelData.kind === "tabBlock" ? tabBlockComponent
                                    : textTableComponent
 
                     Component {
@@ -73,6 +76,28 @@ Item {
                     Component {
                         id: chordTableComponent
                         ChordTable {
+                            sheet: root
+                            row: rowLoader.modelData
+                        }
+                    }
+                    Component {
+                        id: songInfoComponent
+                        CommentLine {
+                            objectName: "songInfo"
+                            sheet: root
+                            row: rowLoader.modelData
+                        }
+                    }
+                    Component {
+                        id: lyricLineComponent
+                        LyricLine {
+                            sheet: root
+                            row: rowLoader.modelData
+                        }
+                    }
+                    Component {
+                        id: tabBlockComponent
+                        TabBlock {
                             sheet: root
                             row: rowLoader.modelData
                         }
@@ -110,6 +135,82 @@ Item {
             color: Theme.sheetText
             font.pixelSize: commentLine.sheet.pixelSize(commentLine.row.fontSize)
             wrapMode: Text.Wrap
+        }
+    }
+
+    // Words with each chord over its character; PageGeometry places both, pushing the words
+    // apart where two chords would otherwise come too close, and wraps the line.
+    component LyricLine: Item {
+        id: lyricLine
+
+        required property var sheet
+        required property var row
+        readonly property var geometry: PageGeometry.placedRow(row, width)
+
+        objectName: "lyricLine"
+        implicitHeight: geometry.height
+
+        Repeater {
+            model: lyricLine.geometry.runs
+
+            Text {
+                required property var modelData
+
+                objectName: "lyricText"
+                x: modelData.x
+                y: modelData.y
+                text: modelData.text
+                textFormat: Text.PlainText
+                color: Theme.sheetText
+                font.pixelSize: lyricLine.geometry.pixelSize
+            }
+        }
+        Repeater {
+            model: lyricLine.geometry.chords
+
+            Text {
+                required property var modelData
+
+                objectName: "lyricChord"
+                x: modelData.x
+                y: modelData.y
+                text: modelData.text
+                textFormat: Text.PlainText
+                color: Theme.chordText
+                font.family: modelData.annotation ? Qt.application.font.family : "chords"
+                font.weight: modelData.annotation ? Font.Normal : Font.Bold
+                font.italic: modelData.annotation
+                font.pixelSize: lyricLine.geometry.chordPixelSize
+            }
+        }
+    }
+
+    // Tab lines keep their columns: monospaced, never wrapped, smaller when too wide.
+    component TabBlock: Item {
+        id: tabBlock
+
+        required property var sheet
+        required property var row
+        readonly property var geometry: PageGeometry.placedRow(row, width)
+
+        objectName: "tabBlock"
+        implicitHeight: geometry.height
+
+        Repeater {
+            model: tabBlock.geometry.runs
+
+            Text {
+                required property var modelData
+
+                objectName: "tabLine"
+                x: modelData.x
+                y: modelData.y
+                text: modelData.text
+                color: Theme.sheetText
+                font.family: "Noto Sans Mono CJK JP"
+                font.pixelSize: tabBlock.geometry.pixelSize
+                textFormat: Text.PlainText
+            }
         }
     }
 

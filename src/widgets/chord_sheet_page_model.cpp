@@ -8,6 +8,12 @@ QString kindName(ChordSheetRow::Kind kind) {
         return QStringLiteral("comment");
     case ChordSheetRow::Kind::ChordTable:
         return QStringLiteral("chordTable");
+    case ChordSheetRow::Kind::LyricLine:
+        return QStringLiteral("lyricLine");
+    case ChordSheetRow::Kind::SongInfo:
+        return QStringLiteral("songInfo");
+    case ChordSheetRow::Kind::TabBlock:
+        return QStringLiteral("tabBlock");
     case ChordSheetRow::Kind::TextTable:
         break;
     }
@@ -27,12 +33,20 @@ QVariantMap rowForQml(const ChordSheetRow& row) {
     cells.reserve(row.cells.size());
     for (const ChordSheetCell& cell : row.cells)
         cells.append(cellForQml(cell));
+    QVariantList chords;
+    chords.reserve(row.chords.size());
+    for (const ChordSheetChord& chord : row.chords) {
+        chords.append(QVariantMap{{QStringLiteral("position"), qint64(chord.position)},
+                                  {QStringLiteral("name"), chord.name},
+                                  {QStringLiteral("annotation"), chord.annotation}});
+    }
     return {
         {QStringLiteral("kind"), kindName(row.kind)},
         {QStringLiteral("text"), row.text},
         {QStringLiteral("fontSize"), row.fontSize},
         {QStringLiteral("columnCount"), int(row.columnCount())},
         {QStringLiteral("cells"), cells},
+        {QStringLiteral("chords"), chords},
     };
 }
 

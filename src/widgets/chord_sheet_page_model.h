@@ -7,8 +7,9 @@
 
 // Plain values that QML delegates bind to, one map per page:
 //   { height: real, rows: [row...] }
-// row:  { kind: "comment" | "chordTable" | "textTable", text: string, fontSize: real,
-//         columnCount: int, cells: [cell...] }
+// row:  { kind: "comment" | "chordTable" | "textTable" | "lyricLine" | "songInfo" | "tabBlock",
+//         text: string, fontSize: real, columnCount: int, cells: [cell...],
+//         chords: [{ position: int, name: string, annotation: bool }...] }
 // cell: { blank: bool, slotTexts: [string...], fontSize: real }
 QVariantMap pageForQml(const ChordSheetPage& page);
 QVariantList pagesForQml(const QList<ChordSheetPage>& pages);

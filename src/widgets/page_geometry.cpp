@@ -88,6 +88,11 @@ PageGeometry::Row PageGeometry::row(const ChordSheetRow& source, qreal width, Me
     Row result;
     result.pixelSize = pixelSize(source.fontSize);
     switch (source.kind) {
+    case ChordSheetRow::Kind::LyricLine:
+        return lyricRow(source, width, medium);
+    case ChordSheetRow::Kind::TabBlock:
+        return tabRow(source, width);
+    case ChordSheetRow::Kind::SongInfo:
     case ChordSheetRow::Kind::Comment: {
         const qreal textHeight =
             wrappedTextHeight(source.text, textFont(source.fontSize, medium), width);

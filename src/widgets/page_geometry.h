@@ -51,13 +51,26 @@ public:
         ChordCell chords;
     };
     // One row relative to its own top; `height` is what the row takes on the page.
+    // A text drawn on one line at a place of its row: a run of a lyric line's words, a chord
+    // over them, a line of a tab block.
+    struct Placed {
+        QString text;
+        QRectF box;
+        // A lyric line's annotation ("[*Riff]"), drawn in the text face.
+        bool annotation = false;
+    };
     struct Row {
         qreal height = 0;
-        // Where a comment's or a text table's text is laid out.
+        // Where a comment's, the song information's or a text table's text is laid out.
         QRectF textBox;
         int pixelSize = 1;
         QList<Cell> cells;
         qreal columnWidth = 0;
+        // Lyric lines: the words in runs (split where a chord pushes them apart) and the chords
+        // over them, at `chordPixelSize`. Tab blocks: one run per line, at `pixelSize`.
+        QList<Placed> runs;
+        QList<Placed> chords;
+        int chordPixelSize = 1;
     };
 
     using QObject::QObject;
@@ -86,6 +99,14 @@ public:
 
     // The names of a chord cell whose padded area is `width` wide.
     static ChordCell chordCell(const QStringList& slotTexts, qreal fontSize, qreal width);
+    // A tab block's face: monospaced, with Japanese in the same cell width.
+    static QFont tabFont(int pixelSize);
+    // The least room between two chords of a lyric line.
+    static qreal chordGap(int chordPixelSize);
+    // The rows of the song model that are not tables, `width` wide.
+    static Row lyricRow(const ChordSheetRow& row, qreal width, Medium medium);
+    static Row tabRow(const ChordSheetRow& row, qreal width);
+
     // A row drawn `width` wide.
     static Row row(const ChordSheetRow& row, qreal width, Medium medium = Medium::Screen);
     // What the row takes on the page, rounded up to whole units as the view stacks them.
@@ -94,6 +115,10 @@ public:
     // chordCell for QML: { pixelSize, stacked, height, places: [{ x, y }] }.
     Q_INVOKABLE QVariantMap cellLayout(const QStringList& slotTexts, qreal fontSize,
                                        qreal width) const;
+    // A lyric line or tab block for QML, given its row map (pagesForQml):
+    //   { height, pixelSize, chordPixelSize, runs: [{ x, y, text }],
+    //     chords: [{ x, y, text, annotation }] }
+    Q_INVOKABLE QVariantMap placedRow(const QVariantMap& row, qreal width) const;
     Q_INVOKABLE qreal columnWidthOf(qreal width, int columns) const {
         return columnWidth(width, columns);
     }

@@ -5,6 +5,7 @@
 #include "util/markup_paste.h"
 #include "util/text_decoding.h"
 
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
@@ -51,6 +52,8 @@ private slots:
     void paste_data();
     void paste();
     void pasteLeavesOwnMarkup();
+    void pasteIntoAnOldSong();
+    void fuzzedMarkupRoundTrip();
 };
 
 void TestChordPro::read_data() {
@@ -66,18 +69,26 @@ void TestChordPro::read_data() {
     QTest::newRow("no title: the base name") << "la la" << QStringList{"base", "", "la la"} << "";
     QTest::newRow("artists joined")
         << "{title: A}\n{artist: X}\n{artist: Y}" << QStringList{"A", "X, Y", ""} << "";
-    QTest::newRow("subtitle when no artist")
-        << "{title: A}\n{st: Sub}\n{subtitle: Other}" << QStringList{"A", "Sub", ""} << "";
-    QTest::newRow("artist before subtitle")
-        << "{title: A}\n{subtitle: Sub}\n{artist: X}" << QStringList{"A", "X", ""} << "";
+    QTest::newRow("subtitle when no artist, the others kept")
+        << "{title: A}\n{st: Sub}\n{subtitle: Other}"
+        << QStringList{"A", "Sub", "{subtitle: Other}"} << "";
+    QTest::newRow("artist before subtitle") << "{title: A}\n{subtitle: Sub}\n{artist: X}"
+                                            << QStringList{"A", "X", "{subtitle: Sub}"} << "";
+    QTest::newRow("the guitar's directives, not another instrument's")
+        << "{title-guitar: G}\n{title: A}\n{comment-ukulele: u}\n{comment-!ukulele: g}\n"
+           "{capo-piano: 3}"
+        << QStringList{"G", "", "{comment:g}"} << "{capo-piano} ×1、{comment-ukulele} ×1";
 
-    // Metadata: one comment line at the top, wherever the directives stand.
-    QTest::newRow("metadata")
-        << "{title: A}\nla\n{key: G}\n{capo: 2}\n{tempo: 120}\n{time: 3/4}\n{album: Blue}\n"
-           "{year: 1999}\n{composer: C}\n{lyricist: L}\n{meta: key D}"
+    // Song information stays as directive lines where it stands: before the words it is the
+    // song's own, after them a change (of key) at that place.
+    QTest::newRow("song information")
+        << "{title: A}\n{key: G}\n{capo: 2}\n{tempo: 120}\n{time: 3/4}\n{album: Blue}\n"
+           "{year: 1999}\n{composer: C}\n{lyricist: L}\n{duration: 3:05}\n{meta: key D}\n"
+           "{meta: mood calm}\n{transpose: -2}\nla\n{key: A}"
         << QStringList{"A", "",
-                       "{comment:Key G, D · Capo 2 · 120 BPM · Time 3/4 · Album Blue · Year 1999 · "
-                       "Composer C · Lyricist L}\nla"}
+                       "{key: G}\n{capo: 2}\n{tempo: 120}\n{time: 3/4}\n{album: Blue}\n"
+                       "{year: 1999}\n{composer: C}\n{lyricist: L}\n{duration: 3:05}\n"
+                       "{key: D}\n{meta: mood calm}\n{transpose: -2}\nla\n{key: A}"}
         << "";
 
     // Comments in every spelling.
@@ -102,15 +113,25 @@ void TestChordPro::read_data() {
         << "";
 
     // Inline chords and annotations.
-    QTest::newRow("inline chords")
-        << "[C]Twinkle, [F]little [C]star"
-        << QStringList{"base", "", "[C][F][C]\nTwinkle, little star"} << "";
+    QTest::newRow("inline chords stay over their words")
+        << "[C]Twinkle, [F]little [C]star\nmarching [C7]in\nthe end[G]"
+        << QStringList{"base", "",
+                       "{chords: inline}\n[C]Twinkle, [F]little [C]star\nmarching [C7]in\n"
+                       "the end[G]"}
+        << "";
     QTest::newRow("chords and spaces only: the chord line alone")
         << "[C]  [G/B] [Am]" << QStringList{"base", "", "[C][G/B][Am]"} << "";
-    QTest::newRow("annotation") << "[*Riff][E]la [*fast]"
-                                << QStringList{"base", "",
-                                               "{comment:Riff}\n{comment:fast}\n[E]\nla "}
-                                << "";
+    QTest::newRow("annotation over words")
+        << "[*Riff][E]la [*fast]"
+        << QStringList{"base", "", "{chords: inline}\n[*Riff][E]la [*fast]"} << "";
+    QTest::newRow("annotation beside chords alone")
+        << "[*Riff] [E] [A]" << QStringList{"base", "", "{comment:Riff}\n[E][A]"} << "";
+    QTest::newRow("chords between bars: a cell a bar, \".\" an empty slot")
+        << "| [Am] [G] | . | [C] . . [G] |\n| . |" << QStringList{"base", "", "[Am|G][][C|||G]\n[]"}
+        << "";
+    QTest::newRow("words that would be a comment")
+        << "[C]say {comment: hi}"
+        << QStringList{"base", "", "{chords: inline}\n[C]say ｛comment: hi｝"} << "";
     QTest::newRow("brackets in words stay words")
         << "say [ hi\nsay {comment: hi}" << QStringList{"base", "", "say [ hi\nsay ｛comment: hi｝"}
         << "";
@@ -130,7 +151,8 @@ void TestChordPro::read_data() {
         << "{sot}\n# not a note\ne|--3--\\\n{title: no}\nB|-[3]-\n{eot}\n{start_of_tab: "
            "Solo}\n{end_of_tab}"
         << QStringList{"base", "",
-                       "# not a note\ne|--3--\\\n{title: no}\nB|-［3］-\n{comment:Solo}"}
+                       "{start_of_tab}\n# not a note\ne|--3--\\\n{title: no}\nB|-[3]-\n"
+                       "{end_of_tab}\n{comment:Solo}\n{start_of_tab}\n{end_of_tab}"}
         << "";
 
     // Pages and songs.
@@ -141,14 +163,18 @@ void TestChordPro::read_data() {
                                  << "";
     QTest::newRow("new_song splits the file")
         << "{ns}\n{title: A}\n[C]a\n{new_song}\n{t: B}\nb\n{ns}\nc\n{ns}\n\n"
-        << QStringList{"A", "", "[C]\na", "B", "", "b", "base", "", "c"} << "";
+        << QStringList{"A", "", "{chords: inline}\n[C]a", "B", "", "b", "base", "", "c"} << "";
+    QTest::newRow("our own id and text lines")
+        << "{title: A}\n{x_verlume_id: 1234}\n{x_verlume_text: # 2番}\n{x_other: y}"
+        << QStringList{"A", "", "# 2番"} << "{x_other} ×1";
 
     // Line handling.
     QTest::newRow("continuation") << "[C]Twinkle \\\n   twinkle \\\n  star\nnext"
-                                  << QStringList{"base", "", "[C]\nTwinkle twinkle star\nnext"}
+                                  << QStringList{"base", "",
+                                                 "{chords: inline}\n[C]Twinkle twinkle star\nnext"}
                                   << "";
     QTest::newRow("CR LF ends") << "{title: A}\r\n[G]la\r\nlu\r\n"
-                                << QStringList{"A", "", "[G]\nla\nlu"} << "";
+                                << QStringList{"A", "", "{chords: inline}\n[G]la\nlu"} << "";
     QTest::newRow("a chord line ending like a page break is no break")
         << "{sog}\n| nextpage |\n{eog}\nx" << QStringList{"base", "", "[nextpage] \nx"} << "";
 
@@ -167,6 +193,8 @@ void TestChordPro::read() {
     const ChordPro::ReadResult result = ChordPro::read(text, QStringLiteral("base"));
     QCOMPARE(flatten(result.songs), songs);
     QCOMPARE(ChordPro::droppedSummary(result), dropped);
+    if (text.contains(u"x_verlume_id"))
+        QCOMPARE(result.songs.first().songId, QStringLiteral("1234"));
 }
 
 void TestChordPro::write_data() {
@@ -175,31 +203,43 @@ void TestChordPro::write_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("title, artist, comment, grid, words")
+    QTest::newRow("title, artist, comment, chord line in bars, words")
         << "さくら"
         << "山田太郎"
         << "{comment:Aメロ}\n[C][G/B|Am]\nさくら さくら"
-        << "{title: さくら}\n{artist: 山田太郎}\n{comment: Aメロ}\n{start_of_grid}\n"
-           "| C | G/B Am |\n{end_of_grid}\nさくら さくら\n";
-    QTest::newRow("no artist line when empty; one grid per run of chord lines")
+        << "{title: さくら}\n{artist: 山田太郎}\n{comment: Aメロ}\n| [C] | [G/B] [Am] |\n"
+           "さくら さくら\n";
+    QTest::newRow("no artist line when empty; one chord a cell without bars")
         << "A"
         << ""
-        << "[C][]\n[C||G][|D|E|]\nla"
-        << "{title: A}\n{start_of_grid}\n| C | . |\n| C . G | . D E . |\n{end_of_grid}\nla\n";
+        << "[C][G7][Am]\n[C][]\n[C||G][|D|E|]\nla"
+        << "{title: A}\n[C] [G7] [Am]\n| [C] | . |\n| [C] . [G] | . [D] [E] . |\nla\n";
+    QTest::newRow("repeat signs, a lone colon, spaces in a name")
+        << "A"
+        << ""
+        << "[|:C][F:|][:][ D ]"
+        << "{title: A}\n| . [:C] | [F:] . | [:] | [ D ] |\n";
+    QTest::newRow("lyric lines, song information, a tab, a transpose")
+        << "A"
+        << ""
+        << "{chords: inline}\n{key: F}\n{capo: 1}\n{transpose: 2}\n[*Riff]Twin[C]kle [G7]star\n"
+           "[C][G]\n{start_of_tab}\ne|--3--|\n{end_of_tab}\n{key: G}\nend[F]"
+        << "{title: A}\n{key: F}\n{capo: 1}\n{transpose: 2}\n[*Riff]Twin[C]kle [G7]star\n[C] [G]\n"
+           "{start_of_tab}\ne|--3--|\n{end_of_tab}\n{key: G}\nend[F]\n";
     QTest::newRow("page breaks, blank lines") << "A"
                                               << ""
                                               << "a\n\n[nextpage]\n[nextpage]\nb\n"
                                               << "{title: A}\na\n\n{new_page}\n{new_page}\nb\n\n";
-    QTest::newRow("words the reader would not take as words go in a tab")
+    QTest::newRow("words the reader would not take as words are our own directive")
         << "A"
         << ""
         << "# 2番\n{静かに}\nrepeat \\\nplain"
-        << "{title: A}\n{start_of_tab}\n# 2番\n{静かに}\nrepeat \\\n{end_of_tab}\nplain\n";
+        << "{title: A}\n{x_verlume_text: # 2番}\n{x_verlume_text: {静かに}}\n"
+           "{x_verlume_text: repeat \\}\nplain\n";
     QTest::newRow("more than four slots") << "A"
                                           << ""
-                                          << "[C|D|E|F|G]"
-                                          << "{title: A}\n{start_of_grid}\n| C D E F G |\n"
-                                             "{end_of_grid}\n";
+                                          << "[C|D|E|F|G][C||||]"
+                                          << "{title: A}\n| [C] [D] [E] [F] [G] | [C] . . . . |\n";
 }
 
 void TestChordPro::write() {
@@ -218,18 +258,21 @@ void TestChordPro::write() {
 void TestChordPro::setCarriesEachSongsKey() {
     const QString text = ChordPro::writeSet(
         QStringLiteral("Live 12/24"),
-        {{QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("[C|G/B][Bb]\nla"), 2},
+        {{QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("{key: C}\n[C|G/B][Bb]\nla"), 2,
+          QStringLiteral("id-a")},
          {QStringLiteral("B"), QString(), QStringLiteral("{comment:[C]}\n[Am7][N.C.]"), -3}});
-    QCOMPARE(text, QStringLiteral("{title: A}\n{artist: X}\n{comment: Live 12/24}\n"
-                                  "{start_of_grid}\n| D A/C# | C |\n{end_of_grid}\nla\n"
+    QCOMPARE(text, QStringLiteral("{title: A}\n{artist: X}\n{x_verlume_id: id-a}\n"
+                                  "{comment: Live 12/24}\n{key: D}\n| [D] [A/C#] | [C] |\nla\n"
                                   "{new_song}\n{title: B}\n{comment: [C]}\n"
-                                  "{start_of_grid}\n| F#m7 | N.C. |\n{end_of_grid}\n"));
+                                  "[F#m7] [N.C.]\n"));
     const ChordPro::ReadResult back = ChordPro::read(text, QStringLiteral("set"));
-    QCOMPARE(flatten(back.songs), (QStringList{"A", "X", "{comment:Live 12/24}\n[D|A/C#][C]\nla",
-                                               "B", "", "{comment:[C]}\n[F#m7][N.C.]"}));
+    QCOMPARE(flatten(back.songs),
+             (QStringList{"A", "X", "{comment:Live 12/24}\n{key: D}\n[D|A/C#][C]\nla", "B", "",
+                          "{comment:[C]}\n[F#m7][N.C.]"}));
+    QCOMPARE(back.songs.first().songId, QStringLiteral("id-a"));
     // Read back in the original key, the set's song lays out as the song in the set's key.
-    QCOMPARE(layout(QStringLiteral("[D|A/C#][C]\nla")),
-             layout(QStringLiteral("[C|G/B][Bb]\nla"), 2));
+    QCOMPARE(layout(QStringLiteral("{key: D}\n[D|A/C#][C]\nla")),
+             layout(QStringLiteral("{key: C}\n[C|G/B][Bb]\nla"), 2));
 }
 
 // "auto" looks at each song's own landing key: the first song moves into F and reads Bb, the
@@ -239,18 +282,19 @@ void TestChordPro::setSpellsEachSongInItsKey() {
         {QStringLiteral("A"), QString(), QStringLiteral("[C|F][G/B]"), 5},
         {QStringLiteral("B"), QString(), QStringLiteral("[D|G][A/C#]"), 2}};
     QCOMPARE(ChordPro::writeSet(QStringLiteral("S"), set, ChordSpelling::Auto),
-             QStringLiteral("{title: A}\n{comment: S}\n"
-                            "{start_of_grid}\n| F Bb | C/E |\n{end_of_grid}\n"
-                            "{new_song}\n{title: B}\n"
-                            "{start_of_grid}\n| E A | B/D# |\n{end_of_grid}\n"));
+             QStringLiteral("{title: A}\n{comment: S}\n| [F] [Bb] | [C/E] |\n"
+                            "{new_song}\n{title: B}\n| [E] [A] | [B/D#] |\n"));
     QCOMPARE(ChordPro::writeSet(QStringLiteral("S"), set, ChordSpelling::Flats),
-             QStringLiteral("{title: A}\n{comment: S}\n"
-                            "{start_of_grid}\n| F Bb | C/E |\n{end_of_grid}\n"
-                            "{new_song}\n{title: B}\n"
-                            "{start_of_grid}\n| E A | B/Eb |\n{end_of_grid}\n"));
+             QStringLiteral("{title: A}\n{comment: S}\n| [F] [Bb] | [C/E] |\n"
+                            "{new_song}\n{title: B}\n| [E] [A] | [B/Eb] |\n"));
     QCOMPARE(ChordPro::write(QStringLiteral("A"), QString(), QStringLiteral("[C|F]"), 5,
                              ChordSpelling::Auto),
-             QStringLiteral("{title: A}\n{start_of_grid}\n| F Bb |\n{end_of_grid}\n"));
+             QStringLiteral("{title: A}\n| [F] [Bb] |\n"));
+    // The key the song names decides "auto": Dm moved by 2 is Em, with sharps, though its
+    // first chord lands on F.
+    QCOMPARE(ChordPro::write(QStringLiteral("A"), QString(), QStringLiteral("{key: Dm}\n[Eb][Dm]"),
+                             2, ChordSpelling::Auto),
+             QStringLiteral("{title: A}\n{key: Em}\n[F] [Em]\n"));
 }
 
 void TestChordPro::roundTripOverCollection() {
@@ -284,28 +328,24 @@ void TestChordPro::roundTripExceptions_data() {
                                                << "[C][G]" << true;
     QTest::newRow("words beside a comment tag") << "x {comment:A} y"
                                                 << "{comment:A}" << true;
-    QTest::newRow("empty slots after the only chord") << "[C|][D|||]"
-                                                      << "[C][D]" << true;
+    QTest::newRow("a tab left open at the page's end is closed") << "{sot}\ne|--|\n[nextpage]\nb"
+                                                                 << "{start_of_tab}\ne|--|\n"
+                                                                    "{end_of_tab}\n[nextpage]\nb"
+                                                                 << true;
+    QTest::newRow("a directive spelled short") << "{meta: capo 2}\n{key:G}"
+                                               << "{capo: 2}\n{key: G}" << true;
     QTest::newRow("a break ending the markup stays a chord") << "a\n[nextpage]"
                                                              << "a\n[nextpage]" << true;
 
     // What ChordPro cannot carry.
-    QTest::newRow("spaces around a chord") << "[ C ]"
-                                           << "[C]" << false;
-    QTest::newRow("a space inside a chord") << "[C G]"
-                                            << "[C|G]" << false;
-    QTest::newRow("a chord named \".\"") << "[.]"
-                                         << "[]" << false;
     QTest::newRow("spaces around a comment") << "{comment: A }"
                                              << "{comment:A}" << false;
     QTest::newRow("a carriage return in a line") << "a\r\nb"
                                                  << "a\nb" << false;
     QTest::newRow("a break glued to a line") << "[C][nextpage]\nb"
                                              << "[C]\n[nextpage]\nb" << false;
-    QTest::newRow("empty slots after a chord in a cell of five") << "[C||||]"
-                                                                 << "[C]" << false;
-    QTest::newRow("a line that ends a tab") << "{eot}\nb"
-                                            << "b" << false;
+    QTest::newRow("words of an old song's chord line") << "[C] la [G]"
+                                                       << "[C][G]" << true;
 }
 
 void TestChordPro::roundTripExceptions() {
@@ -318,6 +358,72 @@ void TestChordPro::roundTripExceptions() {
     QCOMPARE(result.songs.size(), 1);
     QCOMPARE(result.songs.first().source, back);
     QCOMPARE(layout(back) == layout(source), sameLayout);
+}
+
+// Markup made of the pieces that were lost on the way through ChordPro before (repeat signs at
+// either end of a name, a cell of only ":", cells of five and more slots, empty slots), with lyric
+// lines, song information and tabs: every song written and read back is the same markup.
+void TestChordPro::fuzzedMarkupRoundTrip() {
+    QRandomGenerator random(20270101);
+    auto pick = [&](const QStringList& list) { return list.at(random.bounded(list.size())); };
+    const QStringList names = {"C",   "Am7",  "G/B", "F#m7b5", "|:C", ":",     "F:",
+                               ":D:", "N.C.", "x2",  " E ",    "(G)", "Bb6/9", "%"};
+    const QStringList words = {"la la", "歩いていく", "over the hill", "\"one\"", "夜空に ", ""};
+    auto cell = [&] {
+        QStringList parts;
+        const int count = 1 + int(random.bounded(6));
+        for (int i = 0; i < count; ++i)
+            parts.append(random.bounded(4) == 0 ? QString() : pick(names));
+        return parts.join(u'|');
+    };
+    int songs = 0;
+    for (; songs < 5000; ++songs) {
+        const bool inlineSong = random.bounded(2) == 0;
+        QStringList lines;
+        if (inlineSong)
+            lines << QStringLiteral("{chords: inline}") << QStringLiteral("[C]la [G]lu");
+        if (random.bounded(3) == 0)
+            lines << QStringLiteral("{key: %1}").arg(pick({"C", "Eb", "F#m"}));
+        const int count = 1 + int(random.bounded(12));
+        for (int i = 0; i < count; ++i) {
+            switch (random.bounded(inlineSong ? 7 : 5)) {
+            case 0:
+            case 1: {
+                QString line;
+                const int cells = 1 + int(random.bounded(9));
+                for (int c = 0; c < cells; ++c)
+                    line += u'[' + cell() + u']';
+                lines << line;
+                break;
+            }
+            case 2:
+                lines << pick(words);
+                break;
+            case 3:
+                lines << QStringLiteral("{comment:%1}").arg(pick({"Verse", "サビ", "[C] x2"}));
+                break;
+            case 4:
+                lines << pick({"{start_of_tab}\ne|--3--|\n{end_of_tab}", "{capo: 2}",
+                               "{transpose: 1}", "# 2番", "{x}", "[nextpage]", ""});
+                break;
+            default: {
+                QString line = pick(words);
+                const int at = int(random.bounded(line.size() + 1));
+                line.insert(at, u'[' + pick(names).trimmed().replace(u'|', u'/') + u']');
+                if (!line.sliced(0, at).trimmed().isEmpty() ||
+                    !line.sliced(line.indexOf(u']') + 1).trimmed().isEmpty())
+                    lines << line;
+                break;
+            }
+            }
+        }
+        const QString source = lines.join(u'\n');
+        const ChordPro::ReadResult back =
+            ChordPro::read(ChordPro::write(QStringLiteral("A"), QString(), source), QString());
+        QCOMPARE(back.songs.size(), 1);
+        QCOMPARE(back.songs.first().source, source);
+    }
+    QCOMPARE(songs, 5000);
 }
 
 void TestChordPro::decode_data() {
@@ -401,19 +507,28 @@ void TestChordPro::chordsOverWords_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("markup");
 
-    QTest::newRow("pair") << "C        G\nHello my friend"
-                          << "[C][G]\nHello my friend";
+    QTest::newRow("pair: each chord over its character")
+        << "C        G\nHello my friend"
+        << "{chords: inline}\n[C]Hello my [G]friend";
     QTest::newRow("words that look like chords stay words")
         << "Am     G\nAm I blue\nA day in the life"
-        << "[Am][G]\nAm I blue\nA day in the life";
+        << "{chords: inline}\n[Am]Am I bl[G]ue\nA day in the life";
+    QTest::newRow("Japanese: two columns a character") << "C       G\nさくら さくら"
+                                                       << "{chords: inline}\n[C]さくら [G]さくら";
+    QTest::newRow("a chord after the words keeps its column")
+        << "C          G\nla la"
+        << "{chords: inline}\n[C]la la      [G]";
+    QTest::newRow("a tab block") << "e|--3--|\nB|--0--|\nla"
+                                 << "{start_of_tab}\ne|--3--|\nB|--0--|\n{end_of_tab}\nla";
     QTest::newRow("sections") << "[Verse 1]\nChorus:\n(Intro)\nサビ：\nAnd he said:\n[Am]"
                               << "{comment:Verse 1}\n{comment:Chorus}\n{comment:Intro}\n"
                                  "{comment:サビ}\nAnd he said:\n[Am]";
     QTest::newRow("chord line alone before a blank line, a heading or chords")
         << "C G\n\nla\nD\n[Chorus]\nE\nF\nlu"
-        << "[C][G]\n\nla\n[D]\n{comment:Chorus}\n[E]\n[F]\nlu";
-    QTest::newRow("bars dropped, repeat and N.C. kept") << "| C | G/B | x2\nN.C.  D\nwords"
-                                                        << "[C][G/B][x2]\n[N.C.][D]\nwords";
+        << "{chords: inline}\n[C][G]\n\nla\n[D]\n{comment:Chorus}\n[E]\n[F]lu";
+    QTest::newRow("bars dropped, repeat and N.C. kept")
+        << "| C | G/B | x2\nN.C.  D\nwords"
+        << "{chords: inline}\n[C][G/B][x2]\n[N.C.]words [D]";
     QTest::newRow("brackets in words stay words") << "I said [softly] hi\r\n"
                                                   << "I said ［softly］ hi";
 }
@@ -447,21 +562,27 @@ void TestChordPro::paste_data() {
     QTest::addColumn<QString>("markup");
 
     using K = MarkupPaste::Kind;
-    QTest::newRow("inline chords, CR LF") << "{title: A}\r\n[C]Twinkle, [F]little\r\n"
-                                          << int(K::ChordPro) << "[C][F]\nTwinkle, little\n";
+    QTest::newRow("inline chords, CR LF")
+        << "{title: A}\r\n[C]Twinkle, [F]little\r\n"
+        << int(K::ChordPro) << "{chords: inline}\n[C]Twinkle, [F]little\n";
     QTest::newRow("inline chords beside our own comment")
-        << "{comment:Intro}\n[G]la [D]la" << int(K::ChordPro) << "{comment:Intro}\n[G][D]\nla la";
+        << "{comment:Intro}\n[G]la [D]la" << int(K::ChordPro)
+        << "{chords: inline}\n{comment:Intro}\n[G]la [D]la";
     QTest::newRow("a directive alone, grid")
         << "{sog}\n| Am . . . | C G |\n{eog}" << int(K::ChordPro) << "[Am][C|G]";
     QTest::newRow("two songs, one page each")
-        << "{t: A}\n[C]a\n{ns}\n{t: B}\n[G]b" << int(K::ChordPro) << "[C]\na\n[nextpage]\n[G]\nb";
+        << "{t: A}\n[C]a\n{ns}\n{t: B}\n[G]b" << int(K::ChordPro)
+        << "{chords: inline}\n[C]a\n[nextpage]\n[G]b";
     QTest::newRow("only a title goes in as typed")
         << "{title: A}" << int(K::ChordPro) << "{title: A}";
     QTest::newRow("chords over words")
         << "[Verse 1]\nC      G\nHello there\n"
-        << int(K::ChordsOverWords) << "{comment:Verse 1}\n[C][G]\nHello there\n";
-    QTest::newRow("chords over words, CR LF") << "Am  F\r\nla la\r\n"
-                                              << int(K::ChordsOverWords) << "[Am][F]\nla la\n";
+        << int(K::ChordsOverWords) << "{chords: inline}\n{comment:Verse 1}\n[C]Hello t[G]here\n";
+    QTest::newRow("chords over words, CR LF")
+        << "Am  F\r\nla la\r\n"
+        << int(K::ChordsOverWords) << "{chords: inline}\n[Am]la l[F]a\n";
+    QTest::newRow("our own lyric lines")
+        << "{chords: inline}\n[C]la {key}" << int(K::Markup) << "{chords: inline}\n[C]la {key}";
 
     // Our own markup, also where it holds what the readers would take otherwise.
     QTest::newRow("own chord line over a line of chord names")
@@ -485,6 +606,17 @@ void TestChordPro::paste() {
     QFETCH(QString, markup);
     QCOMPARE(int(MarkupPaste::kindOf(text)), kind);
     QCOMPARE(MarkupPaste::toMarkup(text), markup);
+}
+
+// Into a song typed without lyric lines, a paste does not switch them on: its chords come as
+// chord lines over their words, and the song's own lines keep their layout.
+void TestChordPro::pasteIntoAnOldSong() {
+    QCOMPARE(MarkupPaste::toMarkup(QStringLiteral("{t: A}\n[*Riff][C]Twin[F]kle\n"), false),
+             QStringLiteral("{comment:Riff}\n[C][F]\nTwinkle\n"));
+    QCOMPARE(MarkupPaste::toMarkup(QStringLiteral("{t: A}\n[C]say {comment: x}"), false),
+             QStringLiteral("[C]\nsay ｛comment: x｝"));
+    QCOMPARE(MarkupPaste::toMarkup(QStringLiteral("C     G\nsay hi"), false),
+             QStringLiteral("[C][G]\nsay hi"));
 }
 
 // A song copied out of our own editor goes back in byte for byte.

@@ -121,8 +121,9 @@ void TestSongFileTransfer::folderWithOneUnreadableFile() {
         sources.append(song.source);
     }
     QCOMPARE(names, (QStringList{"春", "Fourth", "b", "Second", "First"}));
-    QCOMPARE(sources, (QStringList{"[C]\nさくら", "[Am]", "{comment:Verse 1}\n[G][D]\nHello there",
-                                   "lu", "{comment:Chorus}\n[G][C]\nla la"}));
+    QCOMPARE(sources, (QStringList{"{chords: inline}\n[C]さくら", "[Am]",
+                                   "{chords: inline}\n{comment:Verse 1}\n[G]Hello t[D]here", "lu",
+                                   "{chords: inline}\n{comment:Chorus}\n[G]la [C]la"}));
 }
 
 void TestSongFileTransfer::databaseRefusesOneFile() {
@@ -210,8 +211,8 @@ void TestSongFileTransfer::exportOneFileASong() {
                  .songName,
              QStringLiteral("Same"));
     const QByteArray bytes = fileBytes(folder + "/夜明け.cho");
-    QCOMPARE(bytes, QByteArray("{title: 夜明け}\n{artist: X}\n{comment: A}\n{start_of_grid}\n"
-                               "| C G |\n{end_of_grid}\nla\n"));
+    QVERIFY(bytes.startsWith("{title: 夜明け}\n{artist: X}\n{x_verlume_id: "));
+    QVERIFY(bytes.endsWith("}\n{comment: A}\n| [C] [G] |\nla\n"));
 }
 
 // The set's order, not the collection's; each song in the set's key for it, slash bass too.
@@ -228,10 +229,10 @@ void TestSongFileTransfer::setInItsOrderAndKeys() {
     const std::optional<QString> text =
         settle(store.transfer.chordProSet(store.playlistService, "p"));
     QVERIFY(text.has_value());
-    QCOMPARE(*text, QStringLiteral("{title: B}\n{comment: Live 12/24}\n{comment: x}\n"
-                                   "{start_of_grid}\n| G#m/D# |\n{end_of_grid}\n{new_song}\n"
-                                   "{title: A}\n{artist: Y}\n{start_of_grid}\n| D A/C# |\n"
-                                   "{end_of_grid}\nla\n"));
+    QCOMPARE(*text, QStringLiteral("{title: B}\n{x_verlume_id: b}\n{comment: Live 12/24}\n"
+                                   "{comment: x}\n[G#m/D#]\n{new_song}\n"
+                                   "{title: A}\n{artist: Y}\n{x_verlume_id: a}\n| [D] [A/C#] |\n"
+                                   "la\n"));
     // A set that is gone gives nothing to write.
     QVERIFY(!settle(store.transfer.chordProSet(store.playlistService, "gone")).has_value());
 

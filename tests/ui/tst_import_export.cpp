@@ -324,7 +324,8 @@ void TestImportExport::songFilesImportShowsEachFile() {
     QStringList songs;
     for (const Song& song : pending.result())
         songs << song.songName + ": " + song.source;
-    QCOMPARE(songs, (QStringList{"c: [G][D]\nHello there", "Two: [C]\nla", "One: [Am][C|G]"}));
+    QCOMPARE(songs, (QStringList{"c: {chords: inline}\n[G]Hello t[D]here",
+                                 "Two: {chords: inline}\n[C]la", "One: [Am][C|G]"}));
 }
 
 void TestImportExport::chordProExportAsksBeforeReplacing() {
@@ -334,8 +335,8 @@ void TestImportExport::chordProExportAsksBeforeReplacing() {
     ImportExport screen;
     screen.setApp(&store.app);
     QSignalSpy finished(&screen, &ImportExport::songFilesFinished);
-    const QByteArray written = "{title: Kept}\n{artist: Me}\n{comment: A}\n{start_of_grid}\n"
-                               "| C |\n{end_of_grid}\nla\n";
+    const QByteArray written =
+        "{title: Kept}\n{artist: Me}\n{x_verlume_id: a}\n{comment: A}\n[C]\nla\n";
 
     // An empty folder is written without a question.
     screen.requestChordProExport(store.file("out"));

@@ -1213,13 +1213,19 @@ void TestPlaylistScreens::setSavedAsChordPro() {
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("live.cho");
-    const QByteArray expected = "{title: One}\n{artist: artist}\n{comment: Set}\n"
-                                "{start_of_grid}\n| D |\n{end_of_grid}\nla\n{new_song}\n"
-                                "{title: Two}\n{artist: artist}\n{start_of_grid}\n"
-                                "| G#m/D# F# |\n{end_of_grid}\n";
+    // Each song carries its id, which a later import recognises.
+    const QByteArray expected = "{title: One}\n{artist: artist}\n{x_verlume_id: ID}\n"
+                                "{comment: Set}\n[D]\nla\n{new_song}\n"
+                                "{title: Two}\n{artist: artist}\n{x_verlume_id: ID}\n"
+                                "| [G#m/D#] [F#] |\n";
     const auto bytes = [&] {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray("<missing>");
+        static const QRegularExpression id(QStringLiteral("\\{x_verlume_id: [0-9a-f-]{36}\\}"));
+        return QString::fromUtf8(file.readAll())
+            .replace(id, QStringLiteral("{x_verlume_id: ID}"))
+            .toUtf8();
     };
     STEP(save(path));
     QTRY_COMPARE(bytes(), expected);

@@ -650,31 +650,41 @@ void TestSongScreens::editKeepsLongStoredNames() {
 }
 
 void TestSongScreens::pasteConvertsAsOneUndoStep_data() {
+    QTest::addColumn<QString>("before");
     QTest::addColumn<int>("selectionStart");
     QTest::addColumn<int>("selectionEnd");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("after");
 
-    // The field holds "[C]\nline\n" when the paste comes.
-    QTest::newRow("ChordPro at the end") << 9 << 9 << "{title: X}\r\n{soc}\r\n[G]la [D]lu\r\n{eoc}"
-                                         << "[C]\nline\n{comment:Chorus}\n[G][D]\nla lu";
-    QTest::newRow("ChordPro over a selection") << 4 << 8 << "[Am]Am I [F]blue"
-                                               << "[C]\n[Am][F]\nAm I blue\n";
-    QTest::newRow("chords over words") << 9 << 9 << "C     G\nHello there"
-                                       << "[C]\nline\n[C][G]\nHello there";
-    QTest::newRow("own markup over a selection") << 0 << 9 << "[Am][F|G]\nC G\nwords"
+    const QString song = QStringLiteral("[C]\nline\n");
+    QTest::newRow("ChordPro at the end: lyric lines, their switch first")
+        << song << 9 << 9 << "{title: X}\r\n{soc}\r\n[G]la [D]lu\r\n{eoc}"
+        << "{chords: inline}\n[C]\nline\n{comment:Chorus}\n[G]la [D]lu";
+    QTest::newRow("ChordPro over a selection") << song << 4 << 8 << "[Am]Am I [F]blue"
+                                               << "{chords: inline}\n[C]\n[Am]Am I [F]blue\n";
+    QTest::newRow("chords over words") << song << 9 << 9 << "C     G\nHello there"
+                                       << "{chords: inline}\n[C]\nline\n[C]Hello [G]there";
+    QTest::newRow("own markup over a selection") << song << 0 << 9 << "[Am][F|G]\nC G\nwords"
                                                  << "[Am][F|G]\nC G\nwords";
+    QTest::newRow("into a song with lyric lines: no second switch")
+        << "{chords: inline}\n[C]la\n"
+        << 23 << 23 << "[Am]Am I [F]blue"
+        << "{chords: inline}\n[C]la\n[Am]Am I [F]blue";
+    QTest::newRow("into an old song the switch would change: chord lines over words")
+        << "Intro: [C][G] la\n"
+        << 17 << 17 << "[Am]Am I [F]blue"
+        << "Intro: [C][G] la\n[Am][F]\nAm I blue";
 }
 
 // What the markup shows in full is pasted as it is; ChordPro and chords over words go in
 // converted, and one undo gives back the field as it was before the paste.
 void TestSongScreens::pasteConvertsAsOneUndoStep() {
+    QFETCH(QString, before);
     QFETCH(int, selectionStart);
     QFETCH(int, selectionEnd);
     QFETCH(QString, clipboard);
     QFETCH(QString, after);
 
-    const QString before = QStringLiteral("[C]\nline\n");
     const QString id = seedSong("Paste", "", before);
     navigator().push("/edit", id);
     STEP(waitForScreen("editSongScreen"));
@@ -721,8 +731,8 @@ void TestSongScreens::viewerSavesChordPro() {
     QFile file(dir.filePath("song.cho"));
     QTRY_VERIFY(file.exists());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("{title: AC/DC}\n{artist: X}\n{comment: A}\n"
-                                        "{start_of_grid}\n| C G |\n{end_of_grid}\nla\n"));
+    QCOMPARE(file.readAll(), QByteArray("{title: AC/DC}\n{artist: X}\n{x_verlume_id: ") +
+                                 id.toUtf8() + "}\n{comment: A}\n| [C] [G] |\nla\n");
     QCOMPARE(snackBarHost().lastMessage(), QStringLiteral("「song.cho」に保存しました"));
 
     auto* viewer = screen->findChild<ViewSong*>();
