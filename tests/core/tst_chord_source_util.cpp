@@ -1,5 +1,7 @@
+#include "generated_collection.h"
 #include "util/chord_source_util.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <climits>
@@ -8,7 +10,8 @@ Q_DECLARE_METATYPE(ChordSheetRow)
 
 // Readable failure messages for row comparisons.
 char* toString(const ChordSheetRow& row) {
-    static const char* kinds[] = {"Comment", "ChordTable", "TextTable"};
+    static const char* kinds[] = {"Comment",   "ChordTable", "TextTable",
+                                  "LyricLine", "SongInfo",   "TabBlock"};
     QStringList cells;
     for (const ChordSheetCell& cell : row.cells) {
         cells
@@ -82,6 +85,10 @@ private slots:
     void lineKinds();
     void chordGroupsAreTransposed();
     void columnCounts();
+
+    void songModelRows_data();
+    void songModelRows();
+    void oldSongsLayOutAsBefore();
 };
 
 void TestChordSourceUtil::convertKey_data() {
@@ -496,6 +503,168 @@ void TestChordSourceUtil::columnCounts() {
     QCOMPARE(rows[2].columnCount(), 8);
     QCOMPARE(rows[3].columnCount(), 1);
     QCOMPARE(rows[4].columnCount(), 0);
+}
+
+namespace {
+
+// A row as one line: "lyric Twinkle|C@0 G@4", "info Key G · Capo 2", "tab e|--|", "chords C G|D",
+// "text la", "comment Verse".
+QString describe(const ChordSheetRow& row) {
+    switch (row.kind) {
+    case ChordSheetRow::Kind::LyricLine: {
+        QStringList chords;
+        for (const ChordSheetChord& chord : row.chords) {
+            chords << (chord.annotation ? u'*' + chord.name : chord.name) + u'@' +
+                          QString::number(chord.position);
+        }
+        return QStringLiteral("lyric ") + row.text + u'|' + chords.join(u' ');
+    }
+    case ChordSheetRow::Kind::SongInfo:
+        return QStringLiteral("info ") + row.text;
+    case ChordSheetRow::Kind::TabBlock:
+        return QStringLiteral("tab ") + row.text;
+    case ChordSheetRow::Kind::Comment:
+        return QStringLiteral("comment ") + row.text;
+    case ChordSheetRow::Kind::TextTable:
+        return QStringLiteral("text ") + row.text;
+    case ChordSheetRow::Kind::ChordTable:
+        break;
+    }
+    QStringList cells;
+    for (const ChordSheetCell& cell : row.cells) {
+        if (cell.blank)
+            continue;
+        QStringList slotTexts = cell.slotTexts;
+        while (slotTexts.size() > 1 && slotTexts.last().isEmpty())
+            slotTexts.removeLast();
+        cells << slotTexts.join(u'|');
+    }
+    return QStringLiteral("chords ") + cells.join(u' ');
+}
+
+} // namespace
+
+void TestChordSourceUtil::songModelRows_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("spelling");
+    QTest::addColumn<QStringList>("rows");
+
+    const int sharps = int(ChordSpelling::Sharps);
+    const int flats = int(ChordSpelling::Flats);
+    const int autoSpelling = int(ChordSpelling::Auto);
+    const QString on = QStringLiteral("{chords: inline}\n");
+
+    // Where each chord stands: before the character after it, in the words without the chords.
+    QTest::newRow("start, middle and end of a line")
+        << on + "[C]Twin[G]kle little star[F]" << 0 << sharps
+        << QStringList{"lyric Twinkle little star|C@0 G@4 F@19"};
+    QTest::newRow("two chords on one character") << on + "la [C][G]la" << 0 << sharps
+                                                 << QStringList{"lyric la la|C@3 G@3"};
+    QTest::newRow("Japanese") << on + "夜空に[Am]光る[Dm]星" << 0 << sharps
+                              << QStringList{"lyric 夜空に光る星|Am@3 Dm@5"};
+    QTest::newRow("annotations are never moved")
+        << on + "[*Riff]la[C]" << 2 << sharps << QStringList{"lyric la|*Riff@0 D@2"};
+    QTest::newRow("a line of chords alone stays a chord table")
+        << on + "[C] [G|D]\n[C]" << 0 << sharps << QStringList{"chords C G|D", "chords C"};
+    QTest::newRow("without the switch, words beside chords are a chord table as before")
+        << "[C]Twin[G]kle" << 0 << sharps << QStringList{"chords C G"};
+    QTest::newRow("the switch anywhere, spaces allowed")
+        << "la [C]la\n  {chords:INLINE}  " << 0 << sharps << QStringList{"lyric la la|C@3"};
+
+    // Song information: one row where it starts, the key as it sounds.
+    QTest::newRow("information, the key after the shift")
+        << "{key: F}\n{capo: 2}\n{tempo: 96}\n{time: 4/4}\n[F]" << 2 << sharps
+        << QStringList{"info Key G · Capo 2 · 96 BPM · 4/4", "chords G"};
+    QTest::newRow("the key in the spelling of its landing key")
+        << "{key: F}\n[F]" << 1 << autoSpelling << QStringList{"info Key Gb", "chords Gb"};
+    QTest::newRow("the key spelled as asked") << "{key: F}\n[F]" << 1 << sharps
+                                              << QStringList{"info Key F#", "chords F#"};
+    QTest::newRow("auto spelling from the key, not the first chord")
+        << "{key: Dm}\n[Eb]" << 2 << autoSpelling << QStringList{"info Key Em", "chords F"};
+    QTest::newRow("a key later is a key change in place")
+        << "{key: C}\nla\n{key: D}\nlu" << 2 << flats
+        << QStringList{"info Key D", "text la", "info Key E", "text lu"};
+    QTest::newRow("information after a blank line, and the rest of the fields")
+        << "\n{subtitle: Live}\n{album: Blue}\n{year: 1999}\n{composer: A}\n{lyricist: B}\n"
+           "{duration: 3:05}\n{meta: bpm 96}\n{st: Acoustic}"
+        << 0 << sharps
+        << QStringList{"text ",
+                       "info Live · Album Blue · 1999 · Music A · Words B · 3:05 · bpm 96 · "
+                       "Acoustic"};
+    QTest::newRow("transpose moves what comes after it, the key before the words too")
+        << "{transpose: 2}\n{key: C}\n[C]\n{transpose: -2}\n[C]" << 1 << sharps
+        << QStringList{"info Key D#", "chords D#", "chords C#"};
+    QTest::newRow("a transpose that is no number is ignored")
+        << "{transpose: up}\n[C]" << 0 << sharps << QStringList{"chords C"};
+
+    // Tab blocks.
+    QTest::newRow("a tab block, chords in it untouched")
+        << "{sot}\ne|-[3]-|\nB|-----|\n{eot}\nla" << 2 << sharps
+        << QStringList{"tab e|-[3]-|\nB|-----|", "text la"};
+    QTest::newRow("a tab left open ends with its page")
+        << "{start_of_tab}\ne|--|\n[nextpage]\n[C]" << 0 << sharps
+        << QStringList{"tab e|--|", "text ", "chords C"};
+    QTest::newRow("an empty tab block") << "{start_of_tab}\n{end_of_tab}" << 0 << sharps
+                                        << QStringList{"tab "};
+    QTest::newRow("an end without a start stays text")
+        << "{end_of_tab}" << 0 << sharps << QStringList{"text {end_of_tab}"};
+}
+
+void TestChordSourceUtil::songModelRows() {
+    QFETCH(QString, source);
+    QFETCH(int, shift);
+    QFETCH(int, spelling);
+    QFETCH(QStringList, rows);
+
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(source, pages, 600, shift, baseSize,
+                                       ChordSpelling(spelling));
+    QStringList described;
+    for (const ChordSheetPage& page : pages) {
+        for (const ChordSheetRow& row : page.rows)
+            described << describe(row);
+    }
+    QCOMPARE(described, rows);
+}
+
+// A song typed without the switch lays out as the three rules of comment lines, chord tables and
+// text tables have always laid it out, read here by their own regular expressions.
+void TestChordSourceUtil::oldSongsLayOutAsBefore() {
+    const QRegularExpression comment(QStringLiteral("\\{comment:(.*)\\}"));
+    const QRegularExpression group(QStringLiteral("\\[(.*?)\\]"));
+    auto expected = [&](const QString& source, int shift) {
+        QList<ChordSheetPage> pages;
+        for (const QString& piece : source.split(QStringLiteral("[nextpage]\n"))) {
+            ChordSheetPage page{600, {}};
+            for (const QString& line : piece.split(u'\n')) {
+                if (const auto match = comment.match(line); match.hasMatch()) {
+                    page.rows.append(commentRow(match.captured(1)));
+                    continue;
+                }
+                QList<QStringList> cells;
+                for (auto it = group.globalMatch(line); it.hasNext();) {
+                    QStringList parts = it.next().captured(1).split(u'|');
+                    for (QString& part : parts)
+                        part = ChordSourceUtil::convertKey(part, shift);
+                    while (parts.size() < 4)
+                        parts.append(QString());
+                    cells.append(parts);
+                }
+                page.rows.append(cells.isEmpty() ? textRow(line) : chordRow(cells));
+            }
+            pages.append(page);
+        }
+        return pages;
+    };
+    int songs = 0;
+    for (const GeneratedCollection::Song& song : GeneratedCollection::make(1000, 20270102)) {
+        // With lines that a song with the switch would read otherwise.
+        const QString source = song.source + QStringLiteral("\nIntro: [C][G] la\n{x} [Am] y");
+        QCOMPARE(layout(source, 3), expected(source, 3));
+        ++songs;
+    }
+    QCOMPARE(songs, 1000);
 }
 
 QTEST_APPLESS_MAIN(TestChordSourceUtil)
