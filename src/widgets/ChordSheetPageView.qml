@@ -16,6 +16,12 @@ Item {
     // Rows made a few at a time in the spare time between frames, for a page built before it is
     // shown; set back to false, the rows still missing are made at once.
     property bool asynchronous: false
+    // A page far longer than any real song's makes only the rows near what is shown; the others
+    // keep their places at the heights PageGeometry gives them, so that the page keys and the
+    // scroll bar see the whole page.
+    readonly property bool rowsOnDemand: page !== null && page.rows.length > 120
+    // Where each row starts, and where the last one ends, at this width (rows on demand only).
+    readonly property var rowTops: rowsOnDemand ? PageGeometry.rowTopsOf(page, width) : []
 
     readonly property color lineColor: Theme.sheetLine
     // The page's geometry is PageGeometry's, shared with the paper painter.
@@ -56,8 +62,15 @@ Item {
                     id: rowLoader
 
                     required property var modelData
+                    required property int index
 
                     width: rowColumn.width
+                    height: item ? item.implicitHeight
+                                 : root.rowsOnDemand ? root.rowTops[index + 1] - root.rowTops[index]
+                                                     : 0
+                    active: !root.rowsOnDemand
+                            || (root.rowTops[index + 1] >= flickable.contentY - flickable.height
+                                && root.rowTops[index] <= flickable.contentY + 2 * flickable.height)
                     asynchronous: root.asynchronous
                     sourceComponent: modelData.kind === "comment" ? commentComponent
                                    : modelData.kind === "songInfo" ? songInfoComponent

@@ -52,6 +52,32 @@ QVariantMap rowForQml(const ChordSheetRow& row) {
 
 } // namespace
 
+ChordSheetRow rowFromQml(const QVariantMap& map) {
+    ChordSheetRow row;
+    const QString kind = map.value(QStringLiteral("kind")).toString();
+    for (const auto k : {ChordSheetRow::Kind::Comment, ChordSheetRow::Kind::ChordTable,
+                         ChordSheetRow::Kind::LyricLine, ChordSheetRow::Kind::SongInfo,
+                         ChordSheetRow::Kind::TabBlock}) {
+        if (kind == kindName(k))
+            row.kind = k;
+    }
+    row.text = map.value(QStringLiteral("text")).toString();
+    row.fontSize = map.value(QStringLiteral("fontSize")).toReal();
+    for (const QVariant& cell : map.value(QStringLiteral("cells")).toList()) {
+        const QVariantMap c = cell.toMap();
+        row.cells.append({c.value(QStringLiteral("blank")).toBool(),
+                          c.value(QStringLiteral("slotTexts")).toStringList(),
+                          c.value(QStringLiteral("fontSize")).toReal()});
+    }
+    for (const QVariant& chord : map.value(QStringLiteral("chords")).toList()) {
+        const QVariantMap c = chord.toMap();
+        row.chords.append({c.value(QStringLiteral("position")).toLongLong(),
+                           c.value(QStringLiteral("name")).toString(),
+                           c.value(QStringLiteral("annotation")).toBool()});
+    }
+    return row;
+}
+
 QVariantMap pageForQml(const ChordSheetPage& page) {
     QVariantList rows;
     rows.reserve(page.rows.size());

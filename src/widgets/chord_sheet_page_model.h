@@ -12,4 +12,6 @@
 //         chords: [{ position: int, name: string, annotation: bool }...] }
 // cell: { blank: bool, slotTexts: [string...], fontSize: real }
 QVariantMap pageForQml(const ChordSheetPage& page);
+// One row map back as the row it was made from.
+ChordSheetRow rowFromQml(const QVariantMap& row);
 QVariantList pagesForQml(const QList<ChordSheetPage>& pages);

@@ -2,6 +2,7 @@
 // and tab blocks. Part of PageGeometry.
 
 #include "widgets/chord_cell_fit.h"
+#include "widgets/chord_sheet_page_model.h"
 #include "widgets/page_geometry.h"
 #include "widgets/text_lines.h"
 
@@ -280,20 +281,21 @@ PageGeometry::Row PageGeometry::tabRow(const ChordSheetRow& source, qreal width)
     return result;
 }
 
-QVariantMap PageGeometry::placedRow(const QVariantMap& map, qreal width) const {
-    ChordSheetRow row;
-    row.text = map.value(QStringLiteral("text")).toString();
-    row.fontSize = map.value(QStringLiteral("fontSize")).toReal();
-    const QString kind = map.value(QStringLiteral("kind")).toString();
-    row.kind = kind == u"tabBlock" ? ChordSheetRow::Kind::TabBlock : ChordSheetRow::Kind::LyricLine;
-    const QVariantList chords = map.value(QStringLiteral("chords")).toList();
-    for (const QVariant& chord : chords) {
-        const QVariantMap c = chord.toMap();
-        row.chords.append({c.value(QStringLiteral("position")).toLongLong(),
-                           c.value(QStringLiteral("name")).toString(),
-                           c.value(QStringLiteral("annotation")).toBool()});
+QList<qreal> PageGeometry::rowTopsOf(const QVariantMap& page, qreal width) const {
+    const QVariantList rows = page.value(QStringLiteral("rows")).toList();
+    QList<qreal> tops;
+    tops.reserve(rows.size() + 1);
+    qreal y = 0;
+    tops.append(y);
+    for (const QVariant& row : rows) {
+        y += rowHeight(rowFromQml(row.toMap()), width);
+        tops.append(y);
     }
-    const Row placed = this->row(row, width);
+    return tops;
+}
+
+QVariantMap PageGeometry::placedRow(const QVariantMap& map, qreal width) const {
+    const Row placed = row(rowFromQml(map), width);
     auto list = [](const QList<Placed>& items) {
         QVariantList result;
         result.reserve(items.size());

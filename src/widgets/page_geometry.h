@@ -119,6 +119,9 @@ public:
     //   { height, pixelSize, chordPixelSize, runs: [{ x, y, text }],
     //     chords: [{ x, y, text, annotation }] }
     Q_INVOKABLE QVariantMap placedRow(const QVariantMap& row, qreal width) const;
+    // Where each row of a page starts, `width` wide, and where the last one ends: one more
+    // number than the page has rows. Given the page's map.
+    Q_INVOKABLE QList<qreal> rowTopsOf(const QVariantMap& page, qreal width) const;
     Q_INVOKABLE qreal columnWidthOf(qreal width, int columns) const {
         return columnWidth(width, columns);
     }
