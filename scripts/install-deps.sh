@@ -23,6 +23,8 @@ packages=(
     qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
     # The follower page's test drives a real browser.
     chromium chromium-driver python3-selenium
+    # Our ChordPro is read back by other programs in the tests: chordii, and a parser from npm.
+    chordii
 )
 for option in "$@"; do
     case "$option" in
@@ -34,6 +36,12 @@ for option in "$@"; do
         *) echo "unknown option: $option" >&2; exit 2 ;;
     esac
 done
+
+# npm installs the peer programs the tests check against. Any Node.js with npm will do, so
+# Debian's is asked for only when there is none.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

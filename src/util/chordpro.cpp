@@ -242,6 +242,53 @@ bool isForGuitar(const QString& selector) {
 constexpr QStringView idDirective = u"x_verlume_id";
 constexpr QStringView textDirective = u"x_verlume_text";
 
+// The line of words in our text directive, with the signs that would end or escape a directive in
+// other programs written as "%7B", "%7D", "%5C" (and "%" as "%25").
+QString encodeText(QStringView line) {
+    QString out;
+    out.reserve(line.size() + 8);
+    for (const QChar c : line) {
+        switch (c.unicode()) {
+        case u'%':
+            out += QStringLiteral("%25");
+            break;
+        case u'{':
+            out += QStringLiteral("%7B");
+            break;
+        case u'}':
+            out += QStringLiteral("%7D");
+            break;
+        case u'\\':
+            out += QStringLiteral("%5C");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString decodeText(const QString& argument) {
+    QString out;
+    out.reserve(argument.size());
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        const QStringView code =
+            QStringView(argument).sliced(i, std::min<qsizetype>(3, argument.size() - i));
+        const QChar c = code.compare(u"%7B", Qt::CaseInsensitive) == 0   ? u'{'
+                        : code.compare(u"%7D", Qt::CaseInsensitive) == 0 ? u'}'
+                        : code.compare(u"%5C", Qt::CaseInsensitive) == 0 ? u'\\'
+                        : code == u"%25"                                 ? u'%'
+                                                                         : QChar();
+        if (c.isNull()) {
+            out += argument.at(i);
+        } else {
+            out += c;
+            i += 2;
+        }
+    }
+    return out;
+}
+
 class SongBuilder {
 public:
     bool isEmpty() const {
@@ -485,7 +532,7 @@ struct Reader {
         } else if (name == idDirective) {
             song.setSongId(argument);
         } else if (name == textDirective) {
-            song.addLine(argument);
+            song.addLine(decodeText(argument));
         } else if (isAny(name, {u"subtitle", u"st"})) {
             song.addSubtitle(argument);
         } else if (isKeptInfo(name)) {
@@ -716,7 +763,7 @@ void writeBody(QString& out, const QString& source, int keyShift, ChordSpelling 
                 break;
             case Kind::Text:
                 if (needsEscape(line.text))
-                    out += directiveLine(textDirective, line.text);
+                    out += directiveLine(textDirective, encodeText(line.text));
                 else
                     out += line.text;
                 out += u'\n';

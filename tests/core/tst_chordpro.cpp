@@ -165,8 +165,8 @@ void TestChordPro::read_data() {
         << "{ns}\n{title: A}\n[C]a\n{new_song}\n{t: B}\nb\n{ns}\nc\n{ns}\n\n"
         << QStringList{"A", "", "{chords: inline}\n[C]a", "B", "", "b", "base", "", "c"} << "";
     QTest::newRow("our own id and text lines")
-        << "{title: A}\n{x_verlume_id: 1234}\n{x_verlume_text: # 2番}\n{x_other: y}"
-        << QStringList{"A", "", "# 2番"} << "{x_other} ×1";
+        << "{title: A}\n{x_verlume_id: 1234}\n{x_verlume_text: # 2番 %7B%25%7d%5C}\n{x_other: y}"
+        << QStringList{"A", "", "# 2番 {%}\\"} << "{x_other} ×1";
 
     // Line handling.
     QTest::newRow("continuation") << "[C]Twinkle \\\n   twinkle \\\n  star\nnext"
@@ -234,8 +234,8 @@ void TestChordPro::write_data() {
         << "A"
         << ""
         << "# 2番\n{静かに}\nrepeat \\\nplain"
-        << "{title: A}\n{x_verlume_text: # 2番}\n{x_verlume_text: {静かに}}\n"
-           "{x_verlume_text: repeat \\}\nplain\n";
+        << "{title: A}\n{x_verlume_text: # 2番}\n{x_verlume_text: %7B静かに%7D}\n"
+           "{x_verlume_text: repeat %5C}\nplain\n";
     QTest::newRow("more than four slots") << "A"
                                           << ""
                                           << "[C|D|E|F|G][C||||]"
