@@ -50,7 +50,23 @@ Flickable {
             field.objectName: "artistNameField"
         }
 
-        FieldLabel { text: "コード" }
+        RowLayout {
+            Layout.fillWidth: true
+            FieldLabel {
+                text: "コード"
+                Layout.fillWidth: true
+            }
+            // Chords written inside the words stand over their characters; without it they
+            // show as a chord table, as songs typed before this switch always have.
+            Switch {
+                objectName: "lyricLinesSwitch"
+                Layout.topMargin: 8
+                text: "歌詞の上にコード"
+                font.pixelSize: 14
+                checked: form.editor.lyricLines
+                onToggled: form.editor.lyricLines = checked
+            }
+        }
         ScrollView {
             id: sourceScroll
             objectName: "sourceScroll"
@@ -88,6 +104,15 @@ Flickable {
                 onTextChanged: if (preeditText.length === 0) form.editor.source = text
                 onPreeditTextChanged: if (preeditText.length === 0) form.editor.source = text
             }
+        }
+        Label {
+            objectName: "sourceFieldError"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: form.editor.sourceError
+            color: Theme.error
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
         }
         // One line as the text area lays it out; the font's own line spacing is fractional,
         // the laid-out lines are whole pixels.

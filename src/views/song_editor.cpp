@@ -1,10 +1,12 @@
 #include "views/song_editor.h"
 
+#include "util/chord_source_util.h"
 #include "util/markup_paste.h"
 #include "util/sheet_markup.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQuickTextDocument>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,6 +19,40 @@ void SongEditor::setSource(const QString& source) {
         return;
     m_source = source;
     emit sourceChanged();
+}
+
+bool SongEditor::lyricLines() const {
+    return SheetMarkup::declaresInline(m_source);
+}
+
+void SongEditor::setLyricLines(bool on) {
+    if (on == lyricLines())
+        return;
+    if (on) {
+        setSource(QStringLiteral("{chords: inline}\n") + m_source);
+        return;
+    }
+    QStringList lines;
+    for (const QStringView line : QStringView(m_source).split(u'\n')) {
+        if (!SheetMarkup::isInlineSwitch(line))
+            lines.append(line.toString());
+    }
+    setSource(lines.join(u'\n'));
+}
+
+bool SongEditor::validate() {
+    const bool nameValid = m_songName.validate();
+    QString error;
+    if (m_source.size() > ChordSourceUtil::maxSourceLength) {
+        error = QStringLiteral("コードが長すぎて保存できません（%1 文字、上限 %2 文字）。")
+                    .arg(QLocale().toString(m_source.size()),
+                         QLocale().toString(ChordSourceUtil::maxSourceLength));
+    }
+    if (error != m_sourceError) {
+        m_sourceError = error;
+        emit sourceErrorChanged();
+    }
+    return nameValid && error.isEmpty();
 }
 
 int SongEditor::pasteConverted(QQuickTextDocument* document, int selectionStart, int selectionEnd) {

@@ -13,6 +13,11 @@ class SongEditor : public ScreenModel {
     Q_PROPERTY(NameInput* songNameInput READ songNameInput CONSTANT)
     Q_PROPERTY(NameInput* artistNameInput READ artistNameInput CONSTANT)
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
+    // Whether the markup asks for lyric lines (chords over the characters of their words): a
+    // "{chords: inline}" line, put first or taken out by the form's switch.
+    Q_PROPERTY(bool lyricLines READ lyricLines WRITE setLyricLines NOTIFY sourceChanged)
+    // Why the markup cannot be stored, shown under it once the user saves; empty when it can.
+    Q_PROPERTY(QString sourceError READ sourceError NOTIFY sourceErrorChanged)
 
 public:
     explicit SongEditor(LoadPolicy policy, QObject* parent = nullptr);
@@ -31,6 +36,9 @@ public:
     }
     QString source() const { return m_source; }
     void setSource(const QString& source);
+    bool lyricLines() const;
+    void setLyricLines(bool on);
+    QString sourceError() const { return m_sourceError; }
     QString nameError() const { return m_songName.error(); }
 
     // Pastes the clipboard's text over the selection of the markup field's document when it is
@@ -40,8 +48,9 @@ public:
     Q_INVOKABLE int pasteConverted(QQuickTextDocument* document, int selectionStart,
                                    int selectionEnd);
 
-    // Checks the form and shows or clears the message.
-    bool validate() { return m_songName.validate(); }
+    // Checks the form and shows or clears the messages: a name is required, and no markup longer
+    // than a viewer can lay out at once is stored.
+    bool validate();
     // Validates and, when valid, starts storing the song; the screen shows its message and leaves
     // once the song is stored, and stays as it is when the write fails. Returns whether a write
     // was started: not for an invalid form, nor while an earlier save is still being written.
@@ -49,9 +58,11 @@ public:
 
 signals:
     void sourceChanged();
+    void sourceErrorChanged();
 
 private:
     NameInput m_songName{true};
     NameInput m_artistName{false};
     QString m_source;
+    QString m_sourceError;
 };

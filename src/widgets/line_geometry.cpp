@@ -56,6 +56,7 @@ struct Chord {
     QString name;
     bool annotation = false;
     qreal width = 0;
+    qsizetype index = 0; // in the row's chords
 };
 
 } // namespace
@@ -103,7 +104,7 @@ PageGeometry::Row PageGeometry::lyricRow(const ChordSheetRow& source, qreal widt
     chords.reserve(size_t(source.chords.size()));
     for (const ChordSheetChord& chord : source.chords) {
         Chord placed{std::clamp<qsizetype>(chord.position, 0, text.size()), chord.name,
-                     chord.annotation, 0};
+                     chord.annotation, 0, qsizetype(chords.size())};
         if (chord.annotation) {
             QTextLayout measure(chord.name, annotationFont);
             placed.width = TextLines::oneLine(measure);
@@ -234,8 +235,8 @@ PageGeometry::Row PageGeometry::lyricRow(const ChordSheetRow& source, qreal widt
                 return;
             const qreal x = sideInset + base[size_t(runStart)] - origin + runPush;
             const qreal w = base[size_t(runEnd)] - base[size_t(runStart)];
-            result.runs.append(
-                {text.sliced(runStart, runEnd - runStart), QRectF(x, textTop, w, textHeight)});
+            result.runs.append({text.sliced(runStart, runEnd - runStart),
+                                QRectF(x, textTop, w, textHeight), false, runStart});
         };
         for (const Push& p : line.pushes) {
             addRun(std::min(p.position, end));
@@ -248,7 +249,7 @@ PageGeometry::Row PageGeometry::lyricRow(const ChordSheetRow& source, qreal widt
         const Chord& chord = chords[placed.chord];
         result.chords.append(
             {chord.name, QRectF(sideInset + placed.x, tops[placed.line], chord.width, chordHeight),
-             chord.annotation});
+             chord.annotation, chord.index});
     }
     return result;
 }
@@ -273,8 +274,9 @@ PageGeometry::Row PageGeometry::tabRow(const ChordSheetRow& source, qreal width)
     result.pixelSize = size;
     const qreal lineHeight = std::ceil(QFontMetricsF(tabFont(size)).height());
     qreal y = PageGeometry::cellPadding;
+    qsizetype number = 0;
     for (const QString& line : lines) {
-        result.runs.append({line, QRectF(sideInset, y, available, lineHeight)});
+        result.runs.append({line, QRectF(sideInset, y, available, lineHeight), false, number++});
         y += lineHeight;
     }
     result.height = y + PageGeometry::cellPadding;

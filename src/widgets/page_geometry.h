@@ -58,6 +58,9 @@ public:
         QRectF box;
         // A lyric line's annotation ("[*Riff]"), drawn in the text face.
         bool annotation = false;
+        // Where it comes from: a run's first character in the row's text, a chord's place in the
+        // row's chords, a tab line's number.
+        qsizetype index = 0;
     };
     struct Row {
         qreal height = 0;
