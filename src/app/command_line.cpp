@@ -246,6 +246,31 @@ QCoro::Task<int> writeSheets(AppServices& services, QString out, QString playlis
     co_return 0;
 }
 
+// A whole playlist in its keys, written to `out` as one ChordPro file.
+QCoro::Task<int> writeChordProSet(AppServices& services, QString out, QString playlistName) {
+    QString problem;
+    auto pending = services.playlistService().getPlayList();
+    const PlaylistList playlists = co_await pending;
+    const auto playlist = pickByName(
+        playlists, playlistName, QStringLiteral("プレイリスト"),
+        [](const Playlist& p, bool) { return p.name; }, problem);
+    if (!playlist) {
+        printError(problem);
+        co_return 1;
+    }
+    SongFileTransfer transfer(services.songService());
+    auto pendingText = transfer.chordProSet(services.playlistService(), playlist->playlistId,
+                                            ChordSpelling(appSettings().chordSpelling()));
+    const std::optional<QString> text = co_await pendingText;
+    const QString failure = text ? SongFileTransfer::writeChordProFile(out, *text)
+                                 : QStringLiteral("「%1」は読めませんでした。").arg(playlistName);
+    if (!failure.isEmpty()) {
+        printError(failure);
+        co_return 1;
+    }
+    co_return 0;
+}
+
 QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
     int status = 1;
     try {
@@ -264,6 +289,7 @@ QString helpText() {
     return QStringLiteral(
         "Usage: verlume [--export <file> | --import <file> [<file>...] |\n"
         "                --export-chordpro <folder> |\n"
+        "                --export-chordpro <file> --playlist <name> |\n"
         "                --pdf <file> (--playlist <name> | --song <name>)]\n"
         "\n"
         "Verlume keeps guitar chord sheets.\n"
@@ -287,6 +313,9 @@ QString helpText() {
         "  --export-chordpro <folder>\n"
         "                   Writes every song to <folder> as one ChordPro file a song\n"
         "                   (.cho), replacing files of the same name.\n"
+        "  --export-chordpro <file> --playlist <name>\n"
+        "                   Writes the playlist called <name> to <file> as one ChordPro\n"
+        "                   file, every song in the playlist's key, its {key} too.\n"
         "  --pdf <file> --playlist <name>\n"
         "                   Writes the playlist called <name> to <file> as PDF: a cover\n"
         "                   sheet with its songs, then every song in the playlist's key.\n"
@@ -409,6 +438,32 @@ int CommandLine::run(int argc, char** argv) {
     if (parser.isSet(versionOption)) {
         print(stdout, QStringLiteral("Verlume %1\n").arg(QStringLiteral(VERLUME_VERSION)));
         return 0;
+    }
+
+    if (parser.isSet(exportChordProOption) && parser.isSet(playlistOption) &&
+        !parser.isSet(pdfOption)) {
+        QString problem;
+        if (parser.values(exportChordProOption).size() > 1 ||
+            parser.values(playlistOption).size() > 1)
+            problem = QStringLiteral("give one file and one name only");
+        else if (parser.isSet(exportOption) || parser.isSet(importOption) ||
+                 parser.isSet(songOption) || !parser.positionalArguments().isEmpty())
+            problem = QStringLiteral("--export-chordpro with --playlist goes alone with its name");
+        if (const std::optional<int> status = cannotRun(problem))
+            return *status;
+        const QString out = parser.value(exportChordProOption);
+        const QString playlistName = parser.value(playlistOption);
+        AppServices services({.reporter = &errorReporter()});
+        QMetaObject::invokeMethod(
+            &app,
+            [&services, out, playlistName] {
+                runAndQuit(services, writeChordProSet(services, out, playlistName));
+            },
+            Qt::QueuedConnection);
+        QuitOnSignal::install();
+        const int status = app.exec();
+        services.shutDown();
+        return status;
     }
 
     if (parser.isSet(pdfOption) || parser.isSet(playlistOption) || parser.isSet(songOption)) {

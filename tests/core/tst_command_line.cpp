@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +20,7 @@ private slots:
     void exitStatuses();
     void faultyImportAppliesNothing();
     void pipes();
+    void setAsOneChordProFile();
 
 private:
     struct Run {
@@ -230,6 +233,41 @@ void TestCommandLine::pipes() {
             run.err.constData());
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
     }
+}
+
+// A set written to one ChordPro file: each song in the set's key, its {key} with it.
+void TestCommandLine::setAsOneChordProFile() {
+    writeFile("in.csv", "ID,SONG NAME,ARTIST NAME,SCORE\r\n"
+                        "s1,One,,\"{key: C}\n[C|G/B]\nla\"\r\n"
+                        "s2,Two,X,\"{chords: inline}\nTwin[Am]kle\"\r\n");
+    QCOMPARE(verlume({"--import", path("in.csv")}).status, 0);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
+        db.setDatabaseName(path(".local/share/Verlume/Verlume/VRLM.db"));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(
+            "INSERT INTO playlists (playlistId, name, itemSort) VALUES ('p', 'Live', 1)"));
+        QVERIFY(query.exec(
+            "INSERT INTO relate_song_to_playlist (songId, playlistId, songKey, itemSort) "
+            "VALUES ('s1', 'p', 2, 2), ('s2', 'p', -2, 1)"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+
+    Run run = verlume({"--export-chordpro", path("set.cho"), "--playlist", "Live"});
+    QCOMPARE(run.status, 0);
+    QFile file(path("set.cho"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+             QStringLiteral("{title: One}\n{x_verlume_id: s1}\n{comment: Live}\n{key: D}\n"
+                            "| [D] [A/C#] |\nla\n{new_song}\n{title: Two}\n{artist: X}\n"
+                            "{x_verlume_id: s2}\nTwin[Gm]kle\n"));
+
+    run = verlume({"--export-chordpro", path("none.cho"), "--playlist", "Gone"});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(u"「Gone」"), run.err.constData());
+    QVERIFY(!QFile::exists(path("none.cho")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
