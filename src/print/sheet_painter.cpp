@@ -83,7 +83,7 @@ struct Frame {
 };
 
 bool isEmptyText(const ChordSheetRow& row) {
-    return row.kind == ChordSheetRow::Kind::TextTable && row.text.isEmpty();
+    return row.isEmptyLine();
 }
 
 struct Layout {

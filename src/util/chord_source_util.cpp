@@ -158,10 +158,11 @@ SongInfoItem infoItem(const SheetMarkup::Directive& directive, int keyShift,
 // before the body.
 class RowBuilder {
 public:
-    RowBuilder(int keyShift, qreal baseFontSize, ChordSpelling spelling)
+    RowBuilder(int keyShift, qreal baseFontSize, ChordSpelling spelling, bool lyricLines)
         : m_shift(keyShift)
         , m_base(baseFontSize)
-        , m_spelling(spelling) {}
+        , m_spelling(spelling)
+        , m_lyricLines(lyricLines) {}
 
     void add(const SheetMarkup::Line& line, QList<ChordSheetRow>& rows) {
         using Kind = SheetMarkup::Line::Kind;
@@ -213,7 +214,12 @@ public:
         case Kind::Text:
             if (!line.text.trimmed().isEmpty())
                 startBody();
-            rows.append(ChordSourceUtil::textTeble(line.text.toString(), m_base));
+            // Among lyric lines, words without chords (and empty lines) are lyric lines too, so
+            // that the song reads as one column of words.
+            if (m_lyricLines)
+                rows.append(lyricRow(line, m_shift, m_base, m_spelling));
+            else
+                rows.append(ChordSourceUtil::textTeble(line.text.toString(), m_base));
             return;
         }
     }
@@ -252,6 +258,7 @@ private:
     int m_shift;
     qreal m_base;
     ChordSpelling m_spelling;
+    bool m_lyricLines;
     bool m_bodyStarted = false;
     std::optional<Header> m_header;
     QList<SheetMarkup::Directive> m_headerLines;
@@ -268,7 +275,7 @@ QList<ChordSheetPage>& ChordSourceUtil::generateChordList(const QString& source,
     const QList<SheetMarkup::Page> markupPages = SheetMarkup::pages(source);
     const qsizetype first = pages.size();
     pages.resize(first + markupPages.size());
-    RowBuilder builder(keyShift, baseFontSize, spelling);
+    RowBuilder builder(keyShift, baseFontSize, spelling, SheetMarkup::declaresInline(source));
     for (qsizetype p = 0; p < markupPages.size(); ++p) {
         ChordSheetPage& page = pages[first + p];
         page.height = pageHeight;

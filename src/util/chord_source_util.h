@@ -56,6 +56,12 @@ struct ChordSheetRow {
     // Song information: the song's own at the top, or a key change in the song's body.
     QList<SongInfoItem> info;
 
+    // An empty line: nothing to show, nothing to read.
+    bool isEmptyLine() const {
+        return (kind == Kind::TextTable || kind == Kind::LyricLine) && chords.isEmpty() &&
+               text.isEmpty();
+    }
+
     // Number of equal-width columns the row is drawn with; a comment line is no table.
     qsizetype columnCount() const {
         switch (kind) {
