@@ -5,6 +5,9 @@
 //   bench_chordpro                 prints the figures
 //   bench_chordpro --files DIR     writes the collection as DIR/songs.csv (empty ids, so every
 //                                  row is a new song) and DIR/cho/NNNN.cho, for bench_chordpro.sh
+//   bench_chordpro [--files DIR] --inline
+//                                  the same songs with their chords inside the words (lyric
+//                                  lines), as ChordPro from other programs mostly is
 //
 // Build with CMAKE_BUILD_TYPE=Release for figures that mean anything.
 
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +42,35 @@ template <typename F> double medianMs(F&& work) {
     return times.at(runs / 2);
 }
 
+// The song with each chord line merged into the line of words under it, the chords spread over
+// its words: lyric lines.
+QString inlineSource(const QString& source) {
+    static const QRegularExpression group(QStringLiteral("\\[([^\\]|]*)[^\\]]*\\]"));
+    const QStringList lines = source.split(u'\n');
+    QStringList out{QStringLiteral("{chords: inline}")};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const bool chords = line.startsWith(u'[') && !line.startsWith(QStringLiteral("[nextpage]"));
+        if (!chords || i + 1 == lines.size() || lines.at(i + 1).contains(u'[') ||
+            lines.at(i + 1).contains(u'{') || lines.at(i + 1).trimmed().isEmpty()) {
+            out << line;
+            continue;
+        }
+        QStringList names;
+        for (auto it = group.globalMatch(line); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            if (!name.isEmpty())
+                names << name;
+        }
+        QString words = lines.at(++i);
+        const qsizetype step = std::max<qsizetype>(1, words.size() / std::max<qsizetype>(1, names.size()));
+        for (qsizetype c = names.size() - 1; c >= 0; --c)
+            words.insert(std::min(words.size(), c * step), u'[' + names.at(c) + u']');
+        out << words;
+    }
+    return out.join(u'\n');
+}
+
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -47,13 +80,17 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QList<GeneratedCollection::Song> songs = GeneratedCollection::make(songCount, 7);
+    QList<GeneratedCollection::Song> songs = GeneratedCollection::make(songCount, 7);
+    QStringList arguments = app.arguments();
+    if (arguments.removeAll(QStringLiteral("--inline")) > 0) {
+        for (GeneratedCollection::Song& song : songs)
+            song.source = inlineSource(song.source);
+    }
 
     Csv::Rows rows{{"ID", "SONG NAME", "ARTIST NAME", "SCORE"}};
     for (const auto& song : songs)
         rows.append({QString(), song.songName, song.artistName, song.source});
 
-    const QStringList arguments = app.arguments();
     if (arguments.size() == 3 && arguments.at(1) == u"--files") {
         const QDir dir(arguments.at(2));
         if (!dir.mkpath(QStringLiteral("cho")) ||

@@ -4,7 +4,9 @@
 #   import: `verlume --import DIR` (2,000 .cho files)  vs  `verlume --import songs.csv`
 #   export: `verlume --export-chordpro DIR`            vs  `verlume --export FILE`
 #
-#   bench/bench_chordpro.sh [BUILD_DIR] [RUNS]     (defaults: build-bench 5)
+#   bench/bench_chordpro.sh [BUILD_DIR] [RUNS] [--inline]     (defaults: build-bench 5)
+#
+# With --inline the songs hold their chords inside the words (lyric lines).
 #
 # Every import starts from an empty collection; both exports read the collection the ChordPro
 # import made. Figures are the median of RUNS runs after one warm-up round, in milliseconds.
@@ -18,7 +20,7 @@ files="$build/bench/bench_chordpro"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$files" --files "$work"
+"$files" --files "$work" ${3:+"$3"}
 
 now_ms() { date +%s%3N; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
