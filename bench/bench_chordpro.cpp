@@ -63,7 +63,8 @@ QString inlineSource(const QString& source) {
                 names << name;
         }
         QString words = lines.at(++i);
-        const qsizetype step = std::max<qsizetype>(1, words.size() / std::max<qsizetype>(1, names.size()));
+        const qsizetype step =
+            std::max<qsizetype>(1, words.size() / std::max<qsizetype>(1, names.size()));
         for (qsizetype c = names.size() - 1; c >= 0; --c)
             words.insert(std::min(words.size(), c * step), u'[' + names.at(c) + u']');
         out << words;

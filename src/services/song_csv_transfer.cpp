@@ -1,7 +1,10 @@
 #include "services/song_csv_transfer.h"
 
+#include "util/chord_source_util.h"
+
 #include "db/storage_error.h"
 #include "services/song_service.h"
+#include "util/chord_source_util.h"
 #include "util/uuid_util.h"
 
 #include <QCoreApplication>
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 
 #include <cerrno>
@@ -396,6 +400,8 @@ QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Tabl
         ++end;
 
     const qsizetype total = end - 1;
+    qsizetype tooLong = -1;
+    qsizetype tooLongSize = 0;
     for (qsizetype first = 1; first < end; first += batchSize) {
         if (progress && !progress(first - 1, total)) {
             result.outcome = Outcome::Cancelled;
@@ -411,6 +417,14 @@ QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Tabl
         SongList run;
         for (qsizetype i = first; i < std::min(first + batchSize, end); ++i) {
             const QStringList row = table.row(i);
+            // A score no viewer could lay out at once stops the import at its row, as a row of
+            // the wrong shape does.
+            if (row.at(3).size() > ChordSourceUtil::maxSourceLength) {
+                tooLong = i;
+                tooLongSize = row.at(3).size();
+                end = i;
+                break;
+            }
             // An empty id means a new song, under an id made here.
             const QString id = row.at(0).isEmpty() ? UuidUtil::createUuid() : row.at(0);
             run.append(Song{id, row.at(1), row.at(2), row.at(3), 0});
@@ -425,7 +439,14 @@ QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Tabl
         progress(total, total);
 
     const qsizetype stopRow = end + 1; // in the file's numbering
-    if (end < last) {
+    if (tooLong >= 0) {
+        result.outcome = Outcome::Incomplete;
+        result.stop = QStringLiteral("%1行目の楽譜が長すぎます（%2 文字、上限 %3 文字）。"
+                                     "ここで中断しました。%1行目から後は読み込んでいません。")
+                          .arg(tooLong + 1)
+                          .arg(QLocale().toString(tooLongSize),
+                               QLocale().toString(ChordSourceUtil::maxSourceLength));
+    } else if (end < last) {
         result.outcome = Outcome::Incomplete;
         result.message += columnMessage;
         result.stopShownInMessage = true;

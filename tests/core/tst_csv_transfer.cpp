@@ -2,6 +2,7 @@
 
 #include "services/song_csv_transfer.h"
 #include "services/song_service.h"
+#include "util/chord_source_util.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -126,6 +127,12 @@ void TestCsvTransfer::messages_data() {
     QTest::newRow("blank line between songs")
         << rows({header, a, {""}, b}) << line(2, true, "A", "x") + SongCsvTransfer::columnMessage
         << 1 << QStringLiteral("3行目は1列です") << 2;
+    QTest::newRow("a score too long for any viewer at row 3")
+        << rows({header,
+                 a,
+                 {"", "Huge", "", QString(ChordSourceUtil::maxSourceLength + 1, u'x')},
+                 b})
+        << line(2, true, "A", "x") << 1 << QStringLiteral("3行目の楽譜が長すぎます") << 2;
     // An unclosed quote takes the rest of the file into one field.
     QTest::newRow("stray quote at the start")
         << QByteArray("\"ID,SONG NAME,ARTIST NAME,SCORE\r\n,A,x,[C]\r\n") << QString() << 0
