@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -24,6 +25,7 @@ const QHash<char16_t, char16_t>& lookAlikes() {
         for (const bool bold : {false, true}) {
             QFont font(QStringLiteral("Noto Sans CJK JP"));
             font.setBold(bold);
+            font.setPixelSize(12);
             const QRawFont face = QRawFont::fromFont(font);
             if (!face.isValid())
                 continue;
@@ -45,57 +47,109 @@ const QHash<char16_t, char16_t>& lookAlikes() {
     return table;
 }
 
-// Renames the four-digit text of the hex token at `at` ("<XXXX>") when it is a look-alike.
-void rename(QByteArray& pdf, qsizetype at) {
-    if (at + 6 > pdf.size() || pdf[at] != '<' || pdf[at + 5] != '>')
-        return;
-    bool ok = false;
-    const uint code = pdf.mid(at + 1, 4).toUInt(&ok, 16);
-    if (!ok)
-        return;
-    const auto it = lookAlikes().constFind(char16_t(code));
-    if (it == lookAlikes().constEnd())
-        return;
-    const QByteArray hex = QByteArray::number(uint(*it), 16).toUpper().rightJustified(4, '0');
-    pdf.replace(at + 1, 4, hex);
+// A text map's entries, glyph (CID) by glyph: the hex digits of each one's text.
+using TextMap = QMap<uint, QByteArray>;
+
+uint hexValue(const QByteArray& hex, bool* ok) {
+    return hex.toUInt(ok, 16);
 }
 
-QList<qsizetype> tokens(const QByteArray& pdf, qsizetype from, qsizetype to) {
-    QList<qsizetype> found;
-    for (qsizetype i = pdf.indexOf('<', from); i >= 0 && i < to; i = pdf.indexOf('<', i + 1))
-        found.append(i);
-    return found;
+QByteArray hex4(uint value) {
+    return QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
 }
 
-// Each line of a text map section: "<src> <dst>" (bfchar), "<lo> <hi> <dst>" or
-// "<lo> <hi> [<dst> ...]" (bfrange). A range mapped to consecutive texts is left alone.
-void renameSection(QByteArray& pdf, const QByteArray& begin, const QByteArray& end, bool ranges) {
-    for (qsizetype from = pdf.indexOf(begin); from >= 0; from = pdf.indexOf(begin, from)) {
-        const qsizetype to = pdf.indexOf(end, from);
-        if (to < 0)
-            return;
-        qsizetype line = from + begin.size();
-        while (line < to) {
-            qsizetype next = pdf.indexOf('\n', line + 1);
-            if (next < 0 || next > to)
-                next = to;
-            const QList<qsizetype> found = tokens(pdf, line, next);
-            const qsizetype bracket = pdf.indexOf('[', line);
-            if (!ranges) {
-                if (found.size() == 2)
-                    rename(pdf, found[1]);
-            } else if (bracket >= 0 && bracket < next) {
-                for (const qsizetype at : found) {
-                    if (at > bracket)
-                        rename(pdf, at);
-                }
-            } else if (found.size() == 3 && pdf.mid(found[0], 6) == pdf.mid(found[1], 6)) {
-                rename(pdf, found[2]);
-            }
-            line = next;
+// The entries of one "<n> beginbfrange" block: the writer's block may start with stray bytes,
+// so its n entries are the last n well-formed lines before the block's end.
+bool readRanges(const QByteArray& block, int count, TextMap& map) {
+    static const QRegularExpression entry(QStringLiteral(
+        "<([0-9A-F]{4})> <([0-9A-F]{4})> (<([0-9A-F]+)>|\\[((?:<[0-9A-F]+> ?)*)\\])\n"));
+    QList<QRegularExpressionMatch> found;
+    const QString text = QString::fromLatin1(block);
+    for (auto it = entry.globalMatch(text); it.hasNext();)
+        found.append(it.next());
+    if (found.size() < count)
+        return false;
+    for (qsizetype i = found.size() - count; i < found.size(); ++i) {
+        const QRegularExpressionMatch& m = found[i];
+        bool ok = false;
+        const uint low = hexValue(m.captured(1).toLatin1(), &ok);
+        const uint high = hexValue(m.captured(2).toLatin1(), &ok);
+        if (!ok || high < low)
+            return false;
+        if (!m.captured(4).isEmpty()) {
+            // One text, counting up from the first glyph.
+            const QByteArray first = m.captured(4).toLatin1();
+            const uint start = hexValue(first, &ok);
+            if (first.size() != 4 && low != high)
+                return false;
+            for (uint g = low; g <= high; ++g)
+                map.insert(g, first.size() == 4 ? hex4(start + g - low) : first);
+        } else {
+            static const QRegularExpression item(QStringLiteral("<([0-9A-F]+)>"));
+            uint g = low;
+            for (auto it = item.globalMatch(m.captured(5)); it.hasNext(); ++g)
+                map.insert(g, it.next().captured(1).toLatin1());
+            if (g != high + 1)
+                return false;
         }
-        from = to;
     }
+    return true;
+}
+
+// The text map of a ToUnicode stream, or nothing when it cannot be read whole: every glyph
+// from the first to the last, each once.
+std::optional<TextMap> readTextMap(const QByteArray& stream) {
+    static const QRegularExpression header(QStringLiteral("(\\d+) beginbfrange\n"));
+    const QByteArray endRange = "endbfrange\n";
+    TextMap map;
+    qsizetype at = stream.indexOf("endcodespacerange\n");
+    if (at < 0 || stream.contains("beginbfchar"))
+        return std::nullopt;
+    at += qsizetype(sizeof("endcodespacerange\n") - 1);
+    const QString text = QString::fromLatin1(stream);
+    while (true) {
+        const QRegularExpressionMatch m =
+            header.match(text, at, QRegularExpression::NormalMatch,
+                         QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch())
+            break;
+        const qsizetype start = m.capturedEnd();
+        // The block ends where the next one or the map's end follows.
+        qsizetype end = stream.indexOf(endRange, start);
+        while (end >= 0) {
+            const qsizetype after = end + endRange.size();
+            if (stream.mid(after).startsWith("endcmap") ||
+                header
+                    .match(text, after, QRegularExpression::NormalMatch,
+                           QRegularExpression::AnchorAtOffsetMatchOption)
+                    .hasMatch())
+                break;
+            end = stream.indexOf(endRange, after);
+        }
+        if (end < 0 || !readRanges(stream.mid(start, end - start), m.captured(1).toInt(), map))
+            return std::nullopt;
+        at = end + endRange.size();
+    }
+    if (map.isEmpty() || map.firstKey() != 0 || map.lastKey() != uint(map.size() - 1))
+        return std::nullopt;
+    return map;
+}
+
+QByteArray writeTextMap(const TextMap& map) {
+    QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    const QList<uint> glyphs = map.keys();
+    // At most a hundred entries a block, as readers expect.
+    for (qsizetype i = 0; i < glyphs.size(); i += 100) {
+        const qsizetype n = std::min<qsizetype>(100, glyphs.size() - i);
+        out += QByteArray::number(n) + " beginbfchar\n";
+        for (qsizetype k = i; k < i + n; ++k)
+            out += '<' + hex4(glyphs[k]) + "> <" + map.value(glyphs[k]) + ">\n";
+        out += "endbfchar\n";
+    }
+    return out + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
 std::optional<int> number(const QByteArray& text, const QByteArray& key) {
@@ -133,13 +187,8 @@ QByteArray real(qreal value) {
 
 } // namespace
 
-void PdfFinish::nameIdeographs(QByteArray& pdf) {
-    renameSection(pdf, "beginbfrange", "endbfrange", true);
-    renameSection(pdf, "beginbfchar", "endbfchar", false);
-}
-
-QByteArray PdfFinish::withNavigation(const QByteArray& pdf, const QList<Link>& links,
-                                     const QList<Bookmark>& bookmarks) {
+QByteArray PdfFinish::finish(const QByteArray& pdf, const QList<Link>& links,
+                             const QList<Bookmark>& bookmarks) {
     const qsizetype trailerAt = pdf.lastIndexOf("trailer");
     const qsizetype startAt = pdf.lastIndexOf("startxref");
     if (trailerAt < 0 || startAt < trailerAt)
@@ -171,6 +220,30 @@ QByteArray PdfFinish::withNavigation(const QByteArray& pdf, const QList<Link>& l
 
     QMap<int, QByteArray> objects;
     int next = *size;
+
+    static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
+    for (auto it = toUnicode.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const int id = it.next().captured(1).toInt();
+        const std::optional<QByteArray> stream = object(pdf, id);
+        const qsizetype from = stream ? stream->indexOf("stream\n") : -1;
+        const qsizetype to = stream ? stream->lastIndexOf("endstream") : -1;
+        if (from < 0 || to < from || objects.contains(id))
+            continue;
+        std::optional<TextMap> map = readTextMap(stream->mid(from + 7, to - from - 7));
+        if (!map)
+            continue;
+        for (QByteArray& text : *map) {
+            bool ok = false;
+            const uint code = text.size() == 4 ? hexValue(text, &ok) : 0;
+            const auto ideograph =
+                ok ? lookAlikes().constFind(char16_t(code)) : lookAlikes().constEnd();
+            if (ideograph != lookAlikes().constEnd())
+                text = hex4(*ideograph);
+        }
+        const QByteArray data = writeTextMap(*map);
+        objects.insert(id, "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" +
+                               data + "endstream");
+    }
     const auto destination = [&](int sheet) {
         return "[" + QByteArray::number(pages.value(sheet)) + " 0 R /Fit]";
     };

@@ -901,9 +901,6 @@ QByteArray renderPdf(const SheetDocument& document, const QPageSize& pageSize) {
                             : document.songs.first().name);
         plan = paint(document, writer);
     }
-    PdfFinish::nameIdeographs(bytes);
-    if (plan.links.isEmpty() && plan.outline.isEmpty())
-        return bytes;
     const qreal margin = marginMillimetres * 72 / 25.4;
     const QSizeF size = pageSize.sizePoints();
     const auto toPdf = [&](const QRectF& box) {
@@ -916,7 +913,7 @@ QByteArray renderPdf(const SheetDocument& document, const QPageSize& pageSize) {
     QList<PdfFinish::Bookmark> bookmarks;
     for (const OutlineEntry& entry : plan.outline)
         bookmarks.append({entry.title, entry.sheet});
-    return PdfFinish::withNavigation(bytes, links, bookmarks);
+    return PdfFinish::finish(bytes, links, bookmarks);
 }
 
 QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize) {
