@@ -18,14 +18,11 @@ AppBarIconButton {
 
     objectName: "printAction"
     iconText: Icons.print
-    toolTipText: "印刷・PDF"
+    // No tip while the menu is open: it would cover the menu's first item.
+    toolTipText: menu.visible ? "" : "印刷・PDF"
+    Accessible.name: "印刷・PDF"
     enabled: output !== null
-    // The tip would cover the menu's first item.
-    ToolTip.visible: hasToolTip && hovered && !menu.visible
-    onClicked: {
-        ToolTip.hide()
-        menu.open()
-    }
+    onClicked: menu.open()
 
     Binding {
         target: action.output
@@ -98,18 +95,26 @@ AppBarIconButton {
             checked: action.output !== null && action.output.fitEachSong
             onTriggered: action.output.fitEachSong = checked
         }
-        Repeater {
-            model: ["文字 小", "文字 中", "文字 大"]
-            MenuItem {
-                required property int index
-                required property string modelData
-                objectName: "paperTypeItem" + index
-                text: modelData
-                checkable: true
-                autoExclusive: true
-                checked: action.output !== null && action.output.paperType === index
-                onTriggered: action.output.paperType = index
-            }
+        MenuItem {
+            objectName: "paperTypeItem0"
+            text: "文字 小"
+            checkable: true
+            checked: action.output !== null && action.output.paperType === 0
+            onTriggered: action.output.paperType = 0
+        }
+        MenuItem {
+            objectName: "paperTypeItem1"
+            text: "文字 中"
+            checkable: true
+            checked: action.output !== null && action.output.paperType === 1
+            onTriggered: action.output.paperType = 1
+        }
+        MenuItem {
+            objectName: "paperTypeItem2"
+            text: "文字 大"
+            checkable: true
+            checked: action.output !== null && action.output.paperType === 2
+            onTriggered: action.output.paperType = 2
         }
     }
 

@@ -1,3 +1,5 @@
+#include "app/route_table.h"
+#include "app/snack_bar_host.h"
 #include "app/ui_helpers.h"
 #include "core/service_fixture.h"
 #include "models/song.h"
@@ -7,10 +9,12 @@
 #include "views/playlist_songs.h"
 #include "views/view_playlist_song.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QQmlExpression>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
@@ -18,9 +22,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 // Sheets written as PDF and read back with poppler's tools, as a reader's PDF viewer sees them.
-class TestSheetPdf : public QObject {
+class TestSheetPdf : public AppWindowTest {
     Q_OBJECT
 
 private slots:
@@ -51,6 +57,7 @@ private slots:
 
     void setSavedFromItsScreen();
     void setFromItsViewerIsTheSetsSheets();
+    void printMenuClearOfItsTipAndGoneBeforeTheDialog();
 
     void commandLine_data();
     void commandLine();
@@ -767,6 +774,57 @@ void TestSheetPdf::setFromItsViewerIsTheSetsSheets() {
     QVERIFY(sheetCount(songOnly) < sheetCount(fromList));
     const QString book = save(list->sheetOutput(), "book.pdf", SheetOutput::Songbook);
     QVERIFY(words(text(book, 2, 2)).startsWith(QStringLiteral("目次 夜明けの歌")));
+}
+
+// The menu opens with the button's tip hidden, and "印刷" closes it before the print dialog
+// (or the message that there is none) comes up.
+void TestSheetPdf::printMenuClearOfItsTipAndGoneBeforeTheDialog() {
+    openAppWindow({1200, 800});
+    const QString songId = QStringLiteral("menu-song");
+    services().songDao().createSong(Song{songId, "Menu song", "artist", "[C]\nwords", 10000});
+    services().databaseProvider().drain();
+    navigator().push(RouteName::viewSong, songId);
+    QTRY_COMPARE(currentScreen()->objectName(), QStringLiteral("viewSongScreen"));
+    QQuickItem* button = findItem(currentScreen(), QStringLiteral("printAction"));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    QTRY_VERIFY(!m_stack->property("busy").toBool());
+    const QPoint centre =
+        button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    // Without a pointer device, as offscreen, hovering is off unless asked for.
+    button->setProperty("hoverEnabled", true);
+    QTest::mouseMove(m_window, centre);
+    QTRY_VERIFY(button->property("hovered").toBool());
+    QQmlExpression tipShown(qmlContext(button), button, QStringLiteral("ToolTip.visible"));
+    QTRY_VERIFY(tipShown.evaluate().toBool());
+
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(findItem(m_window->contentItem(), QStringLiteral("printItem")));
+    QVERIFY(button->property("hovered").toBool());
+    QTRY_VERIFY(!tipShown.evaluate().toBool());
+
+    // What is on the screen when the dialog (or the message) appears.
+    bool menuShownWithTheDialog = true;
+    bool dialogSeen = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogSeen = true;
+            menuShownWithTheDialog = findItem(m_window->contentItem(), QStringLiteral("printItem"));
+            dialog->close();
+        }
+    });
+    watch.start(20);
+    QSignalSpy messages(&snackBarHost(), &SnackBarHost::messagePosted);
+    QQuickItem* printItem = findItem(m_window->contentItem(), QStringLiteral("printItem"));
+    clickItem(m_window, printItem);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QTRY_VERIFY(dialogSeen);
+        QVERIFY(!menuShownWithTheDialog);
+    } else {
+        QTRY_VERIFY(!messages.isEmpty());
+        QVERIFY(!findItem(m_window->contentItem(), QStringLiteral("printItem")));
+    }
 }
 
 void TestSheetPdf::commandLine_data() {
