@@ -174,6 +174,20 @@ std::optional<QByteArray> object(const QByteArray& pdf, int id) {
     return pdf.mid(start, end - start);
 }
 
+// The bytes of stream object `id`, as long as its dictionary says: the stream may hold anything,
+// "endstream" included.
+std::optional<QByteArray> streamData(const QByteArray& pdf, int id) {
+    const QByteArray head = "\n" + QByteArray::number(id) + " 0 obj";
+    const qsizetype at = pdf.lastIndexOf(head);
+    const qsizetype start = at < 0 ? -1 : pdf.indexOf("stream\n", at);
+    if (start < 0)
+        return std::nullopt;
+    const std::optional<int> length = number(pdf.mid(at, start - at), "/Length");
+    if (!length || start + 7 + *length > pdf.size())
+        return std::nullopt;
+    return pdf.mid(start + 7, *length);
+}
+
 QByteArray textString(const QString& text) {
     QByteArray hex = "<FEFF";
     for (const QChar c : text)
@@ -224,12 +238,12 @@ QByteArray PdfFinish::finish(const QByteArray& pdf, const QList<Link>& links,
     static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
     for (auto it = toUnicode.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
         const int id = it.next().captured(1).toInt();
-        const std::optional<QByteArray> stream = object(pdf, id);
-        const qsizetype from = stream ? stream->indexOf("stream\n") : -1;
-        const qsizetype to = stream ? stream->lastIndexOf("endstream") : -1;
-        if (from < 0 || to < from || objects.contains(id))
+        if (objects.contains(id))
             continue;
-        std::optional<TextMap> map = readTextMap(stream->mid(from + 7, to - from - 7));
+        const std::optional<QByteArray> stream = streamData(pdf, id);
+        if (!stream)
+            continue;
+        std::optional<TextMap> map = readTextMap(*stream);
         if (!map)
             continue;
         for (QByteArray& text : *map) {

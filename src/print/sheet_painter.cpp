@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -225,8 +226,21 @@ QList<qsizetype> breakPoints(const ChordSheetRow& row, const PageGeometry::Row& 
         for (qsizetype i = row.text.indexOf(u'\n'); i >= 0; i = row.text.indexOf(u'\n', i + 1))
             points.append(i + 1);
         break;
+    case ChordSheetRow::Kind::LyricLine: {
+        // Wherever the line may wrap; in a run without such places, between any characters.
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, row.text);
+        for (qsizetype at = lines.toNextBoundary(); at > 0 && at < row.text.size();
+             at = lines.toNextBoundary())
+            points.append(at);
+        if (points.isEmpty()) {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, row.text);
+            for (qsizetype at = characters.toNextBoundary(); at > 0 && at < row.text.size();
+                 at = characters.toNextBoundary())
+                points.append(at);
+        }
+        break;
+    }
     case ChordSheetRow::Kind::ChordTable:
-    case ChordSheetRow::Kind::LyricLine:
     case ChordSheetRow::Kind::SongInfo:
         break;
     }
@@ -236,6 +250,17 @@ QList<qsizetype> breakPoints(const ChordSheetRow& row, const PageGeometry::Row& 
 ChordSheetRow textPart(const ChordSheetRow& row, qsizetype from, qsizetype to) {
     ChordSheetRow part = row;
     QString text = row.text.mid(from, to - from);
+    if (row.kind == ChordSheetRow::Kind::LyricLine) {
+        // Each chord goes with the character it stands over; those after the words, with the end.
+        part.chords.clear();
+        const bool last = to >= row.text.size();
+        for (ChordSheetChord chord : row.chords) {
+            if (chord.position >= from && (chord.position < to || last)) {
+                chord.position -= from;
+                part.chords.append(chord);
+            }
+        }
+    }
     // The line feed that ended the part's last line belongs to the break.
     if (row.kind == ChordSheetRow::Kind::TabBlock && text.endsWith(u'\n'))
         text.chop(1);
@@ -655,10 +680,6 @@ void paintRow(QPainter& painter, const PlacedRow& placed) {
         }
         break;
     }
-    case ChordSheetRow::Kind::LyricLine:
-    case ChordSheetRow::Kind::SongInfo:
-    case ChordSheetRow::Kind::TabBlock:
-        break;
     }
     painter.restore();
 }

@@ -522,6 +522,11 @@ void TestSheetPdf::tallRowBrokenAtLines_data() {
     QTest::newRow("words") << words.join(u' ');
     QTest::newRow("a comment") << QStringLiteral("{comment:%1}").arg(words.join(u' '));
     QTest::newRow("Japanese") << QString(3000, QChar(0x6B4C));
+    // Words with chords over them; the chords are read in among the words.
+    QStringList sung;
+    for (int i = 0; i < 1000; ++i)
+        sung << QStringLiteral("w%1 [G]la").arg(i);
+    QTest::newRow("a lyric line") << QStringLiteral("{chords: inline}\n") + sung.join(u' ');
 }
 
 void TestSheetPdf::tallRowBrokenAtLines() {
@@ -537,6 +542,20 @@ void TestSheetPdf::tallRowBrokenAtLines() {
         QVERIFY(!partsOf(sheet).overlapsFooter);
     QString shown = line;
     shown.remove(QStringLiteral("{comment:")).remove(u'}');
+    if (line.startsWith(QStringLiteral("{chords: inline}"))) {
+        // The words in order, and a chord over each "la".
+        const QString all = text(pdf);
+        QStringList read;
+        for (auto it = QRegularExpression(QStringLiteral("\\bw\\d+")).globalMatch(all);
+             it.hasNext();)
+            read << it.next().captured(0);
+        QStringList expected;
+        for (int i = 0; i < 1000; ++i)
+            expected << QStringLiteral("w%1").arg(i);
+        QCOMPARE(read, expected);
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("\\bG\\b"))), 1000);
+        return;
+    }
     // Each sheet's own text, its footer left out.
     QString read;
     for (int n = 1; n <= sheets.size(); ++n) {
