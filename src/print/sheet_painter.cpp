@@ -457,36 +457,29 @@ int nearlyEmptySpills(const QList<Sheet>& sheets) {
 // The song at the largest type step that spills onto no nearly empty sheet; failing that, the
 // step with the fewest sheets. Fitted, also over two columns, the fewest sheets.
 QList<Sheet> laySong(const SheetDocument& document, int index, const Frame& frame) {
-    QList<Sheet> best;
-    int bestSpills = 0;
+    struct Candidate {
+        QList<Sheet> sheets;
+        int spills = 0;
+    };
+    QList<Candidate> candidates;
     const QList<int> columnChoices = document.fitEachSong ? QList<int>{1, 2} : QList<int>{1};
     for (const qreal scale : typeSteps) {
         for (const int columns : columnChoices) {
-            QList<Sheet> sheets = flowSong(document, index, frame, scale, columns);
-            const int spills = nearlyEmptySpills(sheets);
-            if (best.isEmpty()) {
-                best = std::move(sheets);
-                bestSpills = spills;
-            } else if (document.fitEachSong
-                           ? sheets.size() < best.size() ||
-                                 (sheets.size() == best.size() && spills < bestSpills)
-                           : spills == 0 && bestSpills > 0) {
-                best = std::move(sheets);
-                bestSpills = spills;
-            }
-            if (best.size() == 1 || (!document.fitEachSong && bestSpills == 0))
-                return best;
+            Candidate candidate;
+            candidate.sheets = flowSong(document, index, frame, scale, columns);
+            candidate.spills = nearlyEmptySpills(candidate.sheets);
+            if (candidate.sheets.size() == 1 || (!document.fitEachSong && candidate.spills == 0))
+                return candidate.sheets;
+            candidates.append(std::move(candidate));
         }
     }
-    if (!document.fitEachSong && bestSpills > 0) {
-        // No step avoids the spill: the fewest sheets, at the largest type that gives them.
-        for (const qreal scale : typeSteps) {
-            QList<Sheet> sheets = flowSong(document, index, frame, scale, 1);
-            if (sheets.size() < best.size())
-                best = std::move(sheets);
-        }
-    }
-    return best;
+    // Fitted, or when no step avoids the spill: the fewest sheets, then the fewest spills, at
+    // the largest type that gives them.
+    const auto better = [](const Candidate& a, const Candidate& b) {
+        return a.sheets.size() != b.sheets.size() ? a.sheets.size() < b.sheets.size()
+                                                  : a.spills < b.spills;
+    };
+    return std::min_element(candidates.begin(), candidates.end(), better)->sheets;
 }
 
 struct Layout {
