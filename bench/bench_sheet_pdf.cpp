@@ -111,6 +111,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const double megabytes = QFileInfo(path).size() / (1024.0 * 1024.0);
+    const QByteArray bytes = SheetPainter::renderPdf(set, QPageSize(QPageSize::A4));
+    std::printf("%-44s %8lld\n", "sheets of the set", qlonglong(bytes.count("/Type /Page\n")));
     std::printf("%-44s best %8.1f ms  median %8.1f ms  (target < 1200 ms) %s\n",
                 "100-song set of 3-page songs to PDF", figures.best, figures.median,
                 figures.median < 1200 ? "ok" : "MISSED");
