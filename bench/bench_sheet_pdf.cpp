@@ -1,5 +1,7 @@
-// Times a whole set on paper: a 100-song set of three-page songs written as PDF, cover sheet
-// included (target under 2 s, file under 5 MB). Build with CMAKE_BUILD_TYPE=Release.
+// Times paper: a 100-song set of three-page songs written as PDF, cover sheet included (target
+// 1.2 s, file under 5 MB), and a 300-song songbook with contents, index, bookmarks and links
+// (target 3 s, peak memory 150 MB). Build with CMAKE_BUILD_TYPE=Release. `--songbook` runs
+// only the book, so that the peak memory is the book's alone.
 
 #include "app/ui_helpers.h"
 #include "bench_support.h"
@@ -11,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -18,7 +23,7 @@ constexpr int runs = 5;
 
 // Three markup pages a song of chords, Japanese and English lyrics and comments, each song in
 // another key, as a real set of covers would be.
-SheetDocument makeSet() {
+SheetDocument makeSet(int count = 100) {
     const QStringList page{
         QStringLiteral("{comment:Verse}"),
         QStringLiteral("[C|G/B][Am7][Em/G|F#m7-5/C#][F]"),
@@ -39,11 +44,50 @@ SheetDocument makeSet() {
     set.setName = QStringLiteral("年末ライブ 2026");
     set.date = QDate(2026, 12, 31);
     set.cover = true;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < count; ++i) {
         set.songs.append({QStringLiteral("曲 %1 夜明けの歌").arg(i + 1),
                           QStringLiteral("Artist %1").arg(i % 7), i % 15 - 7, song});
     }
     return set;
+}
+
+// Peak resident memory of this process so far.
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// The book of 300 songs in their own keys, each its own lyrics and name for a real index.
+SheetDocument makeSongbook() {
+    SheetDocument book = makeSet(300);
+    for (qsizetype i = 0; i < book.songs.size(); ++i) {
+        book.songs[i].keyShift = 0;
+        book.songs[i].name = QStringLiteral("Song %1 %2").arg((i * 7919) % 300).arg(i);
+        book.songs[i].source.replace(QStringLiteral("Walking"),
+                                     QStringLiteral("Walking %1").arg(i));
+    }
+    return book.asSongbook();
+}
+
+int runBook() {
+    const SheetDocument book = makeSongbook();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.pdf"));
+    QString failure;
+    const Figures figures =
+        measure(3, [&] { failure = SheetPainter::writePdf(book, path, QPageSize(QPageSize::A4)); });
+    if (!failure.isEmpty()) {
+        std::printf("%s\n", failure.toUtf8().constData());
+        return 1;
+    }
+    const double peak = peakMegabytes();
+    std::printf("%-44s best %8.1f ms  median %8.1f ms  (target < 3000 ms) %s\n",
+                "300-song songbook to PDF", figures.best, figures.median,
+                figures.median < 3000 ? "ok" : "MISSED");
+    std::printf("%-44s %8.1f MB  (target < 150 MB) %s\n", "peak resident memory", peak,
+                peak < 150 ? "ok" : "MISSED");
+    return 0;
 }
 
 } // namespace
@@ -53,6 +97,8 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     UiSetup::installFonts();
+    if (argc > 1 && std::strcmp(argv[1], "--songbook") == 0)
+        return runBook();
 
     const SheetDocument set = makeSet();
     QTemporaryDir dir;
@@ -65,9 +111,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const double megabytes = QFileInfo(path).size() / (1024.0 * 1024.0);
-    std::printf("%-44s best %8.1f ms  median %8.1f ms  (target < 2000 ms) %s\n",
+    const QByteArray bytes = SheetPainter::renderPdf(set, QPageSize(QPageSize::A4));
+    std::printf("%-44s %8lld\n", "sheets of the set", qlonglong(bytes.count("/Type /Page\n")));
+    std::printf("%-44s best %8.1f ms  median %8.1f ms  (target < 1200 ms) %s\n",
                 "100-song set of 3-page songs to PDF", figures.best, figures.median,
-                figures.median < 2000 ? "ok" : "MISSED");
+                figures.median < 1200 ? "ok" : "MISSED");
     std::printf("%-44s %8.2f MB  (target < 5 MB) %s\n", "PDF file size", megabytes,
                 megabytes < 5 ? "ok" : "MISSED");
     return 0;

@@ -23,9 +23,11 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -165,15 +167,16 @@ QCoro::Task<int> exportChordPro(SongService& songs, QString folder) {
     co_return 0;
 }
 
-// The records called `name`: one is the one meant; none or several are explained, naming what
-// there is to choose from.
-template <typename Record, typename Describe>
+// The records called `name`: one is the one meant; none or several are explained, each listed
+// with what tells it apart and the id that chooses it.
+template <typename Record, typename NameOf, typename Describe>
 std::optional<Record> pickByName(const QList<Record>& records, const QString& name,
-                                 const QString& what, Describe describe, QString& problem) {
+                                 const QString& what, NameOf nameOf, Describe describe,
+                                 QString& problem) {
     QList<Record> exact;
     QList<Record> near;
     for (const Record& record : records) {
-        const QString recordName = describe(record, false);
+        const QString recordName = nameOf(record);
         if (recordName == name)
             exact.append(record);
         else if (recordName.contains(name, Qt::CaseInsensitive))
@@ -184,7 +187,7 @@ std::optional<Record> pickByName(const QList<Record>& records, const QString& na
     const auto list = [&](const QList<Record>& found) {
         QStringList names;
         for (const Record& record : found)
-            names.append(describe(record, true));
+            names.append(describe(record));
         return names.join(QStringLiteral("\n  "));
     };
     if (exact.isEmpty()) {
@@ -192,8 +195,7 @@ std::optional<Record> pickByName(const QList<Record>& records, const QString& na
         if (!near.isEmpty())
             problem += QStringLiteral("\n名前にそれを含む%1:\n  %2").arg(what, list(near));
     } else {
-        problem = QStringLiteral(
-                      "「%1」という%2が %3 つあります。どれか一つだけの名前にしてください:\n  %4")
+        problem = QStringLiteral("「%1」という%2が %3 つあります。id で一つを選んでください:\n  %4")
                       .arg(name, what)
                       .arg(exact.size())
                       .arg(list(exact));
@@ -201,41 +203,118 @@ std::optional<Record> pickByName(const QList<Record>& records, const QString& na
     return std::nullopt;
 }
 
-// A song, or a whole playlist in its keys, written to `out` as PDF.
-QCoro::Task<int> writeSheets(AppServices& services, QString out, QString playlistName,
-                             QString songName) {
+// What is to go on paper: one of the four, or nothing with --songbook for every song.
+struct Selection {
+    QString playlistName;
+    QString playlistId;
+    QString songName;
+    QString songId;
+};
+
+struct PaperChoice {
+    PaperType type = PaperType::Normal;
+    bool fitEachSong = false;
+    bool songbook = false;
+    bool rightHandStarts = false;
+};
+
+QString describeSong(const Song& song) {
+    const QString name = song.artistName.isEmpty()
+                             ? song.songName
+                             : QStringLiteral("%1（%2）").arg(song.songName, song.artistName);
+    return QStringLiteral("%1  --song-id %2").arg(name, song.songId);
+}
+
+// A set as it is told apart from others of its name: its song count and first song.
+QString describePlaylist(const Playlist& playlist, const SongList& songs) {
+    const QString contents =
+        songs.isEmpty()
+            ? QStringLiteral("0 曲")
+            : QStringLiteral("%1 曲、1 曲目「%2」").arg(songs.size()).arg(songs.first().songName);
+    return QStringLiteral("%1（%2）  --playlist-id %3")
+        .arg(playlist.name, contents, playlist.playlistId);
+}
+
+QCoro::Task<std::optional<Playlist>> choosePlaylist(AppServices& services, Selection selection) {
+    auto pending = services.playlistService().getPlayList();
+    const PlaylistList playlists = co_await pending;
+    if (!selection.playlistId.isNull()) {
+        for (const Playlist& playlist : playlists) {
+            if (playlist.playlistId == selection.playlistId)
+                co_return playlist;
+        }
+        printError(
+            QStringLiteral("id「%1」のプレイリストはありません。").arg(selection.playlistId));
+        co_return std::nullopt;
+    }
+    // What tells sets apart is read only for those listed.
+    QHash<QString, SongList> songsOf;
+    for (const Playlist& playlist : playlists) {
+        if (playlist.name.contains(selection.playlistName, Qt::CaseInsensitive)) {
+            auto pendingSongs = services.songService().getSongsByPlaylistId(playlist.playlistId);
+            const SongList members = co_await pendingSongs;
+            songsOf.insert(playlist.playlistId, members);
+        }
+    }
     QString problem;
+    const auto playlist = pickByName(
+        playlists, selection.playlistName, QStringLiteral("プレイリスト"),
+        [](const Playlist& p) { return p.name; },
+        [&](const Playlist& p) { return describePlaylist(p, songsOf.value(p.playlistId)); },
+        problem);
+    if (!playlist)
+        printError(problem);
+    co_return playlist;
+}
+
+QCoro::Task<std::optional<Song>> chooseSong(AppServices& services, Selection selection) {
+    auto pending = services.songService().getSongs();
+    const SongList songs = co_await pending;
+    if (!selection.songId.isNull()) {
+        for (const Song& song : songs) {
+            if (song.songId == selection.songId)
+                co_return song;
+        }
+        printError(QStringLiteral("id「%1」の曲はありません。").arg(selection.songId));
+        co_return std::nullopt;
+    }
+    QString problem;
+    const auto song = pickByName(
+        songs, selection.songName, QStringLiteral("曲"), [](const Song& s) { return s.songName; },
+        describeSong, problem);
+    if (!song)
+        printError(problem);
+    co_return song;
+}
+
+// A song, a whole playlist in its keys, or a book of either or of every song, written to `out`
+// as PDF.
+QCoro::Task<int> writeSheets(AppServices& services, QString out, Selection selection,
+                             PaperChoice choice) {
     SheetDocument document;
-    if (!songName.isNull()) {
-        auto pending = services.songService().getSongs();
-        const SongList songs = co_await pending;
-        const auto song = pickByName(
-            songs, songName, QStringLiteral("曲"),
-            [](const Song& s, bool detailed) {
-                return detailed && !s.artistName.isEmpty()
-                           ? QStringLiteral("%1（%2）").arg(s.songName, s.artistName)
-                           : s.songName;
-            },
-            problem);
-        if (!song) {
-            printError(problem);
+    if (!selection.songName.isNull() || !selection.songId.isNull()) {
+        auto pending = chooseSong(services, selection);
+        const std::optional<Song> song = co_await pending;
+        if (!song)
             co_return 1;
-        }
         document = SheetDocument::forSong(*song);
-    } else {
-        auto pending = services.playlistService().getPlayList();
-        const PlaylistList playlists = co_await pending;
-        const auto playlist = pickByName(
-            playlists, playlistName, QStringLiteral("プレイリスト"),
-            [](const Playlist& p, bool) { return p.name; }, problem);
-        if (!playlist) {
-            printError(problem);
+    } else if (!selection.playlistName.isNull() || !selection.playlistId.isNull()) {
+        auto pending = choosePlaylist(services, selection);
+        const std::optional<Playlist> playlist = co_await pending;
+        if (!playlist)
             co_return 1;
-        }
         auto pendingDocument = SheetDocuments::forPlaylist(services.songService(),
                                                            services.playlistService(), *playlist);
         document = co_await pendingDocument;
+    } else {
+        auto pendingDocument = SheetDocuments::songbook(services.songService());
+        document = co_await pendingDocument;
     }
+    if (choice.songbook)
+        document = document.asSongbook();
+    document.type = choice.type;
+    document.fitEachSong = choice.fitEachSong;
+    document.rightHandStarts = choice.rightHandStarts;
     // On paper as in the window.
     document.spelling = ChordSpelling(appSettings().chordSpelling());
     const QString failure = SheetPainter::writePdf(document, out, SheetPainter::defaultPageSize());
@@ -248,16 +327,11 @@ QCoro::Task<int> writeSheets(AppServices& services, QString out, QString playlis
 
 // A whole playlist in its keys, written to `out` as one ChordPro file.
 QCoro::Task<int> writeChordProSet(AppServices& services, QString out, QString playlistName) {
-    QString problem;
-    auto pending = services.playlistService().getPlayList();
-    const PlaylistList playlists = co_await pending;
-    const auto playlist = pickByName(
-        playlists, playlistName, QStringLiteral("プレイリスト"),
-        [](const Playlist& p, bool) { return p.name; }, problem);
-    if (!playlist) {
-        printError(problem);
+    auto pending =
+        choosePlaylist(services, Selection{playlistName, QString(), QString(), QString()});
+    const std::optional<Playlist> playlist = co_await pending;
+    if (!playlist)
         co_return 1;
-    }
     SongFileTransfer transfer(services.songService());
     auto pendingText = transfer.chordProSet(services.playlistService(), playlist->playlistId,
                                             ChordSpelling(appSettings().chordSpelling()));
@@ -290,7 +364,11 @@ QString helpText() {
         "Usage: verlume [--export <file> | --import <file> [<file>...] |\n"
         "                --export-chordpro <folder> |\n"
         "                --export-chordpro <file> --playlist <name> |\n"
-        "                --pdf <file> (--playlist <name> | --song <name>)]\n"
+        "                --pdf <file> (--playlist <name> | --playlist-id <id> |\n"
+        "                              --song <name> | --song-id <id>) [--songbook]\n"
+        "                              [--type small|normal|large] [--fit]\n"
+        "                              [--right-hand] |\n"
+        "                --pdf <file> --songbook]\n"
         "\n"
         "Verlume keeps guitar chord sheets.\n"
         "Without options, it opens its window, which needs a display.\n"
@@ -323,7 +401,18 @@ QString helpText() {
         "                   Writes the song called <name> to <file> as PDF.\n"
         "                   The paper is the default printer's, else A4 (Letter where\n"
         "                   the locale measures in inches). A name that matches no\n"
-        "                   playlist or song, or several, exits with 1 and lists them.\n"
+        "                   playlist or song, or several, exits with 1 and lists them\n"
+        "                   with what tells them apart and their ids.\n"
+        "  --playlist-id <id>, --song-id <id>\n"
+        "                   Choose the playlist or song by the id that list gives.\n"
+        "  --songbook       A book instead: a title sheet, contents, every song on a\n"
+        "                   new sheet, an index by title and by artist, bookmarks and\n"
+        "                   links. Without --playlist, of every song.\n"
+        "  --right-hand     In a book, every song starts on an odd sheet (two-sided).\n"
+        "  --type small|normal|large\n"
+        "                   The size of the type: 10, 12 (the default) or 14 points.\n"
+        "  --fit            Every song on as few sheets as it goes on, over one or two\n"
+        "                   columns, its type down to 80 % where that saves a sheet.\n"
         "  -h, --help       Shows this help.\n"
         "  -v, --version    Shows the version.\n"
         "\n"
@@ -425,8 +514,17 @@ int CommandLine::run(int argc, char** argv) {
     const QCommandLineOption playlistOption(QStringLiteral("playlist"), QString(),
                                             QStringLiteral("name"));
     const QCommandLineOption songOption(QStringLiteral("song"), QString(), QStringLiteral("name"));
+    const QCommandLineOption playlistIdOption(QStringLiteral("playlist-id"), QString(),
+                                              QStringLiteral("id"));
+    const QCommandLineOption songIdOption(QStringLiteral("song-id"), QString(),
+                                          QStringLiteral("id"));
+    const QCommandLineOption songbookOption(QStringLiteral("songbook"));
+    const QCommandLineOption rightHandOption(QStringLiteral("right-hand"));
+    const QCommandLineOption typeOption(QStringLiteral("type"), QString(), QStringLiteral("size"));
+    const QCommandLineOption fitOption(QStringLiteral("fit"));
     parser.addOptions({helpOption, versionOption, exportOption, importOption, exportChordProOption,
-                       pdfOption, playlistOption, songOption});
+                       pdfOption, playlistOption, songOption, playlistIdOption, songIdOption,
+                       songbookOption, rightHandOption, typeOption, fitOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText() + QStringLiteral("\n(see verlume --help)"));
         return 1;
@@ -466,14 +564,36 @@ int CommandLine::run(int argc, char** argv) {
         return status;
     }
 
-    if (parser.isSet(pdfOption) || parser.isSet(playlistOption) || parser.isSet(songOption)) {
+    const QList<QCommandLineOption> choosing = {playlistOption, playlistIdOption, songOption,
+                                                songIdOption};
+    const QList<QCommandLineOption> paperOptions = {songbookOption, rightHandOption, typeOption,
+                                                    fitOption};
+    const auto anySet = [&](const QList<QCommandLineOption>& options) {
+        return std::any_of(options.begin(), options.end(),
+                           [&](const QCommandLineOption& o) { return parser.isSet(o); });
+    };
+    if (parser.isSet(pdfOption) || anySet(choosing) || anySet(paperOptions)) {
+        const qsizetype chosen = std::count_if(choosing.begin(), choosing.end(),
+                                               [&](const auto& o) { return parser.isSet(o); });
+        const bool bySong = parser.isSet(songOption) || parser.isSet(songIdOption);
+        static const QStringList types = {QStringLiteral("small"), QStringLiteral("normal"),
+                                          QStringLiteral("large")};
         QString problem;
         if (!parser.isSet(pdfOption))
-            problem = QStringLiteral("--playlist and --song go with --pdf <file>");
-        else if (parser.isSet(playlistOption) == parser.isSet(songOption))
-            problem = QStringLiteral("give --pdf either --playlist <name> or --song <name>");
-        else if (parser.values(pdfOption).size() > 1 || parser.values(playlistOption).size() > 1 ||
-                 parser.values(songOption).size() > 1)
+            problem = QStringLiteral("--playlist, --song, --songbook and the paper options go "
+                                     "with --pdf <file>");
+        else if (chosen > 1 || (chosen == 0 && !parser.isSet(songbookOption)))
+            problem = QStringLiteral("give --pdf one of --playlist <name>, --playlist-id <id>, "
+                                     "--song <name>, --song-id <id>, or --songbook");
+        else if (bySong && parser.isSet(songbookOption))
+            problem = QStringLiteral("--songbook goes with a playlist or with every song");
+        else if (parser.isSet(rightHandOption) && !parser.isSet(songbookOption))
+            problem = QStringLiteral("--right-hand goes with --songbook");
+        else if (parser.isSet(typeOption) && !types.contains(parser.value(typeOption)))
+            problem = QStringLiteral("--type is small, normal or large");
+        else if (std::any_of(choosing.begin(), choosing.end(),
+                             [&](const auto& o) { return parser.values(o).size() > 1; }) ||
+                 parser.values(pdfOption).size() > 1 || parser.values(typeOption).size() > 1)
             problem = QStringLiteral("give one file and one name only");
         else if (parser.isSet(exportOption) || parser.isSet(importOption) ||
                  parser.isSet(exportChordProOption) || !parser.positionalArguments().isEmpty())
@@ -481,14 +601,22 @@ int CommandLine::run(int argc, char** argv) {
         if (const std::optional<int> status = cannotRun(problem))
             return *status;
         const QString out = parser.value(pdfOption);
-        const QString playlistName =
-            parser.isSet(playlistOption) ? parser.value(playlistOption) : QString();
-        const QString songName = parser.isSet(songOption) ? parser.value(songOption) : QString();
+        const auto valueOf = [&](const QCommandLineOption& option) {
+            return parser.isSet(option) ? parser.value(option) : QString();
+        };
+        const Selection selection{valueOf(playlistOption), valueOf(playlistIdOption),
+                                  valueOf(songOption), valueOf(songIdOption)};
+        PaperChoice choice;
+        if (parser.isSet(typeOption))
+            choice.type = PaperType(types.indexOf(parser.value(typeOption)));
+        choice.fitEachSong = parser.isSet(fitOption);
+        choice.songbook = parser.isSet(songbookOption);
+        choice.rightHandStarts = parser.isSet(rightHandOption);
         AppServices services({.reporter = &errorReporter()});
         QMetaObject::invokeMethod(
             &app,
-            [&services, out, playlistName, songName] {
-                runAndQuit(services, writeSheets(services, out, playlistName, songName));
+            [&services, out, selection, choice] {
+                runAndQuit(services, writeSheets(services, out, selection, choice));
             },
             Qt::QueuedConnection);
         QuitOnSignal::install();

@@ -17,6 +17,25 @@ SheetDocument SheetDocument::forSong(const Song& song, int keyShift, const QStri
     return document;
 }
 
+SheetDocument SheetDocument::asSongbook() const {
+    SheetDocument book = *this;
+    book.songbook = true;
+    book.cover = false;
+    if (book.setName.isEmpty())
+        book.setName = QStringLiteral("ソングブック");
+    return book;
+}
+
+QCoro::Task<SheetDocument> SheetDocuments::songbook(SongService& songs) {
+    auto pending = songs.getSongs();
+    const SongList all = co_await pending;
+    SheetDocument document;
+    document.date = QDate::currentDate();
+    for (const Song& song : all)
+        document.songs.append({song.songName, song.artistName, 0, song.source});
+    co_return document.asSongbook();
+}
+
 QCoro::Task<SheetDocument>
 SheetDocuments::forPlaylist(SongService& songs, PlaylistService& playlists, Playlist playlist) {
     auto pendingSongs = songs.getSongsByPlaylistId(playlist.playlistId);

@@ -20,6 +20,10 @@ struct SheetSong {
     QString source;
 };
 
+// The size of the sheets' type, fixed in points whatever the paper: read at arm's length from a
+// music stand, on A4 and Letter alike.
+enum class PaperType { Small = 0, Normal = 1, Large = 2 };
+
 struct SheetDocument {
     // The set's name; a song printed from a set keeps it for the footers.
     QString setName;
@@ -29,12 +33,25 @@ struct SheetDocument {
     QList<SheetSong> songs;
     // How transposed chords are spelled, as on the screen.
     ChordSpelling spelling = ChordSpelling::Sharps;
+    PaperType type = PaperType::Normal;
+    // Each song on as few sheets as its type allows, its pages over one or two columns.
+    bool fitEachSong = false;
+    // A book: title sheet, contents, every song on a new sheet, an index by title and by artist.
+    bool songbook = false;
+    // In a book, every song starts on an odd (right-hand) sheet, for printing on both sides.
+    bool rightHandStarts = false;
+
+    // The same songs as a book, titled after the set; without a set, "ソングブック".
+    SheetDocument asSongbook() const;
 
     static SheetDocument forSong(const Song& song, int keyShift = 0,
                                  const QString& setName = QString());
 };
 
 namespace SheetDocuments {
+// Every song of the collection in the order of the song list, as a book.
+QCoro::Task<SheetDocument> songbook(SongService& songs);
+
 // The whole set in its order, each song in the key shift the set keeps for it.
 QCoro::Task<SheetDocument> forPlaylist(SongService& songs, PlaylistService& playlists,
                                        Playlist playlist);

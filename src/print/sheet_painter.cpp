@@ -1,11 +1,14 @@
 #include "print/sheet_painter.h"
 
+#include "print/pdf_finish.h"
 #include "util/chord_source_util.h"
 #include "views/view_playlist_song.h"
+#include "widgets/chord_cell_fit.h"
 #include "widgets/page_geometry.h"
 #include "widgets/text_lines.h"
 
 #include <QBuffer>
+#include <QCollator>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -14,10 +17,13 @@
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 namespace {
 
@@ -28,20 +34,45 @@ const QColor lineColour(224, 224, 224);
 const QColor textColour(Qt::black);
 const QColor footerColour(97, 97, 97);
 
+// A song's type may shrink by these steps before it spills onto a nearly empty sheet; never
+// below 80 %, where it is still read from the stand.
+constexpr qreal typeSteps[] = {1.0, 0.9, 0.8};
+// A sheet a song spills onto is worth its paper once it is a third full.
+constexpr qreal leastFill = 1.0 / 3;
+
 struct PlacedRow {
     ChordSheetRow row;
     PageGeometry::Row geometry;
+    qreal x = 0;
     qreal y = 0;
+    qreal width = 0;
 };
 
+// One line of a contents or index sheet.
+struct ListLine {
+    QString text;
+    QString detail;
+    // The song it leads to; -1 for a heading.
+    int song = -1;
+    int indent = 0;
+};
+
+enum class SheetKind { Cover, Title, Contents, Index, Blank, Song };
+
 struct Sheet {
-    // -1 for a cover sheet.
+    SheetKind kind = SheetKind::Song;
     int song = -1;
     bool header = false;
     QList<PlacedRow> rows;
     // Cover sheets: the songs listed on this one.
     int firstListed = 0;
     int listedCount = 0;
+    // Contents and index sheets.
+    QList<ListLine> lines;
+    // Song sheets: how much of the sheet's rows area is taken, 0 to 1, and whether it goes on
+    // with a markup page that started on an earlier sheet.
+    qreal fill = 0;
+    bool spill = false;
 };
 
 // Sizes and places shared by the layout and the painting.
@@ -54,17 +85,19 @@ struct Frame {
     QFont footerFont;
     QFont coverTitleFont;
     QFont listFont;
+    QFont headingFont;
     qreal headerHeight = 0;
     qreal footerHeight = 0;
     qreal listLineHeight = 0;
     qreal coverListTop = 0;
+    qreal columnGap = 0;
 
     qreal contentBottom() const { return height - footerHeight; }
 
-    Frame(qreal w, qreal h)
+    Frame(qreal w, qreal h, qreal points)
         : width(w)
         , height(h)
-        , base(PageGeometry::baseFontSize(w)) {
+        , base(points) {
         titleFont = PageGeometry::textFont(1.4 * base, paper);
         titleFont.setBold(true);
         artistFont = PageGeometry::textFont(0.8 * base, paper);
@@ -72,11 +105,14 @@ struct Frame {
         coverTitleFont = PageGeometry::textFont(2 * base, paper);
         coverTitleFont.setBold(true);
         listFont = PageGeometry::textFont(base, paper);
+        headingFont = PageGeometry::textFont(1.2 * base, paper);
+        headingFont.setBold(true);
         headerHeight = lineHeight(titleFont) + lineHeight(artistFont) + 0.6 * base;
         footerHeight = lineHeight(footerFont) + 0.6 * base;
         listLineHeight = std::ceil(1.5 * QFontMetricsF(listFont).height());
         coverListTop =
             lineHeight(coverTitleFont) + lineHeight(artistFont) + 1.2 * base + listLineHeight;
+        columnGap = 1.5 * base;
     }
 
     static qreal lineHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()); }
@@ -86,21 +122,450 @@ bool isEmptyText(const ChordSheetRow& row) {
     return row.isEmptyLine();
 }
 
+// Rows that introduce the next one and are never left at a sheet's foot without it.
+bool keepsWithNext(const ChordSheetRow& row) {
+    switch (row.kind) {
+    case ChordSheetRow::Kind::Comment:
+    case ChordSheetRow::Kind::ChordTable:
+    case ChordSheetRow::Kind::SongInfo:
+        return true;
+    case ChordSheetRow::Kind::TextTable:
+    case ChordSheetRow::Kind::LyricLine:
+    case ChordSheetRow::Kind::TabBlock:
+        break;
+    }
+    return false;
+}
+
+// Chord names at the row's size wherever they fit: all side by side, else two to a line, else
+// one to a line. Only a name wider than the cell by itself is set smaller.
+PageGeometry::ChordCell paperChordCell(const QStringList& slotTexts, qreal fontSize, qreal width) {
+    const PageGeometry::ChordCell sideBySide = PageGeometry::chordCell(slotTexts, fontSize, width);
+    const int size = ChordCellFitter::rowPixelSize(fontSize);
+    if (!sideBySide.stacked && sideBySide.pixelSize == size)
+        return sideBySide;
+
+    struct Name {
+        QString text;
+        qreal width;
+    };
+    QList<Name> names;
+    for (const QString& text : slotTexts) {
+        if (!text.isEmpty())
+            names.append({text, 0});
+    }
+    const auto measureAt = [&](int pixels) {
+        qreal widest = 0;
+        for (Name& name : names) {
+            name.width = ChordCellFitter::textWidth(name.text, pixels);
+            widest = std::max(widest, name.width);
+        }
+        return widest;
+    };
+    int pixels = size;
+    while (pixels > 1 && measureAt(pixels) > width)
+        --pixels;
+    const qreal gap = ChordCellFitter::minimumGapEm * pixels;
+    bool pairs = pixels == size && names.size() > 2;
+    for (qsizetype i = 0; pairs && i + 1 < names.size(); i += 2)
+        pairs = names[i].width + gap + names[i + 1].width <= width;
+
+    PageGeometry::ChordCell cell;
+    cell.pixelSize = pixels;
+    cell.stacked = true;
+    const qreal lineHeight = std::ceil(QFontMetricsF(PageGeometry::chordFont(pixels)).height());
+    qreal y = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool second = pairs && i % 2 == 1;
+        if (i > 0 && !second)
+            y += lineHeight + gap;
+        const qreal x = second ? width - names[i].width : 0;
+        cell.places.append({names[i].text, QRectF(x, y, names[i].width, lineHeight)});
+    }
+    cell.namesHeight = names.isEmpty() ? 0 : y + lineHeight;
+    return cell;
+}
+
+PageGeometry::Row measure(const ChordSheetRow& row, qreal width) {
+    PageGeometry::Row geometry = PageGeometry::row(row, width, paper);
+    if (row.kind != ChordSheetRow::Kind::ChordTable)
+        return geometry;
+    const qreal lw = PageGeometry::lineWidth;
+    const qreal pad = PageGeometry::cellPadding;
+    qreal tallest = 0;
+    for (qsizetype i = 0; i < geometry.cells.size(); ++i) {
+        PageGeometry::Cell& cell = geometry.cells[i];
+        if (!cell.blank) {
+            cell.chords = paperChordCell(row.cells[i].slotTexts, row.cells[i].fontSize,
+                                         cell.box.width() - 2 * pad);
+            cell.box.setHeight(cell.chords.namesHeight + 2 * pad);
+        }
+        tallest = std::max(tallest, cell.box.height());
+    }
+    for (PageGeometry::Cell& cell : geometry.cells)
+        cell.box.moveTop(lw + (tallest - cell.box.height()) / 2);
+    geometry.height = tallest + 2 * lw;
+    return geometry;
+}
+
+// Where a row may be broken: after each wrapped line of a comment or a text table, after each
+// line of any other row with line feeds in its text. Chord tables and information rows are
+// never broken.
+QList<qsizetype> breakPoints(const ChordSheetRow& row, const PageGeometry::Row& geometry) {
+    QList<qsizetype> points;
+    switch (row.kind) {
+    case ChordSheetRow::Kind::Comment:
+    case ChordSheetRow::Kind::TextTable: {
+        QTextLayout layout(row.text, PageGeometry::textFont(row.fontSize, paper));
+        TextLines::wrap(layout, geometry.textBox.width());
+        for (int i = 1; i < layout.lineCount(); ++i)
+            points.append(layout.lineAt(i).textStart());
+        break;
+    }
+    case ChordSheetRow::Kind::TabBlock:
+        for (qsizetype i = row.text.indexOf(u'\n'); i >= 0; i = row.text.indexOf(u'\n', i + 1))
+            points.append(i + 1);
+        break;
+    case ChordSheetRow::Kind::LyricLine: {
+        // Wherever the line may wrap; in a run without such places, between any characters.
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, row.text);
+        for (qsizetype at = lines.toNextBoundary(); at > 0 && at < row.text.size();
+             at = lines.toNextBoundary())
+            points.append(at);
+        if (points.isEmpty()) {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, row.text);
+            for (qsizetype at = characters.toNextBoundary(); at > 0 && at < row.text.size();
+                 at = characters.toNextBoundary())
+                points.append(at);
+        }
+        break;
+    }
+    case ChordSheetRow::Kind::ChordTable:
+    case ChordSheetRow::Kind::SongInfo:
+        break;
+    }
+    return points;
+}
+
+ChordSheetRow textPart(const ChordSheetRow& row, qsizetype from, qsizetype to) {
+    ChordSheetRow part = row;
+    QString text = row.text.mid(from, to - from);
+    if (row.kind == ChordSheetRow::Kind::LyricLine) {
+        // Each chord goes with the character it stands over; those after the words, with the end.
+        part.chords.clear();
+        const bool last = to >= row.text.size();
+        for (ChordSheetChord chord : row.chords) {
+            if (chord.position >= from && (chord.position < to || last)) {
+                chord.position -= from;
+                part.chords.append(chord);
+            }
+        }
+    }
+    // The line feed that ended the part's last line belongs to the break.
+    if (row.kind == ChordSheetRow::Kind::TabBlock && text.endsWith(u'\n'))
+        text.chop(1);
+    part.text = text;
+    return part;
+}
+
+// One song's sheets, its rows flowing down one column after another.
+class SongFlow {
+public:
+    SongFlow(const Frame& frame, int song, int columns)
+        : m_frame(frame)
+        , m_song(song)
+        , m_columns(columns)
+        , m_columnWidth((frame.width - (columns - 1) * frame.columnGap) / columns) {
+        startSheet(true);
+    }
+
+    qreal columnWidth() const { return m_columnWidth; }
+
+    // A markup page starts a sheet, or in columns a column.
+    void startPage(bool first) {
+        if (!first) {
+            if (m_columns > 1) {
+                nextColumn();
+            } else {
+                closeColumn();
+                startSheet(false);
+            }
+        }
+        if (m_column == 0 && m_sheets.last().rows.isEmpty())
+            m_sheets.last().spill = false;
+        m_pageStart = true;
+    }
+
+    void place(QList<ChordSheetRow> rows) {
+        QList<PageGeometry::Row> geometries;
+        geometries.reserve(rows.size());
+        for (const ChordSheetRow& row : rows)
+            geometries.append(measure(row, m_columnWidth));
+        qsizetype i = 0;
+        while (i < rows.size()) {
+            // A blank line is no way to start a continued column.
+            if (m_columnEmpty && !m_pageStart && isEmptyText(rows[i])) {
+                ++i;
+                continue;
+            }
+            qsizetype last = i;
+            qreal blockHeight = geometries[i].height;
+            while (last + 1 < rows.size() && keepsWithNext(rows[last])) {
+                ++last;
+                blockHeight += geometries[last].height;
+            }
+            if (blockHeight <= room()) {
+                for (qsizetype r = i; r <= last; ++r)
+                    append(rows[r], geometries[r]);
+                i = last + 1;
+                continue;
+            }
+            // Blank lines at a page's end are not worth a column of their own.
+            if (std::all_of(rows.begin() + i, rows.end(), isEmptyText))
+                return;
+            if (!m_columnEmpty && blockHeight <= freshRoom()) {
+                nextColumn();
+                continue;
+            }
+            // Too tall for any column: row by row, a row too tall for one broken at a line.
+            if (geometries[i].height <= room()) {
+                append(rows[i], geometries[i]);
+                ++i;
+                continue;
+            }
+            if (!m_columnEmpty && geometries[i].height <= freshRoom()) {
+                nextColumn();
+                continue;
+            }
+            const std::optional<qsizetype> cut = fittingBreak(rows[i], geometries[i], room());
+            if (!cut) {
+                if (m_columnEmpty) {
+                    // Nothing smaller to give: the row goes as it is.
+                    append(rows[i], geometries[i]);
+                    ++i;
+                } else {
+                    nextColumn();
+                }
+                continue;
+            }
+            const ChordSheetRow head = textPart(rows[i], 0, *cut);
+            append(head, measure(head, m_columnWidth));
+            rows[i] = textPart(rows[i], *cut, rows[i].text.size());
+            geometries[i] = measure(rows[i], m_columnWidth);
+            nextColumn();
+        }
+    }
+
+    QList<Sheet> finish() {
+        closeColumn();
+        return m_sheets;
+    }
+
+private:
+    qreal top() const { return m_sheets.size() == 1 ? m_frame.headerHeight : 0; }
+    qreal room() const { return m_frame.contentBottom() - m_y; }
+    qreal freshRoom() const {
+        const bool sameSheet = m_column + 1 < m_columns;
+        return m_frame.contentBottom() - (sameSheet ? top() : 0);
+    }
+
+    // The last break point whose first part still fits in `height`.
+    std::optional<qsizetype> fittingBreak(const ChordSheetRow& row,
+                                          const PageGeometry::Row& geometry, qreal height) const {
+        const QList<qsizetype> points = breakPoints(row, geometry);
+        qsizetype low = 0;
+        qsizetype high = points.size();
+        // Heights grow with the lines kept: the most that fit are found by halving.
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (measure(textPart(row, 0, points[mid - 1]), m_columnWidth).height <= height)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        if (low == 0)
+            return std::nullopt;
+        return points[low - 1];
+    }
+
+    void append(const ChordSheetRow& row, const PageGeometry::Row& geometry) {
+        const qreal x = m_column * (m_columnWidth + m_frame.columnGap);
+        m_sheets.last().rows.append({row, geometry, x, m_y, m_columnWidth});
+        m_y += geometry.height;
+        m_columnEmpty = false;
+        m_pageStart = false;
+    }
+
+    void closeColumn() {
+        const qreal area = m_frame.contentBottom() - top();
+        if (area > 0)
+            m_sheets.last().fill += (m_y - top()) / area / m_columns;
+    }
+
+    void nextColumn() {
+        closeColumn();
+        if (m_column + 1 < m_columns) {
+            ++m_column;
+            m_y = top();
+            m_columnEmpty = true;
+        } else {
+            startSheet(false);
+        }
+    }
+
+    void startSheet(bool first) {
+        Sheet sheet;
+        sheet.song = m_song;
+        sheet.header = first;
+        sheet.spill = !first;
+        m_sheets.append(sheet);
+        m_column = 0;
+        m_y = top();
+        m_columnEmpty = true;
+    }
+
+    const Frame& m_frame;
+    int m_song;
+    int m_columns;
+    qreal m_columnWidth;
+    QList<Sheet> m_sheets;
+    int m_column = 0;
+    qreal m_y = 0;
+    bool m_columnEmpty = true;
+    bool m_pageStart = true;
+};
+
+QList<Sheet> flowSong(const SheetDocument& document, int index, const Frame& frame, qreal scale,
+                      int columns) {
+    const SheetSong& song = document.songs[index];
+    SongFlow flow(frame, index, columns);
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(song.source, pages, frame.contentBottom(), song.keyShift,
+                                       frame.base * scale, document.spelling);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        flow.startPage(p == 0);
+        flow.place(pages[p].rows);
+    }
+    return flow.finish();
+}
+
+int nearlyEmptySpills(const QList<Sheet>& sheets) {
+    return int(std::count_if(sheets.begin(), sheets.end(),
+                             [](const Sheet& s) { return s.spill && s.fill < leastFill; }));
+}
+
+// The song at the largest type step that spills onto no nearly empty sheet; failing that, the
+// step with the fewest sheets. Fitted, also over two columns, the fewest sheets.
+QList<Sheet> laySong(const SheetDocument& document, int index, const Frame& frame) {
+    struct Candidate {
+        QList<Sheet> sheets;
+        int spills = 0;
+    };
+    QList<Candidate> candidates;
+    const QList<int> columnChoices = document.fitEachSong ? QList<int>{1, 2} : QList<int>{1};
+    for (const qreal scale : typeSteps) {
+        for (const int columns : columnChoices) {
+            Candidate candidate;
+            candidate.sheets = flowSong(document, index, frame, scale, columns);
+            candidate.spills = nearlyEmptySpills(candidate.sheets);
+            if (candidate.sheets.size() == 1 || (!document.fitEachSong && candidate.spills == 0))
+                return candidate.sheets;
+            candidates.append(std::move(candidate));
+        }
+    }
+    // Fitted, or when no step avoids the spill: the fewest sheets, then the fewest spills, at
+    // the largest type that gives them.
+    const auto better = [](const Candidate& a, const Candidate& b) {
+        return a.sheets.size() != b.sheets.size() ? a.sheets.size() < b.sheets.size()
+                                                  : a.spills < b.spills;
+    };
+    return std::min_element(candidates.begin(), candidates.end(), better)->sheets;
+}
+
 struct Layout {
     QList<Sheet> sheets;
     QList<int> firstSheets;
+    int contentsSheet = -1;
+    int indexSheet = -1;
 };
+
+QList<Sheet> listSheets(SheetKind kind, const QList<ListLine>& lines, const Frame& frame) {
+    const qreal bottom = frame.contentBottom();
+    const qreal headingTop = Frame::lineHeight(frame.coverTitleFont) + frame.base;
+    const int onFirst = std::max(1, int((bottom - headingTop) / frame.listLineHeight));
+    const int onNext = std::max(1, int(bottom / frame.listLineHeight));
+    QList<Sheet> sheets;
+    qsizetype listed = 0;
+    do {
+        Sheet sheet;
+        sheet.kind = kind;
+        const qsizetype count =
+            std::min<qsizetype>(lines.size() - listed, sheets.isEmpty() ? onFirst : onNext);
+        sheet.lines = lines.mid(listed, count);
+        sheet.firstListed = int(listed);
+        listed += count;
+        sheets.append(sheet);
+    } while (listed < lines.size());
+    return sheets;
+}
+
+QList<ListLine> indexLines(const SheetDocument& document) {
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<int> byTitle(document.songs.size());
+    std::iota(byTitle.begin(), byTitle.end(), 0);
+    const auto title = [&](int i) { return document.songs[i].name; };
+    const auto artist = [&](int i) { return document.songs[i].artist.trimmed(); };
+    std::stable_sort(byTitle.begin(), byTitle.end(),
+                     [&](int a, int b) { return collator.compare(title(a), title(b)) < 0; });
+    QList<ListLine> lines;
+    lines.append({QStringLiteral("曲名"), QString(), -1, 0});
+    for (const int i : byTitle)
+        lines.append({title(i), artist(i), i, 1});
+
+    QList<int> byArtist = byTitle;
+    std::stable_sort(byArtist.begin(), byArtist.end(), [&](int a, int b) {
+        // Songs without an artist come last.
+        if (artist(a).isEmpty() != artist(b).isEmpty())
+            return artist(b).isEmpty();
+        return collator.compare(artist(a), artist(b)) < 0;
+    });
+    lines.append({QStringLiteral("アーティスト"), QString(), -1, 0});
+    QString current;
+    for (qsizetype n = 0; n < byArtist.size(); ++n) {
+        const int i = byArtist[n];
+        const QString name =
+            artist(i).isEmpty() ? QStringLiteral("（アーティストなし）") : artist(i);
+        if (n == 0 || name != current) {
+            lines.append({name, QString(), -1, 1});
+            current = name;
+        }
+        lines.append({title(i), QString(), i, 2});
+    }
+    return lines;
+}
 
 Layout layOut(const SheetDocument& document, const Frame& frame) {
     Layout layout;
     const qsizetype songCount = document.songs.size();
-    if (document.cover) {
+    if (document.songbook) {
+        Sheet title;
+        title.kind = SheetKind::Title;
+        layout.sheets.append(title);
+        QList<ListLine> contents;
+        for (qsizetype i = 0; i < songCount; ++i)
+            contents.append({document.songs[i].name, document.songs[i].artist, int(i), 0});
+        layout.contentsSheet = int(layout.sheets.size());
+        layout.sheets.append(listSheets(SheetKind::Contents, contents, frame));
+    } else if (document.cover) {
         const qreal bottom = frame.contentBottom();
         const int onFirst = std::max(1, int((bottom - frame.coverListTop) / frame.listLineHeight));
         const int onNext = std::max(1, int(bottom / frame.listLineHeight));
         int listed = 0;
         do {
             Sheet cover;
+            cover.kind = SheetKind::Cover;
             cover.firstListed = listed;
             cover.listedCount =
                 std::min<int>(int(songCount) - listed, layout.sheets.isEmpty() ? onFirst : onNext);
@@ -110,33 +575,17 @@ Layout layOut(const SheetDocument& document, const Frame& frame) {
     }
 
     for (qsizetype i = 0; i < songCount; ++i) {
-        const SheetSong& song = document.songs[i];
-        QList<ChordSheetPage> pages;
-        ChordSourceUtil::generateChordList(song.source, pages, frame.contentBottom(), song.keyShift,
-                                           frame.base, document.spelling);
-        layout.firstSheets.append(int(layout.sheets.size()) + 1);
-        for (qsizetype p = 0; p < pages.size(); ++p) {
-            Sheet sheet;
-            sheet.song = int(i);
-            sheet.header = p == 0;
-            qreal y = sheet.header ? frame.headerHeight : 0;
-            const QList<ChordSheetRow>& rows = pages[p].rows;
-            for (qsizetype r = 0; r < rows.size(); ++r) {
-                const PageGeometry::Row geometry = PageGeometry::row(rows[r], frame.width, paper);
-                if (y + geometry.height > frame.contentBottom() && !sheet.rows.isEmpty()) {
-                    // Empty lines at a page's end are not worth a sheet of their own.
-                    if (std::all_of(rows.begin() + r, rows.end(), isEmptyText))
-                        break;
-                    layout.sheets.append(sheet);
-                    sheet = Sheet{};
-                    sheet.song = int(i);
-                    y = 0;
-                }
-                sheet.rows.append({rows[r], geometry, y});
-                y += geometry.height;
-            }
-            layout.sheets.append(sheet);
+        if (document.songbook && document.rightHandStarts && layout.sheets.size() % 2 == 1) {
+            Sheet blank;
+            blank.kind = SheetKind::Blank;
+            layout.sheets.append(blank);
         }
+        layout.firstSheets.append(int(layout.sheets.size()) + 1);
+        layout.sheets.append(laySong(document, int(i), frame));
+    }
+    if (document.songbook && songCount > 0) {
+        layout.indexSheet = int(layout.sheets.size());
+        layout.sheets.append(listSheets(SheetKind::Index, indexLines(document), frame));
     }
     if (layout.sheets.isEmpty())
         layout.sheets.append(Sheet{});
@@ -163,12 +612,14 @@ void drawTableBorder(QPainter& painter, qreal width, qreal height) {
     painter.fillRect(QRectF(0, height - lw, width, lw), lineColour);
 }
 
-void paintRow(QPainter& painter, const PlacedRow& placed, qreal width) {
+// One row at its place; each kind of row is drawn by its own case.
+void paintRow(QPainter& painter, const PlacedRow& placed) {
     const ChordSheetRow& row = placed.row;
     const PageGeometry::Row& g = placed.geometry;
     const qreal lw = PageGeometry::lineWidth;
+    const qreal width = placed.width;
     painter.save();
-    painter.translate(0, placed.y);
+    painter.translate(placed.x, placed.y);
     painter.setPen(textColour);
     switch (row.kind) {
     case ChordSheetRow::Kind::LyricLine: {
@@ -305,40 +756,79 @@ void paintCover(QPainter& painter, const Frame& frame, const SheetDocument& docu
     }
 }
 
-// CJK faces draw a Kangxi radical and its ideograph with one glyph, and the PDF writer names
-// each glyph's text by the first code point that maps to it: the radical. Text copied or
-// searched from the sheet would then read "⼭⽥" for "山田". The radicals are renamed to the
-// ideographs they stand for; both are four hex digits, so no offset in the file moves.
-void nameIdeographsInTextMaps(QByteArray& pdf) {
-    static const QByteArray begin = "beginbfrange";
-    static const QByteArray end = "endbfrange";
-    for (qsizetype from = pdf.indexOf(begin); from >= 0; from = pdf.indexOf(begin, from)) {
-        const qsizetype to = pdf.indexOf(end, from);
-        if (to < 0)
-            break;
-        for (qsizetype i = pdf.indexOf("<2F", from); i >= 0 && i + 6 <= to;
-             i = pdf.indexOf("<2F", i + 1)) {
-            if (pdf[i + 5] != '>')
-                continue;
-            bool ok = false;
-            const char16_t code = char16_t(pdf.mid(i + 1, 4).toUInt(&ok, 16));
-            if (!ok || code > 0x2FDF)
-                continue;
-            const QString ideograph =
-                QString(QChar(code)).normalized(QString::NormalizationForm_KC);
-            if (ideograph.size() == 1 && ideograph[0].unicode() != code) {
-                const QByteArray hex =
-                    QByteArray::number(ideograph[0].unicode(), 16).toUpper().rightJustified(4, '0');
-                pdf.replace(i + 1, 4, hex);
+void paintTitle(QPainter& painter, const Frame& frame, const SheetDocument& document) {
+    const qreal titleHeight = Frame::lineHeight(frame.coverTitleFont);
+    const qreal top = frame.contentBottom() / 3;
+    drawLine(painter, frame.coverTitleFont, textColour, QRectF(0, top, frame.width, titleHeight),
+             Qt::AlignHCenter, document.setName);
+    const qreal lineHeight = Frame::lineHeight(frame.listFont);
+    drawLine(painter, frame.listFont, textColour,
+             QRectF(0, top + titleHeight + frame.base, frame.width, lineHeight), Qt::AlignHCenter,
+             QStringLiteral("%1 曲").arg(document.songs.size()));
+    drawLine(painter, frame.artistFont, textColour,
+             QRectF(0, top + titleHeight + frame.base + lineHeight, frame.width,
+                    Frame::lineHeight(frame.artistFont)),
+             Qt::AlignHCenter, document.date.toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+// A contents or index sheet; every song line links to the song's first sheet.
+void paintList(QPainter& painter, const Frame& frame, const Sheet& sheet, int sheetIndex,
+               const QList<int>& firstSheets, QList<SheetPainter::Link>& links) {
+    qreal y = 0;
+    if (sheet.firstListed == 0) {
+        const qreal headingHeight = Frame::lineHeight(frame.coverTitleFont);
+        drawLine(painter, frame.coverTitleFont, textColour,
+                 QRectF(0, 0, frame.width, headingHeight), Qt::AlignLeft,
+                 sheet.kind == SheetKind::Contents ? QStringLiteral("目次")
+                                                   : QStringLiteral("索引"));
+        y = headingHeight + frame.base;
+    }
+    const qreal h = frame.listLineHeight;
+    const qreal w = frame.width;
+    const qreal number = 4 * frame.base;
+    const qreal detailLeft = 0.55 * w;
+    for (const ListLine& line : sheet.lines) {
+        const qreal left = line.indent * 1.5 * frame.base;
+        if (line.song < 0) {
+            drawLine(painter, line.indent == 0 ? frame.headingFont : frame.listFont, textColour,
+                     QRectF(left, y, w - left, h), Qt::AlignLeft | Qt::AlignBottom, line.text);
+        } else {
+            const bool detail = !line.detail.isEmpty();
+            drawLine(painter, frame.listFont, textColour,
+                     QRectF(left, y, (detail ? detailLeft - frame.base : w - number) - left, h),
+                     Qt::AlignLeft, line.text);
+            if (detail) {
+                drawLine(painter, frame.artistFont, textColour,
+                         QRectF(detailLeft, y, w - number - detailLeft, h), Qt::AlignLeft,
+                         line.detail);
             }
+            const int target = firstSheets.value(line.song);
+            drawLine(painter, frame.listFont, textColour, QRectF(w - number, y, number, h),
+                     Qt::AlignRight, QString::number(target));
+            painter.fillRect(
+                QRectF(left, y + h - PageGeometry::lineWidth, w - left, PageGeometry::lineWidth),
+                lineColour);
+            links.append({sheetIndex, QRectF(left, y, w - left, h), target - 1});
         }
-        from = to;
+        y += h;
     }
 }
 
 } // namespace
 
 namespace SheetPainter {
+
+qreal typePoints(PaperType type) {
+    switch (type) {
+    case PaperType::Small:
+        return 10;
+    case PaperType::Normal:
+        break;
+    case PaperType::Large:
+        return 14;
+    }
+    return 12;
+}
 
 QPageSize pageSizeForLocale(const QLocale& locale) {
     return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
@@ -357,12 +847,20 @@ Plan paint(const SheetDocument& document, QPagedPaintDevice& device) {
     const qreal margin = marginMillimetres;
     device.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
     const qreal scale = device.logicalDpiX() / 72.0;
-    const Frame frame(device.width() / scale, device.height() / scale);
+    const Frame frame(device.width() / scale, device.height() / scale, typePoints(document.type));
     const Layout layout = layOut(document, frame);
 
     Plan plan;
     plan.sheetCount = int(layout.sheets.size());
     plan.firstSheets = layout.firstSheets;
+    if (document.songbook) {
+        if (layout.contentsSheet >= 0)
+            plan.outline.append({QStringLiteral("目次"), layout.contentsSheet});
+        for (qsizetype i = 0; i < document.songs.size(); ++i)
+            plan.outline.append({document.songs[i].name, layout.firstSheets[i] - 1});
+        if (layout.indexSheet >= 0)
+            plan.outline.append({QStringLiteral("索引"), layout.indexSheet});
+    }
 
     QPainter painter;
     if (!painter.begin(&device))
@@ -373,22 +871,63 @@ Plan paint(const SheetDocument& document, QPagedPaintDevice& device) {
             device.newPage();
         const Sheet& sheet = layout.sheets[n];
         QString songName;
-        if (sheet.song < 0) {
-            if (document.cover)
-                paintCover(painter, frame, document, sheet, layout.firstSheets);
-        } else {
-            const SheetSong& song = document.songs[sheet.song];
-            songName = song.name;
+        switch (sheet.kind) {
+        case SheetKind::Cover:
+            paintCover(painter, frame, document, sheet, layout.firstSheets);
+            break;
+        case SheetKind::Title:
+            paintTitle(painter, frame, document);
+            break;
+        case SheetKind::Contents:
+        case SheetKind::Index:
+            paintList(painter, frame, sheet, int(n), layout.firstSheets, plan.links);
+            break;
+        case SheetKind::Blank:
+            break;
+        case SheetKind::Song:
+            if (sheet.song < 0)
+                break;
+            songName = document.songs[sheet.song].name;
             if (sheet.header)
-                paintHeader(painter, frame, song);
+                paintHeader(painter, frame, document.songs[sheet.song]);
             for (const PlacedRow& row : sheet.rows)
-                paintRow(painter, row, frame.width);
+                paintRow(painter, row);
+            break;
         }
         paintFooter(painter, frame, document.setName, songName, int(n + 1),
                     int(layout.sheets.size()));
     }
     painter.end();
     return plan;
+}
+
+QByteArray renderPdf(const SheetDocument& document, const QPageSize& pageSize) {
+    QByteArray bytes;
+    Plan plan;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(pageSize);
+        writer.setCreator(QStringLiteral("Verlume"));
+        writer.setTitle(document.cover || document.songbook || document.songs.isEmpty()
+                            ? document.setName
+                            : document.songs.first().name);
+        plan = paint(document, writer);
+    }
+    const qreal margin = marginMillimetres * 72 / 25.4;
+    const QSizeF size = pageSize.sizePoints();
+    const auto toPdf = [&](const QRectF& box) {
+        return QRectF(margin + box.left(), size.height() - margin - box.bottom(), box.width(),
+                      box.height());
+    };
+    QList<PdfFinish::Link> links;
+    for (const Link& link : plan.links)
+        links.append({link.sheet, toPdf(link.box), link.target});
+    QList<PdfFinish::Bookmark> bookmarks;
+    for (const OutlineEntry& entry : plan.outline)
+        bookmarks.append({entry.title, entry.sheet});
+    return PdfFinish::finish(bytes, links, bookmarks);
 }
 
 QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize) {
@@ -398,18 +937,7 @@ QString writePdf(const SheetDocument& document, const QString& path, const QPage
     if (QFileInfo(path).isDir())
         return failed(QStringLiteral("フォルダです"));
     // The whole document is made first; the file is replaced only by a complete one.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(pageSize);
-        writer.setCreator(QStringLiteral("Verlume"));
-        writer.setTitle(document.cover || document.songs.isEmpty() ? document.setName
-                                                                   : document.songs.first().name);
-        paint(document, writer);
-    }
-    nameIdeographsInTextMaps(bytes);
+    const QByteArray bytes = renderPdf(document, pageSize);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());

@@ -21,6 +21,12 @@ PlaylistSongs::PlaylistSongs(QObject* parent)
                             services().songService(), services().playlistService(), m_playlist);
                     },
                     [this] { return m_playlist.name; }, this) {
+    m_sheetOutput.setSet(
+        [this] {
+            return SheetDocuments::forPlaylist(services().songService(),
+                                               services().playlistService(), m_playlist);
+        },
+        [this] { return m_playlist.name; }, true);
     // Every key is rewritten, which also closes the gaps that song deletions left. No load is
     // started: the cycle reads the order back, also the stored one after a failed write (the
     // change stamp moves with every write, failed ones too).

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 SheetOutput::SheetOutput(Bar snackBar, Source source, Name name, QObject* parent)
     : QObject(parent)
@@ -17,9 +20,46 @@ SheetOutput::SheetOutput(Bar snackBar, Source source, Name name, QObject* parent
     , m_source(std::move(source))
     , m_name(std::move(name)) {}
 
-QUrl SheetOutput::suggestedFile() const {
+namespace {
+const QString typeKey = QStringLiteral("paper/type");
+const QString fitKey = QStringLiteral("paper/fitEachSong");
+} // namespace
+
+void SheetOutput::setSet(Source set, Name setName, bool isShown) {
+    m_set = std::move(set);
+    m_setName = std::move(setName);
+    m_setIsShown = isShown;
+}
+
+int SheetOutput::paperType() const {
+    const int type = QSettings().value(typeKey, int(PaperType::Normal)).toInt();
+    return std::clamp(type, int(PaperType::Small), int(PaperType::Large));
+}
+
+void SheetOutput::setPaperType(int type) {
+    type = std::clamp(type, int(PaperType::Small), int(PaperType::Large));
+    if (type == paperType())
+        return;
+    QSettings().setValue(typeKey, type);
+    emit paperChanged();
+}
+
+bool SheetOutput::fitEachSong() const {
+    return QSettings().value(fitKey, false).toBool();
+}
+
+void SheetOutput::setFitEachSong(bool fit) {
+    if (fit == fitEachSong())
+        return;
+    QSettings().setValue(fitKey, fit);
+    emit paperChanged();
+}
+
+QUrl SheetOutput::suggestedFile(int what) const {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = m_name();
+    QString name = what != Shown && m_setName ? m_setName() : m_name();
+    if (what == Songbook)
+        name += QStringLiteral(" ソングブック");
     name.replace(u'/', u'_').replace(u'\\', u'_');
     return QUrl::fromLocalFile(QDir(folder).filePath(name + QStringLiteral(".pdf")));
 }
@@ -28,25 +68,27 @@ bool SheetOutput::exists(const QUrl& file) const {
     return file.isLocalFile() && QFileInfo::exists(file.toLocalFile());
 }
 
-void SheetOutput::savePdf(const QUrl& file) {
+void SheetOutput::savePdf(const QUrl& file, int what) {
     if (!file.isLocalFile()) {
         m_snackBar().showError(QStringLiteral("PDF はこのコンピューターの中にしか保存できません"));
         return;
     }
-    saveTo(file.toLocalFile());
+    saveTo(file.toLocalFile(), what);
 }
 
-void SheetOutput::print() {
-    printDocument();
+void SheetOutput::print(int what) {
+    printDocument(what);
 }
 
 // Reads the document; a failed read, or an output gone meanwhile, gives nothing. A failed read is
 // said at the window's bottom.
-QCoro::Task<std::optional<SheetDocument>> SheetOutput::read() {
+QCoro::Task<std::optional<SheetDocument>> SheetOutput::read(int what) {
     QPointer<SheetOutput> self(this);
     std::optional<SheetDocument> document;
+    // Without a set, what is shown is all there is.
+    const Source& source = what != Shown && m_set ? m_set : m_source;
     try {
-        auto pending = m_source();
+        auto pending = source();
         document = co_await pending;
     } catch (...) {
         if (self)
@@ -56,11 +98,15 @@ QCoro::Task<std::optional<SheetDocument>> SheetOutput::read() {
     if (!self || !document)
         co_return std::nullopt;
     document->spelling = ChordSpelling(m_spelling);
+    if (what == Songbook)
+        document = document->asSongbook();
+    document->type = PaperType(paperType());
+    document->fitEachSong = fitEachSong();
     co_return document;
 }
 
-QCoro::Task<> SheetOutput::saveTo(QString path) {
-    auto pending = read();
+QCoro::Task<> SheetOutput::saveTo(QString path, int what) {
+    auto pending = read(what);
     // The read resumes this at once, with no event in between: a document means this is alive.
     const std::optional<SheetDocument> loaded = co_await pending;
     if (!loaded)
@@ -75,8 +121,8 @@ QCoro::Task<> SheetOutput::saveTo(QString path) {
     emit saved(path);
 }
 
-QCoro::Task<> SheetOutput::printDocument() {
-    auto pending = read();
+QCoro::Task<> SheetOutput::printDocument(int what) {
+    auto pending = read(what);
     // The read resumes this at once, with no event in between: a document means this is alive.
     const std::optional<SheetDocument> loaded = co_await pending;
     if (!loaded)
@@ -89,7 +135,7 @@ QCoro::Task<> SheetOutput::printDocument() {
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(SheetPainter::defaultPageSize());
-    printer.setDocName(m_name());
+    printer.setDocName(what != Shown && m_setName ? m_setName() : m_name());
     // The dialog runs its own event loop: the screen may be gone when it returns.
     QPointer<SheetOutput> self(this);
     QPrintDialog dialog(&printer);

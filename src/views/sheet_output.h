@@ -20,6 +20,14 @@ class SheetOutput : public QObject {
     QML_UNCREATABLE("owned by the screens' models")
     // How transposed chords are spelled on paper (a ChordSpelling value); bound to the setting.
     Q_PROPERTY(int chordSpelling MEMBER m_spelling NOTIFY chordSpellingChanged)
+    // The size of the type on paper (a PaperType value) and whether each song is fitted to as
+    // few sheets as it goes on; both kept for the next time.
+    Q_PROPERTY(int paperType READ paperType WRITE setPaperType NOTIFY paperChanged)
+    Q_PROPERTY(bool fitEachSong READ fitEachSong WRITE setFitEachSong NOTIFY paperChanged)
+    // Whether the screen belongs to a set, whose sheets and book can be asked for; and whether
+    // that set is more than what the screen shows (a song of it).
+    Q_PROPERTY(bool hasSet READ hasSet CONSTANT)
+    Q_PROPERTY(bool setIsMore READ setIsMore CONSTANT)
 
 public:
     // Reads what is to be printed, when it is asked for.
@@ -32,27 +40,46 @@ public:
 
     SheetOutput(Bar snackBar, Source source, Name name, QObject* parent = nullptr);
 
+    // What can be put on paper: what the screen shows, the set it belongs to, that set as a book.
+    enum What { Shown = 0, Set = 1, Songbook = 2 };
+    Q_ENUM(What)
+
+    // The set the screen belongs to, and what its file is called; `isShown` when the screen shows
+    // the whole set.
+    void setSet(Source set, Name setName, bool isShown);
+
+    int paperType() const;
+    void setPaperType(int type);
+    bool fitEachSong() const;
+    void setFitEachSong(bool fit);
+    bool hasSet() const { return bool(m_set); }
+    bool setIsMore() const { return bool(m_set) && !m_setIsShown; }
+
     // In the documents folder, named after the song or the set.
-    Q_INVOKABLE QUrl suggestedFile() const;
+    Q_INVOKABLE QUrl suggestedFile(int what = Shown) const;
     Q_INVOKABLE bool exists(const QUrl& file) const;
     // Writes the PDF and says so at the window's bottom, or says why not.
-    Q_INVOKABLE void savePdf(const QUrl& file);
+    Q_INVOKABLE void savePdf(const QUrl& file, int what = Shown);
     // The print dialog, then the printer it chose.
-    Q_INVOKABLE void print();
+    Q_INVOKABLE void print(int what = Shown);
 
 signals:
     void chordSpellingChanged();
+    void paperChanged();
     // The file was written; for tests and whatever waits on it.
     void saved(const QString& path);
     void printed();
 
 private:
-    QCoro::Task<std::optional<SheetDocument>> read();
-    QCoro::Task<> saveTo(QString path);
-    QCoro::Task<> printDocument();
+    QCoro::Task<std::optional<SheetDocument>> read(int what);
+    QCoro::Task<> saveTo(QString path, int what);
+    QCoro::Task<> printDocument(int what);
 
     Bar m_snackBar;
     Source m_source;
     Name m_name;
+    Source m_set;
+    Name m_setName;
+    bool m_setIsShown = false;
     int m_spelling = 0;
 };

@@ -19,6 +19,13 @@ ViewPlaylistSong::ViewPlaylistSong(QObject* parent)
                                                          m_playlist.name);
                     },
                     [this] { return m_song.songName; }, this) {
+    // The whole set from its viewer: the same sheets as the set's own screen prints.
+    m_sheetOutput.setSet(
+        [this] {
+            return SheetDocuments::forPlaylist(services().songService(),
+                                               services().playlistService(), m_playlist);
+        },
+        [this] { return m_playlist.name; }, false);
     connect(&m_sheet, &ChordSheetPages::currentPageChanged, this,
             &ViewPlaylistSong::nextSongNoteChanged);
     connect(&m_sheet, &ChordSheetPages::pagesChanged, this, &ViewPlaylistSong::nextSongNoteChanged);

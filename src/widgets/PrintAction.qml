@@ -3,16 +3,24 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import Verlume
 
-// The app bar's printer: a small menu to save what the screen shows as PDF or to print it.
-// `output` is the screen model's SheetOutput, which does the work.
+// The app bar's printer: a small menu to save what the screen shows as PDF or to print it, the
+// screen's set and its book too, and how the sheets are laid out. `output` is the screen model's
+// SheetOutput, which does the work.
 AppBarIconButton {
     id: action
 
     property SheetOutput output
+    // What the save dialog was opened for (a SheetOutput.What).
+    property int saving: SheetOutput.Shown
+    // What is to be printed once the menu has closed; -1 for nothing. The print dialog runs its
+    // own event loop, and a menu still closing would stay drawn behind it.
+    property int printing: -1
 
     objectName: "printAction"
     iconText: Icons.print
-    toolTipText: "印刷・PDF"
+    // No tip while the menu is open: it would cover the menu's first item.
+    toolTipText: menu.visible ? "" : "印刷・PDF"
+    Accessible.name: "印刷・PDF"
     enabled: output !== null
     onClicked: menu.open()
 
@@ -23,25 +31,90 @@ AppBarIconButton {
         when: action.output !== null
     }
 
+    function save(what) {
+        action.saving = what
+        saveDialog.selectedFile = action.output.suggestedFile(what)
+        saveDialog.open()
+    }
+
+    function printLater(what) {
+        action.printing = what
+        menu.close()
+    }
+
     Menu {
         id: menu
         objectName: "printMenu"
-        // Under the button, ending at its right edge, clear of its tooltip.
+        // Under the button, ending at its right edge.
         x: action.width - width
         y: action.height
+
+        onClosed: {
+            const what = action.printing
+            action.printing = -1
+            if (what >= 0)
+                action.output.print(what)
+        }
 
         MenuItem {
             objectName: "savePdfItem"
             text: "PDF に保存"
-            onTriggered: {
-                saveDialog.selectedFile = action.output.suggestedFile()
-                saveDialog.open()
-            }
+            onTriggered: action.save(SheetOutput.Shown)
+        }
+        MenuItem {
+            objectName: "saveSetPdfItem"
+            text: "セットを PDF に保存"
+            visible: action.output !== null && action.output.setIsMore
+            height: visible ? implicitHeight : 0
+            onTriggered: action.save(SheetOutput.Set)
+        }
+        MenuItem {
+            objectName: "saveSongbookItem"
+            text: "ソングブックを PDF に保存"
+            visible: action.output !== null && action.output.hasSet
+            height: visible ? implicitHeight : 0
+            onTriggered: action.save(SheetOutput.Songbook)
         }
         MenuItem {
             objectName: "printItem"
             text: "印刷"
-            onTriggered: action.output.print()
+            onTriggered: action.printLater(SheetOutput.Shown)
+        }
+        MenuItem {
+            objectName: "printSetItem"
+            text: "セットを印刷"
+            visible: action.output !== null && action.output.setIsMore
+            height: visible ? implicitHeight : 0
+            onTriggered: action.printLater(SheetOutput.Set)
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "fitEachSongItem"
+            text: "1 曲を 1 枚に収める"
+            checkable: true
+            checked: action.output !== null && action.output.fitEachSong
+            onTriggered: action.output.fitEachSong = checked
+        }
+        MenuItem {
+            objectName: "paperTypeItem0"
+            text: "文字 小"
+            checkable: true
+            checked: action.output !== null && action.output.paperType === 0
+            onTriggered: action.output.paperType = 0
+        }
+        MenuItem {
+            objectName: "paperTypeItem1"
+            text: "文字 中"
+            checkable: true
+            checked: action.output !== null && action.output.paperType === 1
+            onTriggered: action.output.paperType = 1
+        }
+        MenuItem {
+            objectName: "paperTypeItem2"
+            text: "文字 大"
+            checkable: true
+            checked: action.output !== null && action.output.paperType === 2
+            onTriggered: action.output.paperType = 2
         }
     }
 
@@ -59,7 +132,7 @@ AppBarIconButton {
             if (action.output.exists(selectedFile))
                 replaceDialog.open()
             else
-                action.output.savePdf(selectedFile)
+                action.output.savePdf(selectedFile, action.saving)
         }
     }
 
@@ -69,7 +142,7 @@ AppBarIconButton {
         heading: "上書き"
         question: "同じ名前のファイルがあります。置き換えますか？"
         onConfirmed: {
-            action.output.savePdf(saveDialog.selectedFile)
+            action.output.savePdf(saveDialog.selectedFile, action.saving)
             close()
         }
     }

@@ -150,6 +150,15 @@ void TestCommandLine::exitStatuses_data() {
     QTest::newRow("export of an empty collection")
         << QStringList{"--export", "@/empty.csv"} << 0 << ""
         << "";
+    // Paper options need --pdf, and a book needs no song.
+    QTest::newRow("--songbook without --pdf") << QStringList{"--songbook"} << 1 << ""
+                                              << "with --pdf <file>";
+    QTest::newRow("--right-hand without --songbook")
+        << QStringList{"--pdf", "@/x.pdf", "--playlist", "A", "--right-hand"} << 1 << ""
+        << "--right-hand goes with --songbook";
+    QTest::newRow("--playlist and --playlist-id")
+        << QStringList{"--pdf", "@/x.pdf", "--playlist", "A", "--playlist-id", "p"} << 1 << ""
+        << "one of --playlist";
 }
 
 void TestCommandLine::exitStatuses() {

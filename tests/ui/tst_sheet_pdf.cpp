@@ -1,3 +1,5 @@
+#include "app/route_table.h"
+#include "app/snack_bar_host.h"
 #include "app/ui_helpers.h"
 #include "core/service_fixture.h"
 #include "models/song.h"
@@ -5,19 +7,26 @@
 #include "print/sheet_painter.h"
 #include "ui_fixture.h"
 #include "views/playlist_songs.h"
+#include "views/view_playlist_song.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QQmlExpression>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 // Sheets written as PDF and read back with poppler's tools, as a reader's PDF viewer sees them.
-class TestSheetPdf : public QObject {
+class TestSheetPdf : public AppWindowTest {
     Q_OBJECT
 
 private slots:
@@ -35,12 +44,32 @@ private slots:
     void paperOfTheLocale_data();
     void paperOfTheLocale();
 
+    void rowsStayWithTheRowTheyIntroduce_data();
+    void rowsStayWithTheRowTheyIntroduce();
+    void songShrinksRatherThanSpillARow();
+    void fitEachSongOnOneSheet();
+    void tallRowBrokenAtLines_data();
+    void tallRowBrokenAtLines();
+    void chordNamesKeepTheRowSize();
+    void everyIdeographReadsAsItself();
+    void songbook_data();
+    void songbook();
+
     void setSavedFromItsScreen();
+    void setFromItsViewerIsTheSetsSheets();
+    void printMenuClearOfItsTipAndGoneBeforeTheDialog();
 
     void commandLine_data();
     void commandLine();
 
 private:
+    struct Word {
+        QString text;
+        QRectF box;
+    };
+    // Every word of every sheet with its box in points from the sheet's top left.
+    static QList<QList<Word>> wordBoxes(const QString& pdf);
+    static int sheetCount(const QString& pdf);
     static QString tool(const QString& program, const QStringList& arguments);
     // The text of sheets first to last (1-based), as pdftotext reads it.
     static QString text(const QString& pdf, int first = 0, int last = 0, bool layout = false);
@@ -77,6 +106,56 @@ QString words(const QString& text) {
     return text.simplified();
 }
 
+QString withoutSpaces(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+constexpr qreal marginPoints = 15 * 72 / 25.4;
+
+// A sheet's footer is its lowest line; the rows are what lies above it.
+struct SheetParts {
+    qreal footerTop = 0;
+    // The rows' share of the room between the top margin and the footer.
+    qreal fill = 0;
+    bool overlapsFooter = false;
+};
+
+template <typename Words> SheetParts partsOf(const Words& sheet) {
+    SheetParts parts;
+    qreal lowest = 0;
+    for (const auto& word : sheet)
+        lowest = std::max(lowest, word.box.top());
+    parts.footerTop = lowest;
+    qreal rowsBottom = marginPoints;
+    for (const auto& word : sheet) {
+        if (word.box.top() < lowest - 1) {
+            rowsBottom = std::max(rowsBottom, word.box.bottom());
+            parts.overlapsFooter = parts.overlapsFooter || word.box.bottom() > lowest;
+        }
+    }
+    parts.fill = (rowsBottom - marginPoints) / (lowest - marginPoints);
+    return parts;
+}
+
+// A song of `blocks` sections: a label, a chord row, a lyric, numbered.
+QString labelledSong(int blocks, int from = 1) {
+    QStringList lines;
+    for (int i = from; i < from + blocks; ++i) {
+        lines << QStringLiteral("{comment:label%1}").arg(i, 3, 10, QChar(u'0'))
+              << QStringLiteral("[Am|D]")
+              << QStringLiteral("lyric%1 words").arg(i, 3, 10, QChar(u'0'));
+    }
+    return lines.join(u'\n');
+}
+
+QString lyricSong(int lines) {
+    QStringList text;
+    for (int i = 1; i <= lines; ++i)
+        text << QStringLiteral("lyric%1 words").arg(i, 3, 10, QChar(u'0'));
+    return text.join(u'\n');
+}
+
 } // namespace
 
 void TestSheetPdf::initTestCase() {
@@ -96,6 +175,31 @@ QString TestSheetPdf::tool(const QString& program, const QStringList& arguments)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return QStringLiteral("<%1 failed: %2>").arg(program, process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<QList<TestSheetPdf::Word>> TestSheetPdf::wordBoxes(const QString& pdf) {
+    const QString xml =
+        tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<QList<Word>> sheets;
+    for (const QString& page : xml.split(QStringLiteral("<page ")).mid(1)) {
+        QList<Word> found;
+        for (auto it = word.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+            const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+            found.append({m.captured(5), QRectF(topLeft, bottomRight)});
+        }
+        sheets.append(found);
+    }
+    return sheets;
+}
+
+int TestSheetPdf::sheetCount(const QString& pdf) {
+    const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
 }
 
 QString TestSheetPdf::text(const QString& pdf, int first, int last, bool layout) {
@@ -272,6 +376,343 @@ void TestSheetPdf::paperOfTheLocale() {
     QCOMPARE(SheetPainter::pageSizeForLocale(QLocale(locale)).id(), size);
 }
 
+// Read back sheet by sheet: a label and its chord row are always on the sheet of the lyric
+// they introduce, no sheet of a song but its last is under a third full, no row runs into the
+// footer, and every row is there once, in order.
+void TestSheetPdf::rowsStayWithTheRowTheyIntroduce_data() {
+    QTest::addColumn<QPageSize::PageSizeId>("size");
+    QTest::addColumn<PaperType>("type");
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("A4") << QPageSize::A4 << PaperType::Normal << false;
+    QTest::newRow("Letter") << QPageSize::Letter << PaperType::Normal << false;
+    QTest::newRow("A4, large type") << QPageSize::A4 << PaperType::Large << false;
+    QTest::newRow("A4, small type") << QPageSize::A4 << PaperType::Small << false;
+    QTest::newRow("A4, fitted") << QPageSize::A4 << PaperType::Normal << true;
+}
+
+void TestSheetPdf::rowsStayWithTheRowTheyIntroduce() {
+    QFETCH(QPageSize::PageSizeId, size);
+    QFETCH(PaperType, type);
+    QFETCH(bool, fit);
+    SheetDocument set;
+    set.setName = QStringLiteral("Set");
+    set.type = type;
+    set.fitEachSong = fit;
+    // Lengths that put a label near every sheet's foot sooner or later.
+    int from = 1;
+    for (const int blocks : {9, 17, 26, 40, 61}) {
+        set.songs.append(
+            song(QStringLiteral("Song %1").arg(blocks), QString(), 0, labelledSong(blocks, from)));
+        from += blocks;
+    }
+    const QString pdf = write(set, QPageSize(size));
+    QVERIFY(!pdf.isEmpty());
+    const QList<QList<Word>> sheets = wordBoxes(pdf);
+    QCOMPARE(sheets.size(), sheetCount(pdf));
+
+    QStringList lyrics;
+    for (qsizetype n = 0; n < sheets.size(); ++n) {
+        QStringList labels;
+        QStringList sung;
+        int chords = 0;
+        for (const Word& word : sheets[n]) {
+            if (word.text.startsWith(QStringLiteral("label")))
+                labels << word.text.mid(5);
+            else if (word.text.startsWith(QStringLiteral("lyric")))
+                sung << word.text.mid(5);
+            else if (word.text == QStringLiteral("Am"))
+                ++chords;
+        }
+        const QString where = QStringLiteral("sheet %1: labels %2, lyrics %3")
+                                  .arg(n + 1)
+                                  .arg(labels.join(u' '), sung.join(u' '));
+        QVERIFY2(labels == sung, qPrintable(where));
+        QCOMPARE(chords, sung.size());
+        const SheetParts parts = partsOf(sheets[n]);
+        QVERIFY2(!parts.overlapsFooter, qPrintable(where));
+        const bool songsLast =
+            n + 1 == sheets.size() || std::any_of(sheets[n + 1].begin(), sheets[n + 1].end(),
+                                                  [](const Word& w) { return w.text == "Song"; });
+        QVERIFY2(songsLast || parts.fill >= 1.0 / 3, qPrintable(where));
+        // Columns are read across; the sheet's rows are what counts.
+        sung.sort();
+        lyrics += sung;
+    }
+    QStringList expected;
+    for (int i = 1; i < from; ++i)
+        expected << QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'));
+    QCOMPARE(lyrics, expected);
+}
+
+// A song a row or two longer than a sheet is set a step smaller on one sheet; a song that needs
+// two sheets anyway keeps its size.
+void TestSheetPdf::songShrinksRatherThanSpillARow() {
+    const auto lyricHeight = [](const QList<Word>& sheet) {
+        for (const Word& word : sheet) {
+            if (word.text.startsWith(QStringLiteral("lyric")))
+                return word.box.height();
+        }
+        return qreal(0);
+    };
+    // How many lyric rows the first sheet holds at full size.
+    SheetDocument document =
+        SheetDocument::forSong(Song{QString(), "Long", QString(), lyricSong(80)});
+    const QList<QList<Word>> full = wordBoxes(write(document));
+    QVERIFY(full.size() >= 2);
+    const auto onFirst = std::count_if(full[0].begin(), full[0].end(), [](const Word& w) {
+        return w.text.startsWith(QStringLiteral("lyric"));
+    });
+    const qreal fullHeight = lyricHeight(full[0]);
+    QVERIFY(onFirst > 10);
+
+    document.songs[0].source = lyricSong(int(onFirst) + 1);
+    const QList<QList<Word>> shrunk = wordBoxes(write(document));
+    QCOMPARE(shrunk.size(), 1);
+    QVERIFY2(lyricHeight(shrunk[0]) < fullHeight,
+             qPrintable(QString::number(lyricHeight(shrunk[0]))));
+    QVERIFY(lyricHeight(shrunk[0]) >= 0.8 * fullHeight - 0.5);
+
+    document.songs[0].source = lyricSong(int(onFirst) * 3 / 2);
+    const QList<QList<Word>> two = wordBoxes(write(document));
+    QCOMPARE(two.size(), 2);
+    QCOMPARE(lyricHeight(two[0]), fullHeight);
+    QVERIFY(partsOf(two[1]).fill >= 1.0 / 3);
+}
+
+// Songs of about a sheet and a half: two sheets each as they come, one each fitted, over two
+// columns where one does not hold them.
+void TestSheetPdf::fitEachSongOnOneSheet() {
+    SheetDocument set;
+    set.setName = QStringLiteral("Set");
+    set.cover = true;
+    for (int i = 0; i < 3; ++i)
+        set.songs.append(song(QStringLiteral("Song %1").arg(i), QString(), 0, lyricSong(36)));
+    // Two markup pages of a short song share its sheet.
+    set.songs.append(song(QStringLiteral("Pages"), QString(), 0,
+                          QStringLiteral("first page\n[nextpage]\nsecond page")));
+    QCOMPARE(sheetCount(write(set)), 1 + 3 * 2 + 2);
+    set.fitEachSong = true;
+    const QString pdf = write(set);
+    QCOMPARE(sheetCount(pdf), 1 + 4);
+    const QList<QList<Word>> sheets = wordBoxes(pdf);
+    qreal firstLeft = 1e9;
+    qreal secondLeft = 0;
+    for (const Word& word : sheets[4]) {
+        if (word.text == QStringLiteral("first"))
+            firstLeft = word.box.left();
+        if (word.text == QStringLiteral("second"))
+            secondLeft = word.box.left();
+    }
+    // The second page is the second column.
+    QVERIFY2(secondLeft > firstLeft + 100, qPrintable(text(pdf, 5, 5)));
+    for (int n = 1; n <= 3; ++n) {
+        QVERIFY(withoutSpaces(text(pdf, n + 1, n + 1)).contains(QStringLiteral("lyric036words")));
+        QVERIFY(!partsOf(sheets[n]).overlapsFooter);
+    }
+}
+
+// A row taller than a sheet goes on over the next sheets, at line boundaries, anywhere in a line
+// without spaces; nothing is drawn over the footer or lost.
+void TestSheetPdf::tallRowBrokenAtLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no spaces") << QString(5000, u'x');
+    QStringList words;
+    for (int i = 0; i < 1500; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    QTest::newRow("words") << words.join(u' ');
+    QTest::newRow("a comment") << QStringLiteral("{comment:%1}").arg(words.join(u' '));
+    QTest::newRow("Japanese") << QString(3000, QChar(0x6B4C));
+    // Words with chords over them; the chords are read in among the words.
+    QStringList sung;
+    for (int i = 0; i < 1000; ++i)
+        sung << QStringLiteral("w%1 [G]la").arg(i);
+    QTest::newRow("a lyric line") << QStringLiteral("{chords: inline}\n") + sung.join(u' ');
+}
+
+void TestSheetPdf::tallRowBrokenAtLines() {
+    QFETCH(QString, line);
+    SheetDocument document =
+        SheetDocument::forSong(Song{QString(), "Tall", QString(),
+                                    QStringLiteral("before\n") + line + QStringLiteral("\nafter")});
+    const QString pdf = write(document);
+    QVERIFY(!pdf.isEmpty());
+    const QList<QList<Word>> sheets = wordBoxes(pdf);
+    QVERIFY(sheets.size() >= 2);
+    for (const QList<Word>& sheet : sheets)
+        QVERIFY(!partsOf(sheet).overlapsFooter);
+    QString shown = line;
+    shown.remove(QStringLiteral("{comment:")).remove(u'}');
+    if (line.startsWith(QStringLiteral("{chords: inline}"))) {
+        // The words in order, and a chord over each "la".
+        const QString all = text(pdf);
+        QStringList read;
+        for (auto it = QRegularExpression(QStringLiteral("\\bw\\d+")).globalMatch(all);
+             it.hasNext();)
+            read << it.next().captured(0);
+        QStringList expected;
+        for (int i = 0; i < 1000; ++i)
+            expected << QStringLiteral("w%1").arg(i);
+        QCOMPARE(read, expected);
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("\\bG\\b"))), 1000);
+        return;
+    }
+    // Each sheet's own text, its footer left out.
+    QString read;
+    for (int n = 1; n <= sheets.size(); ++n) {
+        QString page = withoutSpaces(text(pdf, n, n));
+        page.remove(QRegularExpression(QStringLiteral("Tall\\d+/\\d+$")));
+        read += page;
+    }
+    QCOMPARE(read, QStringLiteral("Tallbefore") + withoutSpaces(shown) + QStringLiteral("after"));
+}
+
+// Names that fit two to a line at the row's size are set at it, not shrunk side by side.
+void TestSheetPdf::chordNamesKeepTheRowSize() {
+    SheetDocument document = SheetDocument::forSong(
+        Song{QString(), "Crowded", QString(),
+             QStringLiteral("[C]\n[C#m7b5|F#7sus4|Bbmaj9|Ebm7b5][G|D|A|E][Abmaj7|Dbmaj7]\nwords")});
+    const QList<QList<Word>> sheets = wordBoxes(write(document));
+    QCOMPARE(sheets.size(), 1);
+    QList<qreal> heights;
+    QStringList names;
+    for (const Word& word : sheets[0]) {
+        if (QRegularExpression(QStringLiteral("^[A-G][#b]?")).match(word.text).hasMatch() &&
+            word.text != QStringLiteral("Crowded")) {
+            heights << word.box.height();
+            names << word.text;
+        }
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{"A", "Abmaj7", "Bbmaj9", "C", "C#m7b5", "D", "Dbmaj7", "E",
+                                 "Ebm7b5", "F#7sus4", "G"}));
+    for (const qreal height : heights)
+        QVERIFY2(qAbs(height - heights.first()) < 0.01, qPrintable(names.join(u' ')));
+}
+
+// Every ideograph the face has, drawn, reads back as itself, and so do words searched for.
+void TestSheetPdf::everyIdeographReadsAsItself() {
+    const QRawFont face = QRawFont::fromFont(QFont(QStringLiteral("Noto Sans CJK JP")));
+    QVERIFY(face.isValid());
+    QString all;
+    for (char16_t c = 0x4E00; c <= 0x9FFF; ++c)
+        all.append(QChar(c));
+    const QList<quint32> glyphs = face.glyphIndexesForString(all);
+    // A PDF names each glyph by one text: the few ideographs the face draws with the glyph of
+    // another (肦 as 朌) cannot read as themselves, and are left out.
+    QString covered;
+    QSet<quint32> seen;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (glyphs[i] != 0 && !seen.contains(glyphs[i]))
+            covered.append(all[i]);
+        seen.insert(glyphs[i]);
+    }
+    QVERIFY(covered.size() > 20000);
+    QStringList lines{QStringLiteral("青い空 長い西 母 黄 麦 竜 亀 歯 斉")};
+    for (qsizetype i = 0; i < covered.size(); i += 60)
+        lines << covered.mid(i, 60);
+    SheetDocument document =
+        SheetDocument::forSong(Song{QString(), "漢字", "青山", lines.join(u'\n')});
+    const QString pdf = write(document);
+    QVERIFY(!pdf.isEmpty());
+    QString read;
+    for (int n = 1, count = sheetCount(pdf); n <= count; ++n)
+        read += withoutSpaces(text(pdf, n, n))
+                    .remove(QRegularExpression(QStringLiteral("漢字\\d+/\\d+$")));
+    QVERIFY2(read.startsWith(QStringLiteral("漢字青山青い空長い西母黄麦竜亀歯斉")),
+             qPrintable(read.left(40)));
+    const QString ideographs =
+        read.mid(QStringLiteral("漢字青山青い空長い西母黄麦竜亀歯斉").size());
+    QCOMPARE(ideographs.size(), covered.size());
+    for (qsizetype i = 0; i < covered.size(); ++i) {
+        if (ideographs[i] != covered[i])
+            QFAIL(qPrintable(QStringLiteral("U+%1 reads as U+%2")
+                                 .arg(covered[i].unicode(), 4, 16, QChar(u'0'))
+                                 .arg(ideographs[i].unicode(), 4, 16, QChar(u'0'))));
+    }
+}
+
+void TestSheetPdf::songbook_data() {
+    QTest::addColumn<bool>("rightHand");
+    QTest::newRow("one-sided") << false;
+    QTest::newRow("right-hand starts") << true;
+}
+
+// The book's contents and index give each song's first sheet, its bookmarks and links lead
+// there, and with right-hand starts every song begins on an odd sheet.
+void TestSheetPdf::songbook() {
+    QFETCH(bool, rightHand);
+    SheetDocument set = fixtureSet();
+    set.songs.append(song(QStringLiteral("Apple"), QStringLiteral("The Pines"), 0, lyricSong(40)));
+    set = set.asSongbook();
+    set.rightHandStarts = rightHand;
+    const QString pdf = write(set);
+    QVERIFY(!pdf.isEmpty());
+    const int count = sheetCount(pdf);
+    QVERIFY2(withoutSpaces(text(pdf, 1, 1)).startsWith(QStringLiteral("金曜ライブ4曲2026/12/18")),
+             qPrintable(text(pdf, 1, 1)));
+
+    // Contents: "title artist sheet", in the set's order.
+    const QString contents = words(text(pdf, 2, 2, true));
+    const QRegularExpression entry(QStringLiteral("(Morning Road|Blue Hour|夜明けの歌|Apple)"
+                                                  "(?: (?:The Pines|山田太郎))? (\\d+)"));
+    QStringList titles;
+    QHash<QString, int> firstSheet;
+    for (auto it = entry.globalMatch(contents); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        titles << m.captured(1);
+        firstSheet.insert(m.captured(1), m.captured(2).toInt());
+    }
+    QCOMPARE(titles, (QStringList{"Morning Road", "Blue Hour", "夜明けの歌", "Apple"}));
+    for (auto it = firstSheet.cbegin(); it != firstSheet.cend(); ++it) {
+        QVERIFY2(words(text(pdf, it.value(), it.value())).startsWith(it.key()),
+                 qPrintable(it.key()));
+        if (rightHand)
+            QVERIFY2(it.value() % 2 == 1, qPrintable(it.key()));
+    }
+
+    // Index: by title, then by artist, with the same sheets.
+    const QString index = words(text(pdf, count, count, true));
+    const QString expected =
+        QStringLiteral(
+            "索引 曲名 Apple The Pines %1 Blue Hour %2 Morning Road The Pines %3 "
+            "夜明けの歌 山田太郎 %4 アーティスト The Pines Apple %1 Morning Road %3 "
+            "山田太郎 夜明けの歌 %4 （アーティストなし） Blue Hour %2 金曜ライブ %5 ?/ ?%5")
+            .arg(firstSheet["Apple"])
+            .arg(firstSheet["Blue Hour"])
+            .arg(firstSheet["Morning Road"])
+            .arg(firstSheet["夜明けの歌"])
+            .arg(count);
+    QVERIFY2(
+        QRegularExpression(QLatin1Char('^') + expected + QLatin1Char('$')).match(index).hasMatch(),
+        qPrintable(index + QStringLiteral("\n") + expected));
+
+    // Bookmarks and links, as poppler reads them.
+    const QString xml =
+        tool(QStringLiteral("pdftohtml"),
+             {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-q"), pdf});
+    QStringList outline;
+    static const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]*)</item>"));
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        outline << m.captured(2) + u'@' + m.captured(1);
+    }
+    QCOMPARE(
+        outline,
+        (QStringList{"目次@2", QStringLiteral("Morning Road@%1").arg(firstSheet["Morning Road"]),
+                     QStringLiteral("Blue Hour@%1").arg(firstSheet["Blue Hour"]),
+                     QStringLiteral("夜明けの歌@%1").arg(firstSheet["夜明けの歌"]),
+                     QStringLiteral("Apple@%1").arg(firstSheet["Apple"]),
+                     QStringLiteral("索引@%1").arg(count)}));
+    static const QRegularExpression link(QStringLiteral("<a href=\"[^\"#]*#(\\d+)\">([^<]*)</a>"));
+    QHash<QString, QSet<int>> linked;
+    for (auto it = link.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        linked[m.captured(2)].insert(m.captured(1).toInt());
+    }
+    for (auto it = firstSheet.cbegin(); it != firstSheet.cend(); ++it)
+        QCOMPARE(linked.value(it.key()), QSet<int>{it.value()});
+}
+
 // The playlist songs screen's action: the set read afresh, in its order and keys.
 void TestSheetPdf::setSavedFromItsScreen() {
     ScreenStore store;
@@ -306,6 +747,105 @@ void TestSheetPdf::setSavedFromItsScreen() {
              qPrintable(text(path, 2, 2)));
 }
 
+// The set viewer's "the whole set" is the set's own sheets, byte for byte but for the date
+// stamp the writer puts in.
+void TestSheetPdf::setFromItsViewerIsTheSetsSheets() {
+    ScreenStore store;
+    store.songs.createSong("s1", "Morning Road", "The Pines", labelledSong(30));
+    store.songs.createSong("s2", "夜明けの歌", "山田太郎", "[Bm7b5/F]\n今日もまた歌を歌おう");
+    store.db.drain();
+    store.playlists.createPlaylist("p1", "金曜ライブ",
+                                   {Song{"s2", "夜明けの歌", "山田太郎", QString()},
+                                    Song{"s1", "Morning Road", "The Pines", QString()}});
+    store.db.drain();
+    store.relations.updateSongKey("p1", "s2", -2);
+    settle(store.db);
+
+    const auto list = store.screen<PlaylistSongs>();
+    list->setArgument(QStringLiteral("p1"));
+    list->start();
+    QTRY_COMPARE(list->title(), QStringLiteral("金曜ライブ"));
+    const auto viewer = store.screen<ViewPlaylistSong>();
+    viewer->setArgument(QVariantMap{{"songId", "s1"}, {"playlistId", "p1"}});
+    viewer->start();
+    QTRY_COMPARE(viewer->playlist().name, QStringLiteral("金曜ライブ"));
+    QVERIFY(viewer->sheetOutput()->setIsMore());
+    QVERIFY(!list->sheetOutput()->setIsMore());
+
+    const auto save = [&](SheetOutput* output, const QString& name, int what) {
+        const QString path = m_dir->filePath(name);
+        QSignalSpy saved(output, &SheetOutput::saved);
+        output->savePdf(QUrl::fromLocalFile(path), what);
+        // A song at hand is written at once; a set is read first.
+        if (saved.isEmpty())
+            saved.wait(10000);
+        return saved.isEmpty() ? QString() : path;
+    };
+    const QString fromList = save(list->sheetOutput(), "list.pdf", SheetOutput::Shown);
+    const QString fromViewer = save(viewer->sheetOutput(), "viewer.pdf", SheetOutput::Set);
+    const QString songOnly = save(viewer->sheetOutput(), "song.pdf", SheetOutput::Shown);
+    QVERIFY(!fromList.isEmpty());
+    QVERIFY(!fromViewer.isEmpty());
+    QVERIFY(!songOnly.isEmpty());
+    QVERIFY(sheetCount(fromList) > 3);
+    QCOMPARE(sheetCount(fromViewer), sheetCount(fromList));
+    QCOMPARE(text(fromViewer, 0, 0, true), text(fromList, 0, 0, true));
+    QVERIFY(sheetCount(songOnly) < sheetCount(fromList));
+    const QString book = save(list->sheetOutput(), "book.pdf", SheetOutput::Songbook);
+    QVERIFY(words(text(book, 2, 2)).startsWith(QStringLiteral("目次 夜明けの歌")));
+}
+
+// The menu opens with the button's tip hidden, and "印刷" closes it before the print dialog
+// (or the message that there is none) comes up.
+void TestSheetPdf::printMenuClearOfItsTipAndGoneBeforeTheDialog() {
+    openAppWindow({1200, 800});
+    const QString songId = QStringLiteral("menu-song");
+    services().songDao().createSong(Song{songId, "Menu song", "artist", "[C]\nwords", 10000});
+    services().databaseProvider().drain();
+    navigator().push(RouteName::viewSong, songId);
+    QTRY_COMPARE(currentScreen()->objectName(), QStringLiteral("viewSongScreen"));
+    QQuickItem* button = findItem(currentScreen(), QStringLiteral("printAction"));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    QTRY_VERIFY(!m_stack->property("busy").toBool());
+    const QPoint centre =
+        button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    // Without a pointer device, as offscreen, hovering is off unless asked for.
+    button->setProperty("hoverEnabled", true);
+    QTest::mouseMove(m_window, centre);
+    QTRY_VERIFY(button->property("hovered").toBool());
+    QQmlExpression tipShown(qmlContext(button), button, QStringLiteral("ToolTip.visible"));
+    QTRY_VERIFY(tipShown.evaluate().toBool());
+
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(findItem(m_window->contentItem(), QStringLiteral("printItem")));
+    QVERIFY(button->property("hovered").toBool());
+    QTRY_VERIFY(!tipShown.evaluate().toBool());
+
+    // What is on the screen when the dialog (or the message) appears.
+    bool menuShownWithTheDialog = true;
+    bool dialogSeen = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogSeen = true;
+            menuShownWithTheDialog = findItem(m_window->contentItem(), QStringLiteral("printItem"));
+            dialog->close();
+        }
+    });
+    watch.start(20);
+    QSignalSpy messages(&snackBarHost(), &SnackBarHost::messagePosted);
+    QQuickItem* printItem = findItem(m_window->contentItem(), QStringLiteral("printItem"));
+    clickItem(m_window, printItem);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QTRY_VERIFY(dialogSeen);
+        QVERIFY(!menuShownWithTheDialog);
+    } else {
+        QTRY_VERIFY(!messages.isEmpty());
+        QVERIFY(!findItem(m_window->contentItem(), QStringLiteral("printItem")));
+    }
+}
+
 void TestSheetPdf::commandLine_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -325,6 +865,31 @@ void TestSheetPdf::commandLine_data() {
         << QStringList{"--song", "夜明けの歌", "--pdf", "missing-folder/out.pdf"} << 1
         << QStringList{"PDF を書き出せませんでした", "missing-folder/out.pdf"} << 0;
     QTest::newRow("no name") << QStringList{} << 1 << QStringList{"--playlist"} << 0;
+    QTest::newRow("a song by id") << QStringList{"--song-id", "s3"} << 0 << QStringList{} << 2;
+    QTest::newRow("a set by id") << QStringList{"--playlist-id", "p1"} << 0 << QStringList{} << 4;
+    QTest::newRow("no such id") << QStringList{"--song-id", "s9"} << 1 << QStringList{"s9"} << 0;
+    QTest::newRow("two songs of that name, told apart")
+        << QStringList{"--song", "Twin"} << 1
+        << QStringList{"Twin（A）  --song-id s2", "Twin（B）  --song-id s3"} << 0;
+    QTest::newRow("two sets of that name, told apart")
+        << QStringList{"--playlist", "練習"} << 1
+        << QStringList{"練習（1 曲、1 曲目「Twin」）  --playlist-id p2",
+                       "練習（2 曲、1 曲目「夜明けの歌」）  --playlist-id p3"}
+        << 0;
+    // Title, contents, the songs (1 + 1 + 2 sheets), index.
+    QTest::newRow("every song as a book") << QStringList{"--songbook"} << 0 << QStringList{} << 7;
+    QTest::newRow("a set as a book, right-hand starts")
+        << QStringList{"--playlist", "金曜ライブ", "--songbook", "--right-hand"} << 0
+        << QStringList{} << 7;
+    QTest::newRow("a set fitted, in large type")
+        << QStringList{"--playlist", "金曜ライブ", "--fit", "--type", "large"} << 0 << QStringList{}
+        << 3;
+    QTest::newRow("a song as a book")
+        << QStringList{"--song", "Twin", "--songbook"} << 1 << QStringList{"--songbook"} << 0;
+    QTest::newRow("unknown type") << QStringList{"--song-id", "s1", "--type", "huge"} << 1
+                                  << QStringList{"small, normal or large"} << 0;
+    QTest::newRow("a name and an id")
+        << QStringList{"--song", "Twin", "--song-id", "s2"} << 1 << QStringList{"--song-id"} << 0;
 }
 
 // The program itself, on a database made where it looks for it, without a display.
@@ -350,6 +915,8 @@ void TestSheetPdf::commandLine() {
         Song first{"s1", "夜明けの歌", "山田太郎", QString()};
         Song third{"s3", "Twin", "B", QString()};
         playlists.createPlaylist("p1", "金曜ライブ", {first, third});
+        playlists.createPlaylist("p2", "練習", {Song{"s2", "Twin", "A", QString()}});
+        playlists.createPlaylist("p3", "練習", {first, third});
         db.drain();
         relations.updateSongKey("p1", "s1", 3);
         db.close();
@@ -382,7 +949,8 @@ void TestSheetPdf::commandLine() {
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(sheets))),
                  qPrintable(info));
     }
-    if (arguments.contains(QStringLiteral("--playlist")) && status == 0) {
+    if (arguments.contains(QStringLiteral("--playlist")) && status == 0 &&
+        !arguments.contains(QStringLiteral("--songbook"))) {
         // The set's key reaches the song: C G/B in +3.
         QVERIFY2(words(text(out, 2, 2)).contains(QStringLiteral("D# A#/D")),
                  qPrintable(text(out, 2, 2)));
