@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         QString playlistId;
         create.bySize[count] = measure(stack, [&] {
             playlistId = newId();
-            finish(stack.playlists.createPlaylist(playlistId, QStringLiteral("Set list"),
+            finish(stack.playlists.createPlaylist(Playlist{playlistId, QStringLiteral("Set list")},
                                                   stack.shown.first(playlistLength)));
         });
 
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         edit.bySize[count] = measure(stack, [&] {
             other = !other;
             stack.playlists.updaetPlaylist(
-                playlistId, QStringLiteral("Set list"), playlistSort,
+                Playlist{playlistId, QStringLiteral("Set list"), playlistSort},
                 stack.shown.mid(other ? playlistLength : 0, playlistLength));
         });
 

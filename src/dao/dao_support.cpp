@@ -5,35 +5,18 @@
 
 namespace DaoSupport {
 
-QList<QVariantMap> rows(QSqlQuery& query) {
-    QList<QVariantMap> result;
-    forEachRow(query, [&result](const QVariantMap& row) { result.append(row); });
-    return result;
-}
-
-void forEachRow(QSqlQuery& query, const std::function<void(const QVariantMap&)>& take) {
-    const QSqlRecord columns = query.record();
-    QStringList names;
-    for (int i = 0; i < columns.count(); ++i)
-        names.append(columns.fieldName(i));
-    // The map is refilled in place: the same keys every row, so nothing is allocated for them.
-    QVariantMap row;
-    try {
-        while (query.next()) {
-            for (int i = 0; i < names.size(); ++i)
-                row.insert(names.at(i), query.value(i));
-            take(row);
-        }
-    } catch (...) {
-        query.finish();
-        throw;
-    }
-    query.finish();
-}
-
 QList<QVariantMap> selectRows(QSqlDatabase& db, const QString& sql, const QVariantList& arguments) {
     QSqlQuery& query = DatabaseProvider::exec(db, sql, arguments);
-    return rows(query);
+    const QSqlRecord columns = query.record();
+    QList<QVariantMap> result;
+    while (query.next()) {
+        QVariantMap row;
+        for (int i = 0; i < columns.count(); ++i)
+            row.insert(columns.fieldName(i), query.value(i));
+        result.append(row);
+    }
+    query.finish();
+    return result;
 }
 
 qint64 maxSortOf(QSqlDatabase& db, const QString& table) {

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "db/database_provider.h"
+#include "models/record_error.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 
 #include <QFuture>
 #include <QList>
@@ -16,27 +21,62 @@
 // values on the storage thread and converts the rows there.
 namespace DaoSupport {
 
-// On the storage thread: the executed query's rows as maps keyed by column name.
-QList<QVariantMap> rows(QSqlQuery& query);
-// Hands the executed query's rows to `take` one at a time, as rows() would list them.
-void forEachRow(QSqlQuery& query, const std::function<void(const QVariantMap&)>& take);
-// Runs `sql` with `arguments` and returns its rows.
+// Runs `sql` with `arguments` and returns its rows as maps keyed by column name: for rows that
+// are no record.
 QList<QVariantMap> selectRows(QSqlDatabase& db, const QString& sql,
                               const QVariantList& arguments = {});
 // The largest sort key of `table` ("songs" or "playlists"; any other name throws), 0 when empty.
 qint64 maxSortOf(QSqlDatabase& db, const QString& table);
+
+// "SELECT <the record's columns> FROM <its table> " followed by `rest` (WHERE, ORDER BY).
+template <typename Record> QString selectFrom(const QString& rest) {
+    const auto& table = Record::table();
+    return QStringLiteral("SELECT %1 FROM %2 %3").arg(table.selectList(), table.name(), rest);
+}
+
+// On the storage thread: runs a statement that selects at least the record's declared columns
+// and hands each row to `take` as a record, read straight from the query without a row map. The
+// columns are found by name once per statement, so any order (a `SELECT *`) reads right.
+template <typename Record, typename Take>
+void forEachRecord(QSqlDatabase& connection, const QString& sql, const QVariantList& arguments,
+                   Take&& take) {
+    const auto& table = Record::table();
+    QSqlQuery& query = DatabaseProvider::exec(connection, sql, arguments);
+    try {
+        const QSqlRecord shape = query.record();
+        QList<int> positions;
+        positions.reserve(table.columnNames().size());
+        for (const QString& column : table.columnNames()) {
+            const int position = shape.indexOf(column);
+            if (position < 0)
+                throw RecordError(
+                    QStringLiteral("column \"%1\" is missing from the row").arg(column));
+            positions.append(position);
+        }
+        while (query.next())
+            take(table.fromValues([&](int i) { return query.value(positions.at(i)); }));
+    } catch (...) {
+        query.finish();
+        throw;
+    }
+    query.finish();
+}
+
+template <typename Record>
+QList<Record> selectRecords(QSqlDatabase& connection, const QString& sql,
+                            const QVariantList& arguments = {}) {
+    QList<Record> records;
+    forEachRecord<Record>(connection, sql, arguments,
+                          [&records](Record&& record) { records.append(std::move(record)); });
+    return records;
+}
 
 template <typename Record>
 QFuture<QList<Record>> selectAll(DatabaseProvider& db, const QString& sql,
                                  const QVariantList& arguments = {}) {
     return db.run<QList<Record>>(DatabaseProvider::Access::Read, sql,
                                  [sql, arguments](QSqlDatabase& connection) {
-                                     QList<Record> records;
-                                     const auto rows = selectRows(connection, sql, arguments);
-                                     records.reserve(rows.size());
-                                     for (const QVariantMap& row : rows)
-                                         records.append(Record::fromDatabaseJson(row));
-                                     return records;
+                                     return selectRecords<Record>(connection, sql, arguments);
                                  });
 }
 
@@ -47,28 +87,25 @@ template <typename Record>
 QFuture<void> forEach(DatabaseProvider& db, const QString& sql,
                       std::function<void(const Record&)> take, std::function<void()> done,
                       const QVariantList& arguments = {}) {
-    return db.run<void>(
-        DatabaseProvider::Access::Read, sql,
-        [sql, arguments, take, done](QSqlDatabase& connection) {
-            QSqlQuery& query = DatabaseProvider::exec(connection, sql, arguments);
-            forEachRow(query, [&](const QVariantMap& row) { take(Record::fromDatabaseJson(row)); });
-            if (done)
-                done();
-        });
+    return db.run<void>(DatabaseProvider::Access::Read, sql,
+                        [sql, arguments, take, done](QSqlDatabase& connection) {
+                            forEachRecord<Record>(connection, sql, arguments,
+                                                  [&take](const Record& record) { take(record); });
+                            if (done)
+                                done();
+                        });
 }
 
 // The first matching record, or the empty record when nothing matches.
 template <typename Record>
 QFuture<Record> selectFirstOrEmpty(DatabaseProvider& db, const QString& sql,
                                    const QVariantList& arguments) {
-    return db.run<Record>(DatabaseProvider::Access::Read, sql,
-                          [sql, arguments](QSqlDatabase& connection) {
-                              const auto rows = selectRows(connection, sql, arguments);
-                              QList<Record> records;
-                              for (const QVariantMap& row : rows)
-                                  records.append(Record::fromDatabaseJson(row));
-                              return records.isEmpty() ? Record{} : records.first();
-                          });
+    return db.run<Record>(
+        DatabaseProvider::Access::Read, sql, [sql, arguments](QSqlDatabase& connection) {
+            // Every row is still read, so a broken later row fails as before.
+            const QList<Record> records = selectRecords<Record>(connection, sql, arguments);
+            return records.isEmpty() ? Record{} : records.first();
+        });
 }
 
 // INSERT: yields the new row's row id.
@@ -89,49 +126,65 @@ inline QFuture<int> change(DatabaseProvider& db, const QString& sql,
         });
 }
 
-// Inserts a record's row map; the keys are the program's own column names.
-inline QFuture<qint64> insertRow(DatabaseProvider& db, const QString& table,
-                                 const QVariantMap& row) {
-    const QStringList columns = row.keys();
+// "INSERT INTO <table> (<every declared column>) VALUES (?, ...)", bound with Table::values.
+template <typename Record> QString insertStatement() {
+    const auto& table = Record::table();
     QStringList placeholders;
-    placeholders.fill(QStringLiteral("?"), columns.size());
-    return insert(db,
-                  QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, columns.join(QStringLiteral(", ")),
-                           placeholders.join(QStringLiteral(", "))),
-                  row.values());
+    placeholders.fill(QStringLiteral("?"), table.columnNames().size());
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table.name(), table.columnNames().join(QStringLiteral(", ")),
+             placeholders.join(QStringLiteral(", ")));
 }
 
-// Inserts a record's row map with the table's largest sort key plus one (1 in an empty table),
-// reading the maximum and inserting in one transaction that holds the write lock throughout, so
-// that another program adding at the same time cannot take the same key. Yields the row id.
-inline QFuture<qint64> insertRowOnTop(DatabaseProvider& db, const QString& table, QVariantMap row) {
-    const QStringList columns = row.keys();
-    QStringList placeholders;
-    placeholders.fill(QStringLiteral("?"), columns.size());
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")),
-                                 placeholders.join(QStringLiteral(", ")));
+// "UPDATE <table> SET c = ?, ... WHERE <condition>" over the declared columns except `kept`,
+// bound with assignedValues and then the condition's values.
+template <typename Record>
+QString updateStatement(const QString& condition, const QStringList& kept = {}) {
+    QStringList assignments;
+    for (const QString& column : Record::table().columnNames())
+        if (!kept.contains(column))
+            assignments.append(column + QStringLiteral(" = ?"));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(Record::table().name(), assignments.join(QStringLiteral(", ")), condition);
+}
+
+template <typename Record>
+QVariantList assignedValues(const Record& record, const QStringList& kept = {}) {
+    QVariantList values;
+    const auto& table = Record::table();
+    for (const auto& column : table.columns())
+        if (!kept.contains(column.name()))
+            values.append(column.value(record));
+    return values;
+}
+
+// Inserts the record's row.
+template <typename Record>
+QFuture<qint64> insertRecord(DatabaseProvider& db, const Record& record) {
+    return insert(db, insertStatement<Record>(), Record::table().values(record));
+}
+
+// Inserts the record with its table's largest sort key plus one (1 in an empty table), reading
+// the maximum and inserting in one transaction that holds the write lock throughout, so that
+// another program adding at the same time cannot take the same key. Yields the row id.
+template <typename Record> QFuture<qint64> insertRecordOnTop(DatabaseProvider& db, Record record) {
+    const QString sql = insertStatement<Record>();
     return db.run<qint64>(DatabaseProvider::Access::AtomicWrite, sql,
-                          [sql, table, row](QSqlDatabase& connection) mutable {
-                              row.insert(QStringLiteral("itemSort"),
-                                         maxSortOf(connection, table) + 1);
-                              return DatabaseProvider::exec(connection, sql, row.values())
+                          [sql, record](QSqlDatabase& connection) mutable {
+                              record.itemSort = maxSortOf(connection, Record::table().name()) + 1;
+                              return DatabaseProvider::exec(connection, sql,
+                                                            Record::table().values(record))
                                   .lastInsertId()
                                   .toLongLong();
                           });
 }
 
-// Rewrites every column of the rows where `condition` (with `?` placeholders) holds.
-inline QFuture<int> updateRow(DatabaseProvider& db, const QString& table, const QVariantMap& row,
-                              const QString& condition, const QVariantList& conditionArguments) {
-    QStringList assignments;
-    for (const QString& column : row.keys())
-        assignments.append(column + QStringLiteral(" = ?"));
-    return change(db,
-                  QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                      .arg(table, assignments.join(QStringLiteral(", ")), condition),
-                  row.values() + conditionArguments);
+// Rewrites every declared column of the rows where `condition` (with `?` placeholders) holds.
+template <typename Record>
+QFuture<int> updateRecord(DatabaseProvider& db, const Record& record, const QString& condition,
+                          const QVariantList& conditionArguments) {
+    return change(db, updateStatement<Record>(condition),
+                  Record::table().values(record) + conditionArguments);
 }
 
 // One statement is atomic by itself: a BEGIN and COMMIT of its own would only cost time (a burst

@@ -4,17 +4,18 @@
 
 QFuture<PlaylistList> PlaylistDao::getPlaylists() {
     return DaoSupport::selectAll<Playlist>(
-        m_db, QStringLiteral("SELECT * FROM playlists ORDER BY itemSort DESC"));
+        m_db, DaoSupport::selectFrom<Playlist>(QStringLiteral("ORDER BY itemSort DESC")));
 }
 
 QFuture<PlaylistList> PlaylistDao::getPlaylistsAsc() {
     return DaoSupport::selectAll<Playlist>(
-        m_db, QStringLiteral("SELECT * FROM playlists ORDER BY itemSort ASC"));
+        m_db, DaoSupport::selectFrom<Playlist>(QStringLiteral("ORDER BY itemSort ASC")));
 }
 
 QFuture<Playlist> PlaylistDao::getPlaylistById(const QString& playlistId) {
     return DaoSupport::selectFirstOrEmpty<Playlist>(
-        m_db, QStringLiteral("SELECT * FROM playlists WHERE playlistId = ?"), {playlistId});
+        m_db, DaoSupport::selectFrom<Playlist>(QStringLiteral("WHERE playlistId = ?")),
+        {playlistId});
 }
 
 QFuture<qint64> PlaylistDao::getMaxSort() {
@@ -22,16 +23,16 @@ QFuture<qint64> PlaylistDao::getMaxSort() {
 }
 
 QFuture<qint64> PlaylistDao::createPlaylist(const Playlist& playlist) {
-    return DaoSupport::insertRow(m_db, QStringLiteral("playlists"), playlist.toDatabaseJson());
+    return DaoSupport::insertRecord(m_db, playlist);
 }
 
 QFuture<qint64> PlaylistDao::createPlaylistOnTop(const Playlist& playlist) {
-    return DaoSupport::insertRowOnTop(m_db, QStringLiteral("playlists"), playlist.toDatabaseJson());
+    return DaoSupport::insertRecordOnTop(m_db, playlist);
 }
 
 QFuture<int> PlaylistDao::update(const Playlist& playlist) {
-    return DaoSupport::updateRow(m_db, QStringLiteral("playlists"), playlist.toDatabaseJson(),
-                                 QStringLiteral("playlistId = ?"), {playlist.playlistId});
+    return DaoSupport::updateRecord(m_db, playlist, QStringLiteral("playlistId = ?"),
+                                    {playlist.playlistId});
 }
 
 QFuture<int> PlaylistDao::updateSorts(const QList<std::pair<QString, qint64>>& keys) {

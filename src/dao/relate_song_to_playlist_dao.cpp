@@ -5,21 +5,21 @@
 #include <QHash>
 
 QFuture<qint64> RelateSongToPlaylistDao::createRelation(const RelateSongToPlaylist& relation) {
-    return DaoSupport::insertRow(m_db, QStringLiteral("relate_song_to_playlist"),
-                                 relation.toDatabaseJson());
+    return DaoSupport::insertRecord(m_db, relation);
 }
 
 QFuture<RelateSongToPlaylist> RelateSongToPlaylistDao::getRelation(const QString& playlistId,
                                                                    const QString& songId) {
-    const QString sql =
-        QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE playlistId = ? and songId = ?");
+    const QString sql = DaoSupport::selectFrom<RelateSongToPlaylist>(
+        QStringLiteral("WHERE playlistId = ? and songId = ?"));
     return m_db.run<RelateSongToPlaylist>(
         DatabaseProvider::Access::Read, sql, [sql, playlistId, songId](QSqlDatabase& connection) {
-            const auto rows = DaoSupport::selectRows(connection, sql, {playlistId, songId});
-            if (rows.isEmpty())
+            const auto relations = DaoSupport::selectRecords<RelateSongToPlaylist>(
+                connection, sql, {playlistId, songId});
+            if (relations.isEmpty())
                 throw StorageError(QStringLiteral("no membership of song %1 in playlist %2")
                                        .arg(songId, playlistId));
-            return RelateSongToPlaylist::fromDatabaseJson(rows.first());
+            return relations.first();
         });
 }
 
@@ -27,8 +27,8 @@ QFuture<QList<RelateSongToPlaylist>>
 RelateSongToPlaylistDao::getRelationsByPlaylistId(const QString& playlistId) {
     return DaoSupport::selectAll<RelateSongToPlaylist>(
         m_db,
-        QStringLiteral("SELECT * FROM relate_song_to_playlist WHERE playlistId = ? "
-                       "ORDER BY itemSort DESC"),
+        DaoSupport::selectFrom<RelateSongToPlaylist>(
+            QStringLiteral("WHERE playlistId = ? ORDER BY itemSort DESC")),
         {playlistId});
 }
 
@@ -83,31 +83,30 @@ RelateSongToPlaylistDao::replacePlaylistMembers(const QString& playlistId,
         DatabaseProvider::Access::AtomicWrite,
         QStringLiteral("replace the members of playlist %1").arg(playlistId),
         [playlistId, relations](QSqlDatabase& connection) {
-            QHash<QString, qint64> storedKeys;
-            QSqlQuery& stored = DatabaseProvider::exec(
+            // A stored pair keeps everything the guitarist set for it (its key shift and any
+            // later setting); only its position comes from the new order.
+            QHash<QString, RelateSongToPlaylist> stored;
+            DaoSupport::forEachRecord<RelateSongToPlaylist>(
                 connection,
-                QStringLiteral(
-                    "SELECT songId, songKey FROM relate_song_to_playlist WHERE playlistId = ?"),
-                {playlistId});
-            while (stored.next()) {
-                // A pair stored twice keeps the first key shift, the one getRelation yields.
-                const QString songId = stored.value(0).toString();
-                if (!storedKeys.contains(songId))
-                    storedKeys.insert(songId, stored.value(1).toLongLong());
-            }
-            stored.finish();
+                DaoSupport::selectFrom<RelateSongToPlaylist>(
+                    QStringLiteral("WHERE playlistId = ?")),
+                {playlistId}, [&stored](const RelateSongToPlaylist& relation) {
+                    // A pair stored twice keeps the first one, the one getRelation yields.
+                    if (!stored.contains(relation.songId))
+                        stored.insert(relation.songId, relation);
+                });
 
             DatabaseProvider::exec(
                 connection,
                 QStringLiteral("DELETE FROM relate_song_to_playlist WHERE playlistId = ?"),
                 {playlistId});
-            const QString insert = QStringLiteral(
-                "INSERT INTO relate_song_to_playlist (songId, playlistId, songKey, itemSort) "
-                "VALUES (?, ?, ?, ?)");
-            for (const RelateSongToPlaylist& relation : relations) {
-                const qint64 songKey = storedKeys.value(relation.songId, relation.songKey);
+            const QString insert = DaoSupport::insertStatement<RelateSongToPlaylist>();
+            for (const RelateSongToPlaylist& given : relations) {
+                RelateSongToPlaylist member = stored.value(given.songId, given);
+                member.playlistId = playlistId;
+                member.itemSort = given.itemSort;
                 DatabaseProvider::exec(connection, insert,
-                                       {relation.songId, playlistId, songKey, relation.itemSort});
+                                       RelateSongToPlaylist::table().values(member));
             }
             return int(relations.size());
         });

@@ -3,41 +3,45 @@
 #include "dao/dao_support.h"
 
 namespace {
-const QString kPlaylistJoin =
-    QStringLiteral("SELECT s.* FROM relate_song_to_playlist r LEFT JOIN songs s "
-                   "ON r.songId = s.songId WHERE r.playlistId = ?");
+// The song columns of a membership join, in declared order, with the playlist's own order.
+QString playlistJoin(const char* join, const QStringList& blanked = {}) {
+    return QStringLiteral("SELECT %1 FROM relate_song_to_playlist r %2 songs s "
+                          "ON r.songId = s.songId WHERE r.playlistId = ?")
+        .arg(Song::table().selectList(QStringLiteral("s"), blanked), QLatin1String(join));
+}
+const QString kPlaylistJoin = playlistJoin("LEFT JOIN");
 // Neighbours skip a membership whose song is gone rather than failing on its empty row.
-const QString kPlaylistMembers =
-    QStringLiteral("SELECT s.* FROM relate_song_to_playlist r JOIN songs s "
-                   "ON r.songId = s.songId WHERE r.playlistId = ?");
+const QString kPlaylistMembers = playlistJoin("JOIN");
+// Lists show names only, and a collection's markup runs to tens of megabytes.
+const QStringList kWithoutMarkup{QStringLiteral("source")};
 } // namespace
 
 QFuture<SongList> SongDao::getSongs() {
     return DaoSupport::selectAll<Song>(
-        m_db, QStringLiteral("SELECT * FROM songs ORDER BY itemSort DESC"));
+        m_db, DaoSupport::selectFrom<Song>(QStringLiteral("ORDER BY itemSort DESC")));
 }
 
 QFuture<SongList> SongDao::getSongsAsc() {
-    return DaoSupport::selectAll<Song>(m_db,
-                                       QStringLiteral("SELECT * FROM songs ORDER BY itemSort ASC"));
+    return DaoSupport::selectAll<Song>(
+        m_db, DaoSupport::selectFrom<Song>(QStringLiteral("ORDER BY itemSort ASC")));
 }
 
 QFuture<SongList> SongDao::getSongTitles() {
-    return DaoSupport::selectAll<Song>(
-        m_db, QStringLiteral("SELECT songId, songName, artistName, '' AS source, itemSort "
-                             "FROM songs ORDER BY itemSort DESC"));
+    return DaoSupport::selectAll<Song>(m_db,
+                                       QStringLiteral("SELECT %1 FROM songs ORDER BY itemSort DESC")
+                                           .arg(Song::table().selectList({}, kWithoutMarkup)));
 }
 
 QFuture<void> SongDao::forEachSong(std::function<void(const Song&)> take,
                                    std::function<void()> done) {
-    return DaoSupport::forEach<Song>(m_db,
-                                     QStringLiteral("SELECT * FROM songs ORDER BY itemSort DESC"),
-                                     std::move(take), std::move(done));
+    return DaoSupport::forEach<Song>(
+        m_db, DaoSupport::selectFrom<Song>(QStringLiteral("ORDER BY itemSort DESC")),
+        std::move(take), std::move(done));
 }
 
 QFuture<Song> SongDao::getSongById(const QString& songId) {
     return DaoSupport::selectFirstOrEmpty<Song>(
-        m_db, QStringLiteral("SELECT * FROM songs WHERE songId = ?"), {songId});
+        m_db, DaoSupport::selectFrom<Song>(QStringLiteral("WHERE songId = ?")), {songId});
 }
 
 QFuture<SongList> SongDao::getSongsByPlaylistId(const QString& playlistId) {
@@ -46,12 +50,10 @@ QFuture<SongList> SongDao::getSongsByPlaylistId(const QString& playlistId) {
 }
 
 QFuture<SongList> SongDao::getSongTitlesByPlaylistId(const QString& playlistId) {
-    return DaoSupport::selectAll<Song>(
-        m_db,
-        QStringLiteral("SELECT s.songId, s.songName, s.artistName, '' AS source, s.itemSort "
-                       "FROM relate_song_to_playlist r LEFT JOIN songs s ON r.songId = s.songId "
-                       "WHERE r.playlistId = ? ORDER BY r.itemSort DESC"),
-        {playlistId});
+    return DaoSupport::selectAll<Song>(m_db,
+                                       playlistJoin("LEFT JOIN", kWithoutMarkup) +
+                                           QStringLiteral(" ORDER BY r.itemSort DESC"),
+                                       {playlistId});
 }
 
 QFuture<Song> SongDao::getSongByPlaylistOrder(const QString& playlistId, qint64 itemSort) {
@@ -79,16 +81,15 @@ QFuture<qint64> SongDao::getMaxSort() {
 }
 
 QFuture<qint64> SongDao::createSong(const Song& song) {
-    return DaoSupport::insertRow(m_db, QStringLiteral("songs"), song.toDatabaseJson());
+    return DaoSupport::insertRecord(m_db, song);
 }
 
 QFuture<qint64> SongDao::createSongOnTop(const Song& song) {
-    return DaoSupport::insertRowOnTop(m_db, QStringLiteral("songs"), song.toDatabaseJson());
+    return DaoSupport::insertRecordOnTop(m_db, song);
 }
 
 QFuture<int> SongDao::update(const Song& song) {
-    return DaoSupport::updateRow(m_db, QStringLiteral("songs"), song.toDatabaseJson(),
-                                 QStringLiteral("songId = ?"), {song.songId});
+    return DaoSupport::updateRecord(m_db, song, QStringLiteral("songId = ?"), {song.songId});
 }
 
 QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
@@ -99,11 +100,11 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
         QStringLiteral("update or add %1 songs").arg(songs.size()),
         [songs](QSqlDatabase& connection) {
             const QString lookup = QStringLiteral("SELECT 1 FROM songs WHERE songId = ?");
-            const QString update = QStringLiteral(
-                "UPDATE songs SET songName = ?, artistName = ?, source = ? WHERE songId = ?");
-            const QString insert =
-                QStringLiteral("INSERT INTO songs (songId, songName, artistName, source, itemSort) "
-                               "VALUES (?, ?, ?, ?, ?)");
+            // A stored song keeps its id and its place; every other field is the file's.
+            const QStringList kept{QStringLiteral("songId"), QStringLiteral("itemSort")};
+            const QString update =
+                DaoSupport::updateStatement<Song>(QStringLiteral("songId = ?"), kept);
+            const QString insert = DaoSupport::insertStatement<Song>();
             qint64 top = DaoSupport::maxSortOf(connection, QStringLiteral("songs"));
             QList<int> outcomes;
             outcomes.reserve(songs.size());
@@ -112,13 +113,13 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
                 const bool known = found.next();
                 found.finish();
                 if (known) {
-                    DatabaseProvider::exec(
-                        connection, update,
-                        {song.songName, song.artistName, song.source, song.songId});
+                    DatabaseProvider::exec(connection, update,
+                                           DaoSupport::assignedValues(song, kept) +
+                                               QVariantList{song.songId});
                 } else {
-                    DatabaseProvider::exec(
-                        connection, insert,
-                        {song.songId, song.songName, song.artistName, song.source, ++top});
+                    Song added = song;
+                    added.itemSort = ++top;
+                    DatabaseProvider::exec(connection, insert, Song::table().values(added));
                 }
                 outcomes.append(known ? 0 : 1);
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/record_columns.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -11,10 +13,26 @@ struct RelateSongToPlaylist {
     qint64 songKey = 0;
     qint64 itemSort = 0;
 
+    // Table `relate_song_to_playlist`, column for field. The row map follows the fields' order;
+    // the table itself was created with playlistId first, which nothing here depends on.
+    static const Records::Table<RelateSongToPlaylist>& table() {
+        static const Records::Table<RelateSongToPlaylist> relations{
+            "relate_song_to_playlist",
+            {
+                {"songId", &RelateSongToPlaylist::songId},
+                {"playlistId", &RelateSongToPlaylist::playlistId},
+                {"songKey", &RelateSongToPlaylist::songKey},
+                {"itemSort", &RelateSongToPlaylist::itemSort},
+            }};
+        return relations;
+    }
+
     bool isEmpty() const { return songId.isEmpty(); }
 
-    QVariantMap toDatabaseJson() const;
-    static RelateSongToPlaylist fromDatabaseJson(const QVariantMap& row);
+    QVariantMap toDatabaseJson() const { return table().toRow(*this); }
+    static RelateSongToPlaylist fromDatabaseJson(const QVariantMap& row) {
+        return table().fromRow(row);
+    }
 
     friend bool operator==(const RelateSongToPlaylist&, const RelateSongToPlaylist&) = default;
 };

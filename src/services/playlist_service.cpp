@@ -23,30 +23,29 @@ QFuture<QList<RelateSongToPlaylist>> PlaylistService::getMembers(const QString& 
     return m_relateSongToPlaylistDao.getRelationsByPlaylistId(playlistId);
 }
 
-QCoro::Task<> PlaylistService::createPlaylist(QString playlistId, QString name, SongList songs) {
+QCoro::Task<> PlaylistService::createPlaylist(Playlist playlist, SongList songs) {
     // The group holds the write lock from its start, so the maximum key read by the insert
     // cannot be taken by another program before the playlist and its memberships are stored.
     auto committed = m_db.grouped([&] {
-        m_playlistDao.createPlaylistOnTop(Playlist{playlistId, name, 0});
+        m_playlistDao.createPlaylistOnTop(playlist);
         SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
             m_relateSongToPlaylistDao.createRelation(
-                RelateSongToPlaylist{s.songId, playlistId, 0, key});
+                RelateSongToPlaylist{s.songId, playlist.playlistId, 0, key});
         });
     });
     co_await committed;
 }
 
-QCoro::Task<> PlaylistService::updaetPlaylist(QString playlistId, QString name, qint64 itemSort,
-                                              SongList songs) {
+QCoro::Task<> PlaylistService::updaetPlaylist(Playlist playlist, SongList songs) {
     // Songs that stay keep the key shift the guitarist stored for this playlist; new ones get 0.
     QList<RelateSongToPlaylist> members;
     members.reserve(songs.size());
     SortKeys::topDown(songs, [&](const Song& s, qint64 key) {
-        members.append(RelateSongToPlaylist{s.songId, playlistId, 0, key});
+        members.append(RelateSongToPlaylist{s.songId, playlist.playlistId, 0, key});
     });
     auto committed = m_db.grouped([&] {
-        m_playlistDao.update(Playlist{playlistId, name, itemSort});
-        m_relateSongToPlaylistDao.replacePlaylistMembers(playlistId, members);
+        m_playlistDao.update(playlist);
+        m_relateSongToPlaylistDao.replacePlaylistMembers(playlist.playlistId, members);
     });
     co_await committed;
 }

@@ -29,10 +29,12 @@ public:
     QFuture<Playlist> getPlaylistById(const QString& playlistId);
     // The playlist's memberships with their key shifts, in the playlist's order.
     QFuture<QList<RelateSongToPlaylist>> getMembers(const QString& playlistId);
-    QCoro::Task<> createPlaylist(QString playlistId, QString name, SongList songs);
-    // Rewrites the playlist and its memberships in the given order, all or nothing. Songs that
-    // stay keep their key shift, new songs get 0, songs left out lose their membership.
-    QCoro::Task<> updaetPlaylist(QString playlistId, QString name, qint64 itemSort, SongList songs);
+    // Adds the playlist on top (its itemSort is ignored) with `songs` as members, first on top.
+    QCoro::Task<> createPlaylist(Playlist playlist, SongList songs);
+    // Rewrites the playlist (every field, its sort key included) and its memberships in the
+    // given order, all or nothing. Songs that stay keep their key shift, new songs get 0, songs
+    // left out lose their membership.
+    QCoro::Task<> updaetPlaylist(Playlist playlist, SongList songs);
     // Deletes the playlist and its memberships and renumbers the other playlists.
     QCoro::Task<> deletePlaylist(QString playlistId);
     QCoro::Task<> reorderPlaylists(PlaylistList playlists);

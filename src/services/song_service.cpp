@@ -50,33 +50,29 @@ QFuture<Song> SongService::getNextSongInPlaylist(const QString& playlistId, qint
     return m_songDao.getNextSongInPlaylist(playlistId, itemSort);
 }
 
-QCoro::Task<qint64> SongService::createSong(QString songId, QString songName, QString artistName,
-                                            QString source) {
+QCoro::Task<qint64> SongService::createSong(Song song) {
     // The maximum key is read in the insert's own transaction, so that another window or an
     // import running at the same time cannot take the same key.
-    auto pendingInsert = m_songDao.createSongOnTop(Song{songId, songName, artistName, source, 0});
+    auto pendingInsert = m_songDao.createSongOnTop(song);
     const qint64 rowId = co_await pendingInsert;
     co_return rowId;
 }
 
-QCoro::Task<> SongService::updateSong(QString songId, QString songName, QString artistName,
-                                      QString source, qint64 itemSort) {
-    auto pendingUpdate = m_songDao.update(Song{songId, songName, artistName, source, itemSort});
+QCoro::Task<> SongService::updateSong(Song song) {
+    auto pendingUpdate = m_songDao.update(song);
     co_await pendingUpdate;
 }
 
-QCoro::Task<int> SongService::updateSongFromCsv(QString songId, QString songName,
-                                                QString artistName, QString source) {
-    auto pendingFound = m_songDao.getSongById(songId);
+QCoro::Task<int> SongService::updateSongFromCsv(Song song) {
+    auto pendingFound = m_songDao.getSongById(song.songId);
     const Song found = co_await pendingFound;
     if (found.isEmpty()) {
-        auto pendingInsert =
-            m_songDao.createSongOnTop(Song{songId, songName, artistName, source, 0});
+        auto pendingInsert = m_songDao.createSongOnTop(song);
         co_await pendingInsert;
         co_return 1;
     }
-    auto pendingUpdate =
-        m_songDao.update(Song{songId, songName, artistName, source, found.itemSort});
+    song.itemSort = found.itemSort;
+    auto pendingUpdate = m_songDao.update(song);
     co_await pendingUpdate;
     co_return 0;
 }

@@ -51,14 +51,15 @@ public:
     QFuture<Song> getPreviousSongInPlaylist(const QString& playlistId, qint64 itemSort);
     QFuture<Song> getNextSongInPlaylist(const QString& playlistId, qint64 itemSort);
 
-    // Yields the new row's id once the row is inserted.
-    QCoro::Task<qint64> createSong(QString songId, QString songName, QString artistName,
-                                   QString source);
-    QCoro::Task<> updateSong(QString songId, QString songName, QString artistName, QString source,
-                             qint64 itemSort);
-    // 0 when a stored song was updated, 1 when a new one was created; yielded once written.
-    QCoro::Task<int> updateSongFromCsv(QString songId, QString songName, QString artistName,
-                                       QString source);
+    // Adds the song on top (its itemSort is ignored); yields the new row's id once the row is
+    // inserted.
+    QCoro::Task<qint64> createSong(Song song);
+    // Rewrites every field of the stored song with the same songId, its sort key included.
+    QCoro::Task<> updateSong(Song song);
+    // Keyed by songId: a stored song takes the given fields and keeps its sort key, any other is
+    // added on top. 0 when a stored song was updated, 1 when a new one was created; yielded once
+    // written.
+    QCoro::Task<int> updateSongFromCsv(Song song);
     // A run of import rows (itemSort ignored), decided one after another exactly as
     // updateSongFromCsv decides each, with all of their writes committed as one transaction:
     // either every row is applied or, when the result fails, none. Yields 0 or 1 per song.

@@ -52,8 +52,9 @@ bool EditPlaylist::save() {
     return runWrite(
         [this] {
             // The held sort key keeps the playlist in its place among the playlists.
-            return services().playlistService().updaetPlaylist(m_playlist.playlistId, name(),
-                                                               m_playlist.itemSort, chosenSongs());
+            Playlist edited = m_playlist;
+            edited.name = name();
+            return services().playlistService().updaetPlaylist(edited, chosenSongs());
         },
         [this] {
             snackBar().show(QStringLiteral("更新しました"));

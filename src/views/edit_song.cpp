@@ -22,8 +22,7 @@ QCoro::Task<> EditSong::_loadData() {
         co_return;
     m_song = *song;
     emit songChanged();
-    loadNames(song->songName, song->artistName);
-    setSource(song->source);
+    loadSong(*song);
 }
 
 bool EditSong::save() {
@@ -32,8 +31,9 @@ bool EditSong::save() {
     return runWrite(
         [this] {
             // The held sort key keeps the song in its place in the list.
-            return services().songService().updateSong(m_songId, songName(), artistName(), source(),
-                                                       m_song.itemSort);
+            Song edited = formSong(m_song);
+            edited.songId = m_songId;
+            return services().songService().updateSong(edited);
         },
         [this] {
             navigator().replace(RouteName::viewSong, m_song.songId);

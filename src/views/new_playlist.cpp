@@ -33,7 +33,7 @@ bool NewPlaylist::save() {
         return false;
     return runWrite(
         [this] {
-            return services().playlistService().createPlaylist(m_newPlaylistId, name(),
+            return services().playlistService().createPlaylist(Playlist{m_newPlaylistId, name()},
                                                                chosenSongs());
         },
         [this] {

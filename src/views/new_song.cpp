@@ -14,10 +14,7 @@ bool NewSong::save() {
     if (isWriting() || !validate())
         return false;
     return runWrite(
-        [this] {
-            return services().songService().createSong(m_newSongId, songName(), artistName(),
-                                                       source());
-        },
+        [this] { return services().songService().createSong(formSong(Song{m_newSongId})); },
         [this] {
             navigator().resetToHome();
             snackBar().show(QStringLiteral("追加しました"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/song.h"
 #include "views/name_input.h"
 #include "views/screen_model.h"
 
@@ -39,6 +40,19 @@ public:
     bool lyricLines() const;
     void setLyricLines(bool on);
     QString sourceError() const { return m_sourceError; }
+    // The fields take a stored song's values, once its load has finished.
+    void loadSong(const Song& song) {
+        loadNames(song.songName, song.artistName);
+        setSource(song.source);
+    }
+    // `base` (the stored song, or a new one with its id) with the fields' values: what a save
+    // stores. Fields the form does not show keep the values of `base`.
+    Song formSong(Song base) const {
+        base.songName = songName();
+        base.artistName = artistName();
+        base.source = source();
+        return base;
+    }
     QString nameError() const { return m_songName.error(); }
 
     // Pastes the clipboard's text over the selection of the markup field's document when it is

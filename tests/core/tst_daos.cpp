@@ -28,6 +28,28 @@ private slots:
         QCOMPARE(await(f.songs.getMaxSort()), 3);
     }
 
+    void columnsAreFoundByNameInATableAnotherToolMade() {
+        // Another order and a column of its own: reads and the import's writes go by name.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VRLM.db");
+        rawQuery(path, "CREATE TABLE songs (itemSort INTEGER NOT NULL, source TEXT, note TEXT, "
+                       "artistName TEXT, songName TEXT NOT NULL, songId TEXT PRIMARY KEY)");
+        rawQuery(path, "INSERT INTO songs VALUES (3, '[C]', 'kept', NULL, 'Name', 's')");
+        {
+            DatabaseProvider db(dir.path());
+            SongDao songs(db);
+            QCOMPARE(await(songs.getSongs()), (SongList{Song{"s", "Name", "", "[C]", 3}}));
+            QCOMPARE(await(songs.getSongTitles()), (SongList{Song{"s", "Name", "", "", 3}}));
+            QCOMPARE(await(songs.updateContentOrCreateOnTop(
+                         {Song{"s", "New", "A", "[D]", 0}, Song{"t", "T", "", "", 0}})),
+                     (QList<int>{0, 1}));
+            QCOMPARE(await(songs.getSongs()),
+                     (SongList{Song{"t", "T", "", "", 4}, Song{"s", "New", "A", "[D]", 3}}));
+        }
+        QCOMPARE(rawQuery(path, "SELECT note FROM songs WHERE songId = 's'").toString(),
+                 QString("kept"));
+    }
+
     void maxSortOfEmptyTablesIsZero() {
         StorageFixture f;
         QCOMPARE(await(f.songs.getMaxSort()), 0);

@@ -5,6 +5,26 @@
 
 #include <QtTest>
 
+namespace {
+// A record of the shape a later stored field takes: an integer the schema lets be NULL.
+struct Timed {
+    QString id;
+    std::optional<qint64> tempo;
+    qint64 itemSort = 0;
+
+    static const Records::Table<Timed>& table() {
+        static const Records::Table<Timed> timed{"timed",
+                                                 {
+                                                     {"id", &Timed::id},
+                                                     {"tempo", &Timed::tempo},
+                                                     {"itemSort", &Timed::itemSort},
+                                                 }};
+        return timed;
+    }
+    friend bool operator==(const Timed&, const Timed&) = default;
+};
+} // namespace
+
 class TestRecords : public QObject {
     Q_OBJECT
 
@@ -65,6 +85,36 @@ private slots:
         const Song song = Song::fromDatabaseJson(row);
         QCOMPARE(song, (Song{"a", "b", "", "", 1}));
         QVERIFY(!song.artistName.isNull()); // written back as a text, not as NULL
+    }
+
+    void nullableIntegerColumn() {
+        const auto& table = Timed::table();
+        const QVariant nullInteger{QMetaType(QMetaType::LongLong)};
+        // No value is written as NULL and NULL reads back as no value, never as 0.
+        const QVariantList values = table.values(Timed{"a", std::nullopt, 2});
+        QVERIFY(values.at(1).isNull());
+        QCOMPARE(table.fromValues([&](int i) { return values.at(i); }), (Timed{"a", {}, 2}));
+        QCOMPARE(table.fromRow({{"id", "a"}, {"tempo", qint64(0)}, {"itemSort", 2}}),
+                 (Timed{"a", 0, 2}));
+        QCOMPARE(table.fromRow({{"id", "a"}, {"tempo", nullInteger}, {"itemSort", 2}}).tempo,
+                 std::nullopt);
+        // A text there is still refused, and so is a missing column.
+        QVERIFY_THROWS_EXCEPTION(RecordError,
+                                 table.fromRow({{"id", "a"}, {"tempo", "120"}, {"itemSort", 2}}));
+        QVERIFY_THROWS_EXCEPTION(RecordError, table.fromRow({{"id", "a"}, {"itemSort", 2}}));
+    }
+
+    void valuesFollowTheDeclaredColumns() {
+        // A null QString would be bound as SQL NULL: the empty text goes out as a text.
+        const QVariantList values = Song::table().values(Song{"id", "name", QString(), {}, 4});
+        QCOMPARE(Song::table().columnNames(),
+                 (QStringList{"songId", "songName", "artistName", "source", "itemSort"}));
+        QCOMPARE(values.size(), 5);
+        QVERIFY(!values.at(2).isNull());
+        QCOMPARE(values.at(2).toString(), QString(""));
+        QCOMPARE(values.at(4).toLongLong(), 4);
+        QCOMPARE(Song::table().selectList("s", {"source"}),
+                 QString("s.songId, s.songName, s.artistName, '' AS source, s.itemSort"));
     }
 
     void csvRowHasFourFieldsWithoutTheSortKey() {

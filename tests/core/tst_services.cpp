@@ -179,11 +179,11 @@ enum class Operation {
 // playlist e above it, with key 2. Each write below changes it visibly.
 void putWriteScene(Store& s) {
     const auto ok = [](auto task) { return settle(std::move(task)).ok(); };
-    QVERIFY(ok(s.songs.createSong("c", "C", {}, {})));
-    QVERIFY(ok(s.songs.createSong("x", "X", {}, {})));
-    QVERIFY(ok(s.songs.createSong("a", "A", {}, {})));
-    QVERIFY(ok(s.playlists.createPlaylist("p", "Before", songsByIds({"a", "x", "c"}))));
-    QVERIFY(ok(s.playlists.createPlaylist("e", "Empty", {})));
+    QVERIFY(ok(s.songs.createSong(Song{"c", "C", {}, {}})));
+    QVERIFY(ok(s.songs.createSong(Song{"x", "X", {}, {}})));
+    QVERIFY(ok(s.songs.createSong(Song{"a", "A", {}, {}})));
+    QVERIFY(ok(s.playlists.createPlaylist(Playlist{"p", "Before"}, songsByIds({"a", "x", "c"}))));
+    QVERIFY(ok(s.playlists.createPlaylist(Playlist{"e", "Empty"}, {})));
     QVERIFY(ok(s.relations.updateSongKey("p", "a", 5)));
 }
 
@@ -194,19 +194,19 @@ template <typename T> QCoro::Task<> withoutValue(QCoro::Task<T> task) {
 QCoro::Task<> startWrite(Store& s, Operation operation) {
     switch (operation) {
     case Operation::CreateSong:
-        return withoutValue(s.songs.createSong("n", "N", {}, {}));
+        return withoutValue(s.songs.createSong(Song{"n", "N", {}, {}}));
     case Operation::EditSong:
-        return s.songs.updateSong("a", "A2", {}, {}, 3);
+        return s.songs.updateSong(Song{"a", "A2", {}, {}, 3});
     case Operation::SongFromCsv:
-        return withoutValue(s.songs.updateSongFromCsv("m", "M", {}, {}));
+        return withoutValue(s.songs.updateSongFromCsv(Song{"m", "M", {}, {}}));
     case Operation::DeleteSong:
         return s.songs.deleteSong("x");
     case Operation::ReorderSongs:
         return s.songs.reorderSongs(songsByIds({"c", "a", "x"}));
     case Operation::CreatePlaylist:
-        return s.playlists.createPlaylist("q", "New", songsByIds({"a", "x", "c"}));
+        return s.playlists.createPlaylist(Playlist{"q", "New"}, songsByIds({"a", "x", "c"}));
     case Operation::EditPlaylist:
-        return s.playlists.updaetPlaylist("p", "After", 1, songsByIds({"c", "a", "x"}));
+        return s.playlists.updaetPlaylist(Playlist{"p", "After", 1}, songsByIds({"c", "a", "x"}));
     case Operation::DeletePlaylist:
         return s.playlists.deletePlaylist("p");
     case Operation::ReorderPlaylists:
@@ -269,25 +269,27 @@ void TestServices::createSong_putsEachNewSongOnTop() {
     Store& s = *m_store;
     // Default-constructed texts must be stored as empty texts: a NULL would make every later
     // read of the list fail.
-    auto first = settle(s.songs.createSong(QStringLiteral("a"), QStringLiteral("A"), {}, {}));
+    auto first = settle(s.songs.createSong(Song{QStringLiteral("a"), QStringLiteral("A"), {}, {}}));
     QVERIFY2(first.ok(), qPrintable(first.why()));
     QVERIFY(first.value > 0);
     QCOMPARE(shown(get(s.songs.getSongs())), QStringList{"a:1"});
 
-    auto second = settle(s.songs.createSong(QStringLiteral("b"), QStringLiteral("B"),
-                                            QStringLiteral("Someone"), QStringLiteral("[G]x")));
+    auto second =
+        settle(s.songs.createSong(Song{QStringLiteral("b"), QStringLiteral("B"),
+                                       QStringLiteral("Someone"), QStringLiteral("[G]x")}));
     QVERIFY2(second.ok(), qPrintable(second.why()));
     QCOMPARE(shown(get(s.songs.getSongs())), (QStringList{"b:2", "a:1"}));
     QCOMPARE(get(s.songs.getSongById(QStringLiteral("b"))), (Song{"b", "B", "Someone", "[G]x", 2}));
 
     // The key is the largest plus one, not the count plus one.
     s.songDao.updateSorts({{QStringLiteral("a"), 7}});
-    QVERIFY(settle(s.songs.createSong(QStringLiteral("c"), QStringLiteral("C"), {}, {})).ok());
+    QVERIFY(
+        settle(s.songs.createSong(Song{QStringLiteral("c"), QStringLiteral("C"), {}, {}})).ok());
     QCOMPARE(shown(get(s.songs.getSongs())), (QStringList{"c:8", "a:7", "b:2"}));
 
     // A stored id fails the creation and writes nothing.
     auto duplicate =
-        settle(s.songs.createSong(QStringLiteral("a"), QStringLiteral("again"), {}, {}));
+        settle(s.songs.createSong(Song{QStringLiteral("a"), QStringLiteral("again"), {}, {}}));
     QVERIFY(duplicate.finished);
     QVERIFY(!duplicate.error.isEmpty());
     QCOMPARE(get(s.songs.getSongById(QStringLiteral("a"))).songName, QStringLiteral("A"));
@@ -361,8 +363,9 @@ void TestServices::deleteSong_renumbersTheRestInOrder() {
 void TestServices::deleteSong_leavesEveryPlaylistWithAGap() {
     Store& s = *m_store;
     putSongs(s, {4, 3, 2, 1});
-    QVERIFY(settle(s.playlists.createPlaylist("p1", "One", songsByIds({"a", "b", "c"}))).ok());
-    QVERIFY(settle(s.playlists.createPlaylist("p2", "Two", songsByIds({"b", "d"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p1", "One"}, songsByIds({"a", "b", "c"})))
+                .ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p2", "Two"}, songsByIds({"b", "d"}))).ok());
     s.relations.updateSongKey("p1", "c", 4);
 
     QVERIFY(settle(s.songs.deleteSong(QStringLiteral("b"))).ok());
@@ -392,8 +395,8 @@ void TestServices::updateSongFromCsv_createsOnTopOrUpdatesInPlace() {
     Store& s = *m_store;
     putSongs(s, {2, 1});
 
-    auto result = settle(s.songs.updateSongFromCsv(id, QStringLiteral("Name, \"quoted\""),
-                                                   QString(), QStringLiteral("[Am]\nline")));
+    auto result = settle(s.songs.updateSongFromCsv(
+        Song{id, QStringLiteral("Name, \"quoted\""), QString(), QStringLiteral("[Am]\nline")}));
     QVERIFY2(result.ok(), qPrintable(result.why()));
     QCOMPARE(result.value, answer);
 
@@ -439,7 +442,7 @@ void TestServices::songsWithNullArtistAndMarkupAreShownAndEditable() {
     QCOMPARE(file, Csv::write(csv.value));
 
     // Saving it from the editor stores texts.
-    s.songs.updateSong("n", "Bare", {}, QStringLiteral("[C]"), 1);
+    s.songs.updateSong(Song{"n", "Bare", {}, QStringLiteral("[C]"), 1});
     s.db.drain();
     QVERIFY(committedRows(s.db.filePath()).contains(QStringLiteral("songs|n|Bare||[C]|1")));
     const bool stillNull = get(s.db.run<bool>(
@@ -458,12 +461,13 @@ void TestServices::createPlaylist_storesPositionsAndGoesOnTop() {
     Store& s = *m_store;
     putSongs(s, {1, 2, 3});
 
-    auto created = settle(s.playlists.createPlaylist("p1", "First", songsByIds({"a", "b", "c"})));
+    auto created =
+        settle(s.playlists.createPlaylist(Playlist{"p1", "First"}, songsByIds({"a", "b", "c"})));
     QVERIFY2(created.ok(), qPrintable(created.why()));
     QCOMPARE(members(s, "p1"), (QStringList{"a:3:0", "b:2:0", "c:1:0"}));
     QCOMPARE(shown(get(s.songs.getSongsByPlaylistId("p1"))), (QStringList{"a:1", "b:2", "c:3"}));
 
-    auto bare = settle(s.playlists.createPlaylist("p2", "No songs", {}));
+    auto bare = settle(s.playlists.createPlaylist(Playlist{"p2", "No songs"}, {}));
     QVERIFY2(bare.ok(), qPrintable(bare.why()));
     QCOMPARE(shown(get(s.playlists.getPlayList())), (QStringList{"p2:2", "p1:1"}));
     QCOMPARE(get(s.playlists.getPlaylistById("p2")), (Playlist{"p2", "No songs", 2}));
@@ -488,13 +492,14 @@ void TestServices::updaetPlaylist_keepsKeyShiftsOfSongsThatStay() {
     QFETCH(QStringList, expected);
     Store& s = *m_store;
     putSongs(s, {4, 3, 2, 1});
-    QVERIFY(settle(s.playlists.createPlaylist("other", "Other", songsByIds({"b"}))).ok());
-    QVERIFY(settle(s.playlists.createPlaylist("p", "Before", songsByIds({"a", "b", "c"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"other", "Other"}, songsByIds({"b"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p", "Before"}, songsByIds({"a", "b", "c"})))
+                .ok());
     s.relations.updateSongKey("p", "b", 5);
     s.relations.updateSongKey("p", "c", -3);
     s.relations.updateSongKey("other", "b", -2);
 
-    s.playlists.updaetPlaylist("p", "After", 2, songsByIds(newSongs));
+    s.playlists.updaetPlaylist(Playlist{"p", "After", 2}, songsByIds(newSongs));
 
     QCOMPARE(members(s, "p"), expected);
     QCOMPARE(get(s.playlists.getPlaylistById("p")), (Playlist{"p", "After", 2}));
@@ -504,11 +509,11 @@ void TestServices::updaetPlaylist_keepsKeyShiftsOfSongsThatStay() {
 void TestServices::updaetPlaylist_songTakenOutAndBackStartsAtZero() {
     Store& s = *m_store;
     putSongs(s, {2, 1});
-    QVERIFY(settle(s.playlists.createPlaylist("p", "Set", songsByIds({"a", "b"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p", "Set"}, songsByIds({"a", "b"}))).ok());
     s.relations.updateSongKey("p", "b", 4);
 
-    s.playlists.updaetPlaylist("p", "Set", 1, songsByIds({"a"}));
-    s.playlists.updaetPlaylist("p", "Set", 1, songsByIds({"b", "a"}));
+    s.playlists.updaetPlaylist(Playlist{"p", "Set", 1}, songsByIds({"a"}));
+    s.playlists.updaetPlaylist(Playlist{"p", "Set", 1}, songsByIds({"b", "a"}));
 
     QCOMPARE(members(s, "p"), (QStringList{"b:2:0", "a:1:0"}));
 }
@@ -550,9 +555,10 @@ void TestServices::neighboursStepOverGaps() {
     Store& s = *m_store;
     putSongs(s, {5, 4, 3, 2, 1});
     const QStringList set{"a", "b", "c", "d", "e"};
-    QVERIFY(settle(s.playlists.createPlaylist("p", "Set", songsByIds(set))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p", "Set"}, songsByIds(set))).ok());
     // The same songs in another order elsewhere must not leak into this playlist's neighbours.
-    QVERIFY(settle(s.playlists.createPlaylist("q", "Other", songsByIds({"e", "d", "c", "b", "a"})))
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"q", "Other"},
+                                              songsByIds({"e", "d", "c", "b", "a"})))
                 .ok());
     for (const QString& id : deleted)
         QVERIFY(settle(s.songs.deleteSong(id)).ok());
@@ -569,9 +575,9 @@ void TestServices::neighboursStepOverGaps() {
 void TestServices::deletePlaylist_renumbersAndDropsOnlyItsMemberships() {
     Store& s = *m_store;
     putSongs(s, {2, 1});
-    QVERIFY(settle(s.playlists.createPlaylist("p1", "One", songsByIds({"a"}))).ok());
-    QVERIFY(settle(s.playlists.createPlaylist("p2", "Two", songsByIds({"a", "b"}))).ok());
-    QVERIFY(settle(s.playlists.createPlaylist("p3", "Three", songsByIds({"b"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p1", "One"}, songsByIds({"a"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p2", "Two"}, songsByIds({"a", "b"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p3", "Three"}, songsByIds({"b"}))).ok());
 
     auto done = settle(s.playlists.deletePlaylist("p2"));
     QVERIFY2(done.ok(), qPrintable(done.why()));
@@ -586,9 +592,10 @@ void TestServices::deletePlaylist_renumbersAndDropsOnlyItsMemberships() {
 void TestServices::reorderPlaylists_andPlaylistSongs_closeGaps() {
     Store& s = *m_store;
     putSongs(s, {5, 4, 3, 2, 1});
-    QVERIFY(settle(s.playlists.createPlaylist("p1", "One", {})).ok());
-    QVERIFY(settle(s.playlists.createPlaylist("p2", "Two", {})).ok());
-    QVERIFY(settle(s.playlists.createPlaylist("p", "Songs", songsByIds({"a", "b", "c", "d", "e"})))
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p1", "One"}, {})).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p2", "Two"}, {})).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p", "Songs"},
+                                              songsByIds({"a", "b", "c", "d", "e"})))
                 .ok());
     QVERIFY(settle(s.songs.deleteSong("b")).ok());
     QVERIFY(settle(s.songs.deleteSong("d")).ok());
@@ -607,8 +614,8 @@ void TestServices::reorderPlaylists_andPlaylistSongs_closeGaps() {
 void TestServices::updateSongKey_changesOnlyThatMembership() {
     Store& s = *m_store;
     putSongs(s, {2, 1});
-    QVERIFY(settle(s.playlists.createPlaylist("p1", "One", songsByIds({"a", "b"}))).ok());
-    QVERIFY(settle(s.playlists.createPlaylist("p2", "Two", songsByIds({"b"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p1", "One"}, songsByIds({"a", "b"}))).ok());
+    QVERIFY(settle(s.playlists.createPlaylist(Playlist{"p2", "Two"}, songsByIds({"b"}))).ok());
 
     s.relations.updateSongKey("p1", "b", 3);
 
@@ -734,7 +741,7 @@ void TestServices::failedWrite_rollsBackItsWholeGroup() {
         refusal.isEmpty() ? QStringLiteral("readonly") : QStringLiteral("refused")));
     if (!refusal.isEmpty()) {
         // The rollback closed the transaction: the next write commits for every reader to see.
-        QVERIFY(settle(s.songs.updateSong("a", "A2", {}, {}, 3)).ok());
+        QVERIFY(settle(s.songs.updateSong(Song{"a", "A2", {}, {}, 3})).ok());
         QVERIFY(committedRows(s.db.filePath()).contains(QStringLiteral("songs|a|A2|||3")));
     }
 }
@@ -756,8 +763,10 @@ void TestServices::twoStoresCreatingPlaylistsAtOnceNeverShareAKey() {
     for (int i = 0; i < perStore; ++i) {
         for (PlaylistService* service : {&s.playlists, &otherPlaylists}) {
             auto outcome = std::make_shared<Settled<void>>();
-            collect(service->createPlaylist(QStringLiteral("p%1-%2").arg(i).arg(outcomes.size()),
-                                            QStringLiteral("Set"), songs),
+            collect(service->createPlaylist(
+                        Playlist{QStringLiteral("p%1-%2").arg(i).arg(outcomes.size()),
+                                 QStringLiteral("Set")},
+                        songs),
                     outcome, {});
             outcomes << outcome;
         }

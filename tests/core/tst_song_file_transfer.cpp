@@ -186,9 +186,9 @@ void TestSongFileTransfer::exportOneFileASong() {
     Store store;
     const QStringList names = {"a/b", "..", "Same", "same", "Same", "夜明け"};
     for (const QString& name : names) {
-        settle(store.service.createSong(QUuid::createUuid().toString(QUuid::WithoutBraces), name,
-                                        QStringLiteral("X"),
-                                        QStringLiteral("{comment:A}\n[C|G]\nla")));
+        settle(store.service.createSong(Song{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                             name, QStringLiteral("X"),
+                                             QStringLiteral("{comment:A}\n[C|G]\nla")}));
     }
     QTemporaryDir parent;
     const QString folder = parent.filePath("out/songs");
@@ -218,11 +218,11 @@ void TestSongFileTransfer::exportOneFileASong() {
 // The set's order, not the collection's; each song in the set's key for it, slash bass too.
 void TestSongFileTransfer::setInItsOrderAndKeys() {
     Store store;
-    settle(store.service.createSong("a", "A", "Y", "[C|G/B]\nla"));
-    settle(store.service.createSong("b", "B", "", "{comment:x}\n[Am/E]"));
-    settle(store.service.createSong("c", "C", "", "[F]"));
+    settle(store.service.createSong(Song{"a", "A", "Y", "[C|G/B]\nla"}));
+    settle(store.service.createSong(Song{"b", "B", "", "{comment:x}\n[Am/E]"}));
+    settle(store.service.createSong(Song{"c", "C", "", "[F]"}));
     const SongList songs = store.all(); // C, B, A
-    settle(store.playlistService.createPlaylist("p", "Live 12/24", {songs[1], songs[2]}));
+    settle(store.playlistService.createPlaylist(Playlist{"p", "Live 12/24"}, {songs[1], songs[2]}));
     await(store.relations.updateSongKey("p", "b", -1));
     await(store.relations.updateSongKey("p", "a", 2));
 

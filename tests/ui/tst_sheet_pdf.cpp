@@ -716,10 +716,10 @@ void TestSheetPdf::songbook() {
 // The playlist songs screen's action: the set read afresh, in its order and keys.
 void TestSheetPdf::setSavedFromItsScreen() {
     ScreenStore store;
-    store.songs.createSong("s1", "Morning Road", "The Pines", "[C|G/B]\nfirst verse");
-    store.songs.createSong("s2", "夜明けの歌", "山田太郎", "[Bm7b5/F]\n今日もまた歌を歌おう");
+    store.songs.createSong(Song{"s1", "Morning Road", "The Pines", "[C|G/B]\nfirst verse"});
+    store.songs.createSong(Song{"s2", "夜明けの歌", "山田太郎", "[Bm7b5/F]\n今日もまた歌を歌おう"});
     store.db.drain();
-    store.playlists.createPlaylist("p1", "金曜ライブ",
+    store.playlists.createPlaylist(Playlist{"p1", "金曜ライブ"},
                                    {Song{"s2", "夜明けの歌", "山田太郎", QString()},
                                     Song{"s1", "Morning Road", "The Pines", QString()}});
     store.db.drain();
@@ -751,10 +751,10 @@ void TestSheetPdf::setSavedFromItsScreen() {
 // stamp the writer puts in.
 void TestSheetPdf::setFromItsViewerIsTheSetsSheets() {
     ScreenStore store;
-    store.songs.createSong("s1", "Morning Road", "The Pines", labelledSong(30));
-    store.songs.createSong("s2", "夜明けの歌", "山田太郎", "[Bm7b5/F]\n今日もまた歌を歌おう");
+    store.songs.createSong(Song{"s1", "Morning Road", "The Pines", labelledSong(30)});
+    store.songs.createSong(Song{"s2", "夜明けの歌", "山田太郎", "[Bm7b5/F]\n今日もまた歌を歌おう"});
     store.db.drain();
-    store.playlists.createPlaylist("p1", "金曜ライブ",
+    store.playlists.createPlaylist(Playlist{"p1", "金曜ライブ"},
                                    {Song{"s2", "夜明けの歌", "山田太郎", QString()},
                                     Song{"s1", "Morning Road", "The Pines", QString()}});
     store.db.drain();
@@ -908,15 +908,15 @@ void TestSheetPdf::commandLine() {
         SongService songs(db, songDao, relationDao);
         PlaylistService playlists(db, playlistDao, relationDao);
         RelateSongToPlaylistService relations(relationDao);
-        songs.createSong("s1", "夜明けの歌", "山田太郎", "[C|G/B]\n今日もまた歌を歌おう");
-        songs.createSong("s2", "Twin", "A", "[G]");
-        songs.createSong("s3", "Twin", "B", "[D]\n[nextpage]\n[A]");
+        songs.createSong(Song{"s1", "夜明けの歌", "山田太郎", "[C|G/B]\n今日もまた歌を歌おう"});
+        songs.createSong(Song{"s2", "Twin", "A", "[G]"});
+        songs.createSong(Song{"s3", "Twin", "B", "[D]\n[nextpage]\n[A]"});
         db.drain();
         Song first{"s1", "夜明けの歌", "山田太郎", QString()};
         Song third{"s3", "Twin", "B", QString()};
-        playlists.createPlaylist("p1", "金曜ライブ", {first, third});
-        playlists.createPlaylist("p2", "練習", {Song{"s2", "Twin", "A", QString()}});
-        playlists.createPlaylist("p3", "練習", {first, third});
+        playlists.createPlaylist(Playlist{"p1", "金曜ライブ"}, {first, third});
+        playlists.createPlaylist(Playlist{"p2", "練習"}, {Song{"s2", "Twin", "A", QString()}});
+        playlists.createPlaylist(Playlist{"p3", "練習"}, {first, third});
         db.drain();
         relations.updateSongKey("p1", "s1", 3);
         db.close();
