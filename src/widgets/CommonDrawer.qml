@@ -109,7 +109,8 @@ Drawer {
                     text: modelData.text
                     font.pixelSize: 16
                     font.capitalization: Font.MixedCase
-                    checkable: true
+                    // Not checkable: a click would toggle the chosen one off and break this
+                    // binding, leaving no spelling shown as chosen.
                     checked: AppSettings.chordSpelling === index
                     highlighted: checked
                     // White on the theme colour in both looks.

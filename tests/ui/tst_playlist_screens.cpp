@@ -1354,6 +1354,13 @@ void TestPlaylistScreens::spellingFromTheDrawer() {
         STEP(click(findItem(m_window->contentItem(), choice.button)));
         QCOMPARE(appSettings().chordSpelling(), int(choice.spelling));
         QVERIFY(findItem(m_window->contentItem(), choice.button)->property("checked").toBool());
+        // A second click on the chosen spelling still shows it, and only it, as chosen.
+        STEP(click(findItem(m_window->contentItem(), choice.button)));
+        QCOMPARE(appSettings().chordSpelling(), int(choice.spelling));
+        for (const Choice& other : choices)
+            QCOMPARE(
+                findItem(m_window->contentItem(), other.button)->property("highlighted").toBool(),
+                &other == &choice);
         // Already drawn anew behind the open drawer, on the same page.
         QTRY_COMPARE(shownChords(), choice.chords);
         QCOMPARE(viewer->sheet()->currentPage(), 1);
