@@ -12,16 +12,37 @@ Q_LOGGING_CATEGORY(lcLocalStore, "verlume.localstore")
 namespace {
 
 void openStore(const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // A store that holds something is only read: nothing in it is ever written back, so it is
+    // not opened for writing either (every start would otherwise count as a change to a backup
+    // or a syncing folder).
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!file.exists())
+                qCWarning(lcLocalStore).noquote() << "cannot create" << path << file.errorString();
+            return; // another program created it meanwhile: leave it to that one
+        }
+        if (file.write("{}") != 2)
+            qCWarning(lcLocalStore).noquote() << "cannot write" << path << file.errorString();
+        return;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcLocalStore).noquote() << "cannot open" << path << file.errorString();
         return;
     }
     const QByteArray content = file.readAll();
+    file.close();
     if (content.isEmpty()) {
-        if (file.write("{}") != 2)
-            qCWarning(lcLocalStore).noquote() << "cannot write" << path << file.errorString();
+        // Only an empty regular file is filled; a folder or a device of that name is left alone.
+        if (!info.isFile())
+            return;
+        QFile empty(path);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Append) ||
+            (empty.size() == 0 && empty.write("{}") != 2))
+            qCWarning(lcLocalStore).noquote() << "cannot write" << path << empty.errorString();
         return;
     }
     QJsonParseError error;

@@ -5,7 +5,8 @@
 
 // Opens the local key-value store "VRLM", a JSON file in the user's documents directory. The
 // program keeps no values there yet; the file is created (holding "{}") so that later versions
-// find it. Opening runs in the background and failures are only logged.
+// find it; a store that holds something is only read. Opening runs in the background and
+// failures are only logged.
 class LocalStrageProvider {
 public:
     explicit LocalStrageProvider(QString directory = {});

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -310,9 +311,22 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(kept);
         file.close();
-        LocalStrageProvider existing(dir.path());
+        // A store that holds something is not even opened for writing: the kernel tells of
+        // every close of a file that was open for writing, changed or not.
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_CLOSE_WRITE) >= 0);
+        const auto closedAfterWriting = [watch] {
+            char events[4096];
+            return read(watch, events, sizeof events) > 0;
+        };
+        { LocalStrageProvider existing(dir.path()); }
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(fileBytes(path), kept);
+        QVERIFY(!closedAfterWriting());
+        QVERIFY(QFile(path).open(QIODevice::Append)); // the watch sees such an opening
+        QVERIFY(closedAfterWriting());
+        close(watch);
     }
 
     void aVersionOneFileIsNotChangedUntilTheFirstWrite() {
