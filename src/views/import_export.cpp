@@ -13,7 +13,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 ImportExport::ImportExport(QObject* parent)
@@ -27,29 +26,67 @@ ImportExport::ImportExport(QObject* parent)
 
 ImportExport::~ImportExport() = default;
 
+namespace {
+
+// Reads held pieces one after another as one file's bytes, so that an export writes them without
+// joining them first. Reading starts over at seek(0).
+class PiecesReader : public QIODevice {
+public:
+    explicit PiecesReader(const QList<QByteArray>& pieces)
+        : m_pieces(pieces) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool seek(qint64 position) override {
+        if (position != 0)
+            return false;
+        m_piece = 0;
+        m_offset = 0;
+        return true;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        qint64 done = 0;
+        while (done < maxSize && m_piece < m_pieces.size()) {
+            const QByteArray& piece = m_pieces.at(m_piece);
+            const qint64 take = qMin(maxSize - done, qint64(piece.size() - m_offset));
+            memcpy(data + done, piece.constData() + m_offset, size_t(take));
+            done += take;
+            m_offset += take;
+            if (m_offset == piece.size()) {
+                ++m_piece;
+                m_offset = 0;
+            }
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QList<QByteArray>& m_pieces;
+    qsizetype m_piece = 0;
+    qint64 m_offset = 0;
+};
+
+} // namespace
+
 QCoro::Task<> ImportExport::_loadData() {
-    auto rows = std::make_shared<QTemporaryFile>();
-    if (!rows->open()) {
-        snackBar().showError(
-            QStringLiteral("一時ファイルを作れませんでした（%1）").arg(rows->errorString()));
+    // Encoded on the storage thread as the rows are read, by the same encoder as the command
+    // line's export, and kept here: nothing is written anywhere until the user asks to export.
+    auto pieces = std::make_shared<QList<QByteArray>>();
+    QPointer<ImportExport> self(this);
+    auto pending = services().songService().writeSongsAsCsv(
+        [pieces](QByteArrayView piece) { pieces->append(piece.toByteArray()); },
+        SongCsvTransfer::exportPieceSize);
+    co_await pending;
+    if (!self)
         co_return;
-    }
-    // Written by the same encoder as the command line's export, as the rows are read.
-    SongCsvTransfer transfer(services().songService());
-    const std::optional<QString> error = co_await whileAlive(transfer.exportToDevice(rows.get()));
-    if (!error)
-        co_return;
-    if (!error->isEmpty() || !rows->flush()) {
-        snackBar().showError(error->isEmpty() ? rows->errorString() : *error);
-        co_return;
-    }
-    m_csvRows = std::move(rows);
+    m_csvRows = std::move(*pieces);
 }
 
 QByteArray ImportExport::csvRows() const {
-    if (!m_csvRows || !m_csvRows->seek(0))
-        return {};
-    return m_csvRows->readAll();
+    return m_csvRows ? m_csvRows->join() : QByteArray();
 }
 
 QString ImportExport::exportFileName() {
@@ -78,8 +115,13 @@ void ImportExport::exportTo(const QUrl& file) {
 }
 
 void ImportExport::exportToPath(const QString& path) {
-    const QString error = m_csvRows ? SongCsvTransfer::writeFile(path, *m_csvRows)
-                                    : SongCsvTransfer::writeFile(path, QByteArray());
+    QString error;
+    if (m_csvRows) {
+        PiecesReader rows(*m_csvRows);
+        error = SongCsvTransfer::writeFile(path, rows);
+    } else {
+        error = SongCsvTransfer::writeFile(path, QByteArray());
+    }
     if (!error.isEmpty())
         snackBar().showError(error);
 }

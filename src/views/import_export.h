@@ -7,16 +7,15 @@
 #include <QUrl>
 
 #include <memory>
-
-class QTemporaryFile;
+#include <optional>
 
 // The import/export screen: every song out to a CSV file, and songs back in from one; songs in
 // from ChordPro and chords-over-words files (several files, or a folder), and every song out as
 // one ChordPro file each into a folder.
 //
 // The dialogs live in QML; they hand the chosen file to requestExport and importFrom. The export
-// writes the rows loaded when the screen opened (streamed into a temporary file as they are read,
-// so that a large collection is never held in memory), and asks
+// writes the rows loaded when the screen opened (held in memory as the encoder's pieces, and
+// written nowhere until the user asks for the export), and asks
 // before it replaces a file (`replaceQuestion`). The import reads and parses the file off the
 // interface thread, applies it a run of rows at a time with its progress shown, and shows its
 // report in `importMessage`.
@@ -112,8 +111,9 @@ private:
     void setSongFileMessage(const QString& message);
     void setSongFilesBusy(bool busy);
 
-    // The export file as loaded; null until the load has finished.
-    std::shared_ptr<QTemporaryFile> m_csvRows;
+    // The export file's bytes as loaded, in the encoder's pieces; none until the load has
+    // finished.
+    std::optional<QList<QByteArray>> m_csvRows;
     QString m_importMessage;
     bool m_importing = false;
     bool m_cancelRequested = false;

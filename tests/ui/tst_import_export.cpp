@@ -85,6 +85,7 @@ class TestImportExport : public AppWindowTest {
 private slots:
     void initTestCase();
     void exportWritesTheRowsLoadedOnOpening();
+    void openingWritesNothing();
     void importShowsItsReportAndFaults();
     void exportFailureIsShown();
     void saveDialogAnswers_data();
@@ -130,6 +131,41 @@ void TestImportExport::exportWritesTheRowsLoadedOnOpening() {
     screen.exportTo(store.file("out.csv"));
     QCOMPARE(bytesOf(store.file("out.csv")), expected);
     QVERIFY(store.snackBar.lastMessage().isEmpty());
+}
+
+namespace {
+// The bytes this process has handed to write calls so far, to any file.
+qint64 bytesWrittenByProcess() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+} // namespace
+
+// Opening the screen loads the rows it would export but writes them nowhere: not into a
+// temporary file, not anywhere else, until the user asks for the export.
+void TestImportExport::openingWritesNothing() {
+    Store store;
+    const QString markup = QString(QStringLiteral("[C]la la la\n")).repeated(1000); // 12 KB
+    for (int i = 0; i < 100; ++i)
+        store.songDao.createSong(Song{QString::number(i), QStringLiteral("Song"), {}, markup, i});
+    store.db.drain();
+    const qint64 before = bytesWrittenByProcess();
+    QVERIFY(before >= 0);
+    ImportExport screen;
+    screen.setApp(&store.app);
+    screen.start();
+    QTRY_VERIFY(screen.isLoadFinished());
+    const qint64 written = bytesWrittenByProcess() - before;
+    QVERIFY2(written < 100 * 1000, qPrintable(QString::number(written)));
+    QVERIFY(screen.csvRows().size() > 100 * 12000);
+
+    screen.exportTo(store.file("out.csv"));
+    QCOMPARE(bytesOf(store.file("out.csv")), screen.csvRows());
 }
 
 void TestImportExport::importShowsItsReportAndFaults() {
