@@ -212,31 +212,49 @@ inline QFuture<int> updateSorts(DatabaseProvider& db, const QString& table, cons
                        });
 }
 
-// Gives the rows, taken in ascending key order, the keys 1, 2, ..., n: their order stays and the
-// gaps close. Reads and rewrites in one job, so that inside a group it sees the group's own
-// earlier writes (a deletion) and nothing else comes between. Yields the number of rows rewritten.
+// Gives the rows, taken in ascending key order (ties by id), the keys 1, 2, ..., n: their order
+// stays and the gaps close. Only rows whose key changes are written: after one row of a tidy
+// 1..n list was deleted (the usual case) that is one statement over the rows above the gap, and
+// nothing at all when the top row went. Runs in one job, so that inside a group it sees the
+// group's own earlier writes (a deletion) and nothing else comes between. Yields the number of
+// rows rewritten.
 inline QFuture<int> renumberBottomUp(DatabaseProvider& db, const QString& table,
                                      const QString& idColumn) {
-    const QString select =
-        QStringLiteral("SELECT %2 FROM %1 ORDER BY itemSort ASC").arg(table, idColumn);
-    const QString update =
-        QStringLiteral("UPDATE %1 SET itemSort = ? WHERE %2 = ? AND itemSort <> ?")
+    const QString shape =
+        QStringLiteral("SELECT count(*), count(DISTINCT itemSort), min(itemSort), max(itemSort), "
+                       "total(itemSort) FROM %1")
+            .arg(table);
+    const QString closeGap =
+        QStringLiteral("UPDATE %1 SET itemSort = itemSort - 1 WHERE itemSort > ?").arg(table);
+    const QString renumber =
+        QStringLiteral("UPDATE %1 SET itemSort = ranked.n FROM (SELECT id, n FROM (SELECT %2 AS "
+                       "id, itemSort, row_number() OVER (ORDER BY itemSort, %2) AS n FROM %1) "
+                       "WHERE itemSort <> n) AS ranked WHERE %1.%2 = ranked.id")
             .arg(table, idColumn);
     return db.run<int>(
         DatabaseProvider::Access::AtomicWrite, QStringLiteral("renumber %1").arg(table),
-        [select, update](QSqlDatabase& connection) {
-            QStringList ids;
-            QSqlQuery& rows = DatabaseProvider::exec(connection, select);
-            while (rows.next())
-                ids.append(rows.value(0).toString());
-            rows.finish();
-            int rewritten = 0;
-            for (qsizetype i = 0; i < ids.size(); ++i) {
-                const qint64 key = qint64(i) + 1;
-                rewritten += DatabaseProvider::exec(connection, update, {key, ids.at(i), key})
-                                 .numRowsAffected();
+        [shape, closeGap, renumber](QSqlDatabase& connection) {
+            QSqlQuery& keys = DatabaseProvider::exec(connection, shape);
+            keys.next();
+            const qint64 count = keys.value(0).toLongLong();
+            const qint64 distinct = keys.value(1).toLongLong();
+            const qint64 min = keys.value(2).toLongLong();
+            const qint64 max = keys.value(3).toLongLong();
+            const double total = keys.value(4).toDouble();
+            keys.finish();
+            if (count == 0)
+                return 0;
+            // Distinct keys from 1 up: with max == count they are 1..n already, with one more
+            // they are 1..n+1 less one key, whose value the sum gives.
+            if (distinct == count && min >= 1) {
+                if (max == count)
+                    return 0;
+                if (max == count + 1) {
+                    const qint64 gap = qint64(double(max) * double(max + 1) / 2 - total);
+                    return DatabaseProvider::exec(connection, closeGap, {gap}).numRowsAffected();
+                }
             }
-            return rewritten;
+            return DatabaseProvider::exec(connection, renumber).numRowsAffected();
         });
 }
 

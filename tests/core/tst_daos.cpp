@@ -203,13 +203,20 @@ private slots:
         QCOMPARE(ids(await(f.songs.getSongsAsc())), (QStringList{"a", "d", "b", "c"}));
         QCOMPARE(sorts(await(f.songs.getSongsAsc())), (QList<qint64>{1, 2, 3, 4}));
         QCOMPARE(await(f.songs.renumberSorts()), 0);
+        // One key of 1..n gone: only the rows above it are rewritten, none when it was the top.
+        f.songs.deleteSong("d");
+        QCOMPARE(await(f.songs.renumberSorts()), 2);
+        QCOMPARE(ids(await(f.songs.getSongsAsc())), (QStringList{"a", "b", "c"}));
+        QCOMPARE(sorts(await(f.songs.getSongsAsc())), (QList<qint64>{1, 2, 3}));
+        f.songs.deleteSong("c");
+        QCOMPARE(await(f.songs.renumberSorts()), 0);
 
         for (auto [id, sort] : {std::pair{"x", 9}, {"y", 4}})
             f.playlists.createPlaylist({id, "name", sort});
         QCOMPARE(await(f.playlists.renumberSorts()), 2);
         QCOMPARE(await(f.playlists.getPlaylistById("x")).itemSort, 2);
         QCOMPARE(await(f.playlists.getPlaylistById("y")).itemSort, 1);
-        QCOMPARE(await(f.songs.getSongById("c")).itemSort, 4); // the other table untouched
+        QCOMPARE(await(f.songs.getSongById("b")).itemSort, 2); // the other table untouched
     }
 
     // The sort-key maximum splices its table name into the statement: only the two tables with

@@ -338,6 +338,14 @@ void TestServices::deleteSong_renumbersTheRestInOrder_data() {
         << QList<qint64>{2, 30, 11} << "a" << QStringList{"b:2", "c:1"};
     QTest::newRow("equal keys made distinct") << QList<qint64>{5, 5, 5} << "c" << QStringList{};
     QTest::newRow("the only other song") << QList<qint64>{9, 4} << "a" << QStringList{"b:1"};
+    QTest::newRow("3,2,1 minus the top")
+        << QList<qint64>{3, 2, 1} << "a" << QStringList{"b:2", "c:1"};
+    QTest::newRow("3,2,1 minus the bottom")
+        << QList<qint64>{3, 2, 1} << "c" << QStringList{"a:2", "b:1"};
+    QTest::newRow("a gap below the deleted song")
+        << QList<qint64>{4, 2, 1} << "c" << QStringList{"a:2", "b:1"};
+    QTest::newRow("zero and negative keys")
+        << QList<qint64>{2, 0, -1} << "a" << QStringList{"b:2", "c:1"};
 }
 
 void TestServices::deleteSong_renumbersTheRestInOrder() {
