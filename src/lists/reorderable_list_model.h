@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QQmlEngine>
+#include <QSet>
 
 #include <optional>
 
@@ -113,10 +114,13 @@ private:
     void update(const QList<T>& next) {
         const qsizetype countBefore = m_items.size();
         QHash<QString, qsizetype> wanted;
+        wanted.reserve(next.size());
         for (qsizetype i = 0; i < next.size(); ++i)
             wanted.insert(next[i].*Key, i);
-        if (wanted.size() != next.size()) {
-            // Two rows with one key cannot be told apart; rebuild rather than guess.
+        if (wanted.size() != next.size() || (m_items.isEmpty() && !next.isEmpty())) {
+            // Two rows with one key cannot be told apart: rebuild rather than guess. A list
+            // filled from empty is one reset too: one signal, not one per row, and a view has
+            // no delegates to keep yet.
             beginResetModel();
             m_items = next;
             endResetModel();
@@ -129,29 +133,49 @@ private:
                     endRemoveRows();
                 }
             }
-            // Then top down: each position takes its row, moved up from below or new.
+            QSet<QString> present;
+            present.reserve(m_items.size());
+            for (const T& item : std::as_const(m_items))
+                present.insert(item.*Key);
+            // Then top down: each position takes its row, moved up from below or new. Changed
+            // neighbours are told in one signal: after a deletion renumbers the rest, every
+            // row's key differs.
+            qsizetype changedFrom = -1;
+            const auto tellChanged = [&](qsizetype end) {
+                if (changedFrom >= 0)
+                    emit dataChanged(index(int(changedFrom)), index(int(end - 1)));
+                changedFrom = -1;
+            };
             for (qsizetype i = 0; i < next.size(); ++i) {
                 const T& row = next[i];
-                qsizetype at = -1;
-                for (qsizetype j = i; j < m_items.size(); ++j) {
-                    if (m_items[j].*Key == row.*Key) {
-                        at = j;
-                        break;
-                    }
-                }
-                if (at < 0) {
-                    beginInsertRows({}, int(i), int(i));
-                    m_items.insert(i, row);
+                if (!present.contains(row.*Key)) {
+                    tellChanged(i);
+                    qsizetype end = i + 1;
+                    while (end < next.size() && !present.contains(next[end].*Key))
+                        ++end;
+                    beginInsertRows({}, int(i), int(end - 1));
+                    m_items.insert(i, end - i, T{});
+                    std::copy(next.begin() + i, next.begin() + end, m_items.begin() + i);
                     endInsertRows();
+                    i = end - 1;
                     continue;
                 }
-                if (at != i)
+                qsizetype at = i;
+                while (!(m_items[at].*Key == row.*Key))
+                    ++at;
+                if (at != i) {
+                    tellChanged(i);
                     moveItem(int(at), int(i));
+                }
                 if (!(m_items[i] == row)) {
                     m_items[i] = row;
-                    emit dataChanged(index(int(i)), index(int(i)));
+                    if (changedFrom < 0)
+                        changedFrom = i;
+                } else {
+                    tellChanged(i);
                 }
             }
+            tellChanged(next.size());
         }
         if (m_items.size() != countBefore)
             emit countChanged();

@@ -2,13 +2,13 @@
 
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
+#include "lists/playlist_list_model.h"
+#include "lists/song_list_model.h"
 #include "sheet/chord_sheet_pages.h"
-#include "views/name_input.h"
 #include "sheet/page_fit.h"
 #include "sheet/page_keys.h"
-#include "lists/playlist_list_model.h"
+#include "views/name_input.h"
 #include "views/screen_model.h"
-#include "lists/song_list_model.h"
 
 #include <QAbstractItemModelTester>
 
@@ -281,7 +281,7 @@ void TestScreenPieces::reloadInPlace_data() {
     QTest::newRow("unchanged") << "a b c"
                                << "a b c" << QList<int>{0, 0, 0, 0};
     QTest::newRow("first load") << ""
-                                << "a b c" << QList<int>{3, 0, 0, 0};
+                                << "a b c" << QList<int>{0, 0, 0, 0}; // one reset instead
     QTest::newRow("all gone") << "a b c"
                               << "" << QList<int>{0, 3, 0, 0};
     QTest::newRow("one added on top") << "a b c"
@@ -296,9 +296,15 @@ void TestScreenPieces::reloadInPlace_data() {
                                  << "b c d a" << QList<int>{0, 0, 3, 0};
     QTest::newRow("mixed") << "a b c d"
                            << "c* e a" << QList<int>{1, 2, 1, 1};
+    // Neighbours are told together: a renumbering changes every row at once.
+    QTest::newRow("all changed") << "a b c d"
+                                 << "a* b* c* d*" << QList<int>{0, 0, 0, 1};
+    QTest::newRow("a run added between changed rows") << "a b c"
+                                                      << "a* n m b* c" << QList<int>{1, 0, 0, 2};
 }
 
-// A reload changes only the rows that changed, never by a reset, so a view keeps its delegates.
+// A reload changes only the rows that changed, never by a reset, so a view keeps its delegates;
+// only the first load, with no delegates to keep, is one reset rather than a signal per row.
 void TestScreenPieces::reloadInPlace() {
     QFETCH(QString, before);
     QFETCH(QString, after);
@@ -313,7 +319,7 @@ void TestScreenPieces::reloadInPlace() {
     QVERIFY(model.setSongs(songs(after)));
 
     QCOMPARE(model.songs(), songs(after));
-    QCOMPARE(seen.resets, 0);
+    QCOMPARE(seen.resets, songs(before).isEmpty() && !songs(after).isEmpty() ? 1 : 0);
     QCOMPARE(seen.inserted, changes[0]);
     QCOMPARE(seen.removed, changes[1]);
     QVERIFY2(seen.moved <= changes[2], qPrintable(QString::number(seen.moved)));
