@@ -27,9 +27,38 @@ QFuture<SongList> SongDao::getSongsAsc() {
 }
 
 QFuture<SongList> SongDao::getSongTitles() {
-    return DaoSupport::selectAll<Song>(m_db,
-                                       QStringLiteral("SELECT %1 FROM songs ORDER BY itemSort DESC")
-                                           .arg(Song::table().selectList({}, kWithoutMarkup)));
+    const QString sql = QStringLiteral("SELECT %1 FROM songs ORDER BY itemSort DESC")
+                            .arg(Song::table().selectList({}, kWithoutMarkup));
+    return m_db.run<SongList>(DatabaseProvider::Access::Read, sql, [sql](QSqlDatabase& connection) {
+        // Without the index that holds the names (a file another program wrote, which is
+        // only read until the first write adds it), the names come from the table itself,
+        // markup and all: that scan would fill the page cache with every song's markup. It
+        // runs with a small cache instead; nothing is written to the file for it.
+        QSqlQuery& index = DatabaseProvider::exec(
+            connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND "
+                                       "name = 'songs_names' AND tbl_name = 'songs'"));
+        const bool covered = index.next();
+        index.finish();
+        if (covered)
+            return DaoSupport::selectRecords<Song>(connection, sql);
+        QSqlQuery& size = DatabaseProvider::exec(connection, QStringLiteral("PRAGMA cache_size"));
+        const qint64 cacheSize = size.next() ? size.value(0).toLongLong() : -2000;
+        size.finish();
+        const auto setCacheSize = [&connection](qint64 value) {
+            // Not a bound value: a PRAGMA takes none. The number is the program's own.
+            DatabaseProvider::exec(connection, QStringLiteral("PRAGMA cache_size = %1").arg(value))
+                .finish();
+        };
+        setCacheSize(-512);
+        try {
+            SongList titles = DaoSupport::selectRecords<Song>(connection, sql);
+            setCacheSize(cacheSize);
+            return titles;
+        } catch (...) {
+            setCacheSize(cacheSize);
+            throw;
+        }
+    });
 }
 
 QFuture<void> SongDao::forEachSong(std::function<void(const Song&)> take,

@@ -343,6 +343,18 @@ private slots:
             SongDao songs(db);
             PlaylistDao playlists(db);
             QCOMPARE(await(songs.getSongs()).size(), 1);
+            // The names without their index, read with a small page cache for that scan only.
+            const auto cacheSize = [&db] {
+                return await(db.run<qint64>(
+                    DatabaseProvider::Access::Read, "cache size", [](QSqlDatabase& connection) {
+                        QSqlQuery query(connection);
+                        query.exec("PRAGMA cache_size");
+                        return query.next() ? query.value(0).toLongLong() : 0;
+                    }));
+            };
+            const qint64 cacheBefore = cacheSize();
+            QCOMPARE(await(songs.getSongTitles()), (SongList{Song{"s1", "Song", "Artist", "", 1}}));
+            QCOMPARE(cacheSize(), cacheBefore);
             QCOMPARE(await(songs.getSongsByPlaylistId("p")).size(), 0);
             QCOMPARE(await(playlists.getPlaylists()).size(), 0);
             db.drain();
