@@ -7,6 +7,10 @@
 //   deleteSong in a collection of 10,000 (~1.5 KB each)  (target under 500 ms)
 // and how each grows with the size of the collection. Build with CMAKE_BUILD_TYPE=Release for
 // figures that mean anything.
+//
+// `bench_services --delete [SONGS]` (default 100,000): deleting the newest and then the oldest
+// song of a large collection, to its commit and to the song list's names read afterwards
+// (target for the list read: 300 ms).
 
 #include "services/app_services.h"
 
@@ -149,9 +153,41 @@ void printTable(const char* title, const QList<const Row*>& rows, double Figure:
 
 } // namespace
 
+namespace {
+
+int deleteInLargeCollection(int count) {
+    Stack stack(count);
+    std::printf("deleteSong in a collection of %d songs (about 1.5 KB each)\n", count);
+    bool met = true;
+    for (const bool newest : {true, false}) {
+        const QString songId =
+            newest ? stack.shown.takeFirst().songId : stack.shown.takeLast().songId;
+        QElapsedTimer timer;
+        timer.start();
+        finish(stack.songs.deleteSong(songId));
+        const double committed = timer.nsecsElapsed() / 1e6;
+        const SongList titles = stack.songs.getSongTitles().result();
+        const double listed = timer.nsecsElapsed() / 1e6;
+        const bool keysRight = titles.size() == stack.shown.size() &&
+                               titles.first().itemSort == titles.size() &&
+                               titles.last().itemSort == 1;
+        met = met && keysRight && listed <= 300;
+        std::printf(
+            "  %-7s committed %8.1f ms, list names read %8.1f ms  (target <= 300 ms) %s%s\n",
+            newest ? "newest" : "oldest", committed, listed, listed <= 300 ? "ok" : "MISSED",
+            keysRight ? "" : ", KEYS WRONG");
+    }
+    return met && !storageFailed ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    if (argc >= 2 && qstrcmp(argv[1], "--delete") == 0)
+        return deleteInLargeCollection(argc >= 3 ? QString::fromLocal8Bit(argv[2]).toInt()
+                                                 : 100000);
 
     Row reorder{"reorderSongs (all songs)", {}};
     Row create{"createPlaylist (500 songs)", {}};

@@ -6,7 +6,10 @@
 //     same keys in the empty collection's search field as the plain text field's figure.
 // Each round starts this program as a child process per collection; the collection is written
 // once, before the rounds, into the test-mode data folder.
-// Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen. Usage: bench_song_list [songs] [rounds]
+// Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen.
+// Usage: bench_song_list [songs] [rounds] [--without-index]
+// With --without-index the file lacks the index that holds the names, as a file another program
+// or an older version wrote does until the program's first write adds it.
 
 #include "bench_window.h"
 #include "core/generated_collection.h"
@@ -47,7 +50,7 @@ void useTestData() {
 }
 
 // Writes `count` generated songs into a fresh test-mode database.
-int fill(int count) {
+int fill(int count, bool withoutIndex) {
     const auto services = BenchWindow::startEmpty();
     const QList<GeneratedCollection::Song> generated = GeneratedCollection::make(count, 19);
     SongList batch;
@@ -60,6 +63,12 @@ int fill(int count) {
             batch.clear();
         }
     }
+    if (withoutIndex)
+        services->databaseProvider().run<void>(
+            DatabaseProvider::Access::Write, QStringLiteral("drop the names index"),
+            [](QSqlDatabase& db) {
+                DatabaseProvider::exec(db, QStringLiteral("DROP INDEX IF EXISTS songs_names"));
+            });
     services->drain();
     services->shutDown();
     return 0;
@@ -198,19 +207,23 @@ Run runChild(const QString& program, int count) {
     return run;
 }
 
-bool fillChild(const QString& program, int count) {
+bool fillChild(const QString& program, int count, bool withoutIndex) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(program, {QStringLiteral("--fill"), QString::number(count)});
+    QStringList arguments{QStringLiteral("--fill"), QString::number(count)};
+    if (withoutIndex)
+        arguments << QStringLiteral("--without-index");
+    child.start(program, arguments);
     return child.waitForFinished(600000) && child.exitCode() == 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 3 && qstrcmp(argv[1], "--fill") == 0) {
+    if (argc >= 3 && qstrcmp(argv[1], "--fill") == 0) {
         QCoreApplication app(argc, argv);
-        return fill(QString::fromLocal8Bit(argv[2]).toInt());
+        return fill(QString::fromLocal8Bit(argv[2]).toInt(),
+                    argc == 4 && qstrcmp(argv[3], "--without-index") == 0);
     }
     if (argc == 3 && qstrcmp(argv[1], "--window") == 0) {
         QGuiApplication app(argc, argv);
@@ -220,6 +233,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const int songs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
+    const bool withoutIndex = argc > 3 && qstrcmp(argv[3], "--without-index") == 0;
     const QString self = QCoreApplication::applicationFilePath();
 
     QList<double> drawn[2];
@@ -228,7 +242,7 @@ int main(int argc, char* argv[]) {
     QList<double> handled[2];
     for (int which = 0; which < 2; ++which) {
         const int count = which == 0 ? 0 : songs;
-        if (!fillChild(self, count)) {
+        if (!fillChild(self, count, withoutIndex && count > 0)) {
             std::fprintf(stderr, "could not write %d songs\n", count);
             return 1;
         }
@@ -247,7 +261,8 @@ int main(int argc, char* argv[]) {
     }
     const double drawnRatio = median(drawn[1]) / median(drawn[0]);
     const double rssRatio = median(rss[1]) / median(rss[0]);
-    std::printf("song list, %d songs against none, median of %d runs:\n", songs, rounds);
+    std::printf("song list, %d songs%s against none, median of %d runs:\n", songs,
+                withoutIndex ? " (file without the names index)" : "", rounds);
     std::printf("  start to the list drawn: %.0f ms against %.0f ms, ratio %.2f (target <= 1.50)\n",
                 median(drawn[1]), median(drawn[0]), drawnRatio);
     std::printf("  resident memory with the list shown: %.1f MiB against %.1f MiB, ratio %.2f "
