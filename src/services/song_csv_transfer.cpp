@@ -402,7 +402,13 @@ QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Tabl
     const qsizetype total = end - 1;
     qsizetype tooLong = -1;
     qsizetype tooLongSize = 0;
-    for (qsizetype first = 1; first < end; first += batchSize) {
+    // The first run is small, so that progress and a cancel come early; later runs grow, since
+    // every commit writes the id index's pages it touched again, which at 100,000 random ids
+    // is most of the index each time.
+    constexpr qsizetype maxRunSize = 16 * batchSize;
+    qsizetype runSize = batchSize;
+    for (qsizetype first = 1; first < end;
+         first += runSize, runSize = std::min(runSize * 2, maxRunSize)) {
         if (progress && !progress(first - 1, total)) {
             result.outcome = Outcome::Cancelled;
             result.stop = first == 1
@@ -415,7 +421,7 @@ QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Tabl
         }
         // Row i of the table is row i + 1 of the file.
         SongList run;
-        for (qsizetype i = first; i < std::min(first + batchSize, end); ++i) {
+        for (qsizetype i = first; i < std::min(first + runSize, end); ++i) {
             const QStringList row = table.row(i);
             // A score no viewer could lay out at once stops the import at its row, as a row of
             // the wrong shape does.

@@ -17,8 +17,9 @@ class SongService;
 // line both go through here, so a file written or read either way is the same.
 class SongCsvTransfer {
 public:
-    // Rows applied per transaction. A failure replays its run row by row, so that the rows
-    // before the failing one stay applied. Rows are decoded a run at a time.
+    // Rows applied in the first transaction; later runs grow to 16 times as many. A failure
+    // replays its run row by row, so that the rows before the failing one stay applied. Rows are
+    // decoded a run at a time.
     static constexpr qsizetype batchSize = 500;
     // Bytes of the export handed from the storage thread to the file at a time.
     static constexpr qsizetype exportPieceSize = 1 << 20;
