@@ -33,6 +33,7 @@ void useTestData() {
 }
 
 int fill(int count) {
+    useTestData(); // the program's own names, so that the child finds this collection
     const auto services = BenchWindow::startEmpty();
     SongList batch;
     for (int i = 0; i < count; ++i) {
