@@ -88,7 +88,7 @@ m_ve=$(printf '%s\n' "${ve[@]}" | median); m_se=$(printf '%s\n' "${se[@]}" | med
 size=$(stat -c %s "$work/songs.csv")
 echo "$songs songs, $((size / 1024)) KiB of CSV; median of $runs runs, whole processes"
 printf '%-8s %14s %14s %8s %8s\n' "" "verlume (ms)" "sqlite3 (ms)" "ratio" "limit"
-awk -v a="$m_ve" -v b="$m_se" 'BEGIN { printf "%-8s %14d %14d %8.2f %8s\n", "export", a, b, a / (b ? b : 1), "2.00" }'
-awk -v a="$m_vi" -v b="$m_si" 'BEGIN { printf "%-8s %14d %14d %8.2f %8s\n", "import", a, b, a / (b ? b : 1), "3.00" }'
+awk -v a="$m_ve" -v b="$m_se" 'BEGIN { printf "%-8s %14d %14d %8.2f %8s\n", "export", a, b, a / (b ? b : 1), "1.30" }'
+awk -v a="$m_vi" -v b="$m_si" 'BEGIN { printf "%-8s %14d %14d %8.2f %8s\n", "import", a, b, a / (b ? b : 1), "1.50" }'
 echo "export: verlume --export FILE  vs  sqlite3 -csv -header DB 'SELECT ... ORDER BY itemSort DESC' > FILE"
 echo "import: verlume --import FILE (empty collection)  vs  sqlite3 DB 'CREATE TABLE ...' '.import --csv --skip 1 FILE songs'"
