@@ -223,7 +223,8 @@ void TestSongScreens::listLoadsAfterPauseAndRefreshOnlyWaits() {
     home.setApp(&store.app);
     QElapsedTimer clock;
     qint64 loadedAfter = -1;
-    connect(home.songs(), &QAbstractItemModel::rowsInserted, this,
+    // A first fill arrives as one reset.
+    connect(home.songs(), &QAbstractItemModel::modelReset, this,
             [&] { loadedAfter = clock.elapsed(); });
     clock.start();
     home.start();
