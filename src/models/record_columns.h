@@ -62,7 +62,7 @@ public:
     // the other type, throws RecordError naming the column.
     void read(R& record, const QVariant& value) const {
         if (const auto* optional = std::get_if<OptionalInteger>(&m_field)) {
-            record.**optional = value.isNull() ? std::nullopt : std::optional(integer(value));
+            record.** optional = value.isNull() ? std::nullopt : std::optional(integer(value));
             return;
         }
         if (value.isNull()) {
@@ -75,7 +75,7 @@ public:
         if (const auto* text = std::get_if<Text>(&m_field)) {
             if (value.typeId() != QMetaType::QString)
                 throw mistyped(value, "a text");
-            record.**text = value.toString();
+            record.** text = value.toString();
             return;
         }
         record.*std::get<Integer>(m_field) = integer(value);
@@ -96,9 +96,9 @@ private:
     }
 
     RecordError mistyped(const QVariant& value, const char* expected) const {
-        return RecordError(QStringLiteral("column \"%1\" holds %2 where %3 is expected")
-                               .arg(m_name, QString::fromLatin1(value.typeName()),
-                                    QString::fromLatin1(expected)));
+        return RecordError(
+            QStringLiteral("column \"%1\" holds %2 where %3 is expected")
+                .arg(m_name, QString::fromLatin1(value.typeName()), QString::fromLatin1(expected)));
     }
 
     QString m_name;
