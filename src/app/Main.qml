@@ -133,15 +133,15 @@ ApplicationWindow {
             }
         }
     }
-    // Only while full screen, so that Escape keeps its other uses in a window. An open popup
-    // also wants Escape; leaving full screen comes first.
+    // Only while full screen, so that Escape keeps its other uses in a window, and only with no
+    // popup shown: an open dialog or drawer takes Escape first, so one Escape on stage closes
+    // it and the next leaves full screen.
     Shortcut {
         objectName: "leaveFullScreenShortcut"
         sequence: "Escape"
         context: Qt.ApplicationShortcut
-        enabled: window.fullScreen
+        enabled: window.fullScreen && window.shownPopups === 0
         onActivated: window.leaveFullScreen()
-        onActivatedAmbiguously: window.leaveFullScreen()
     }
 
     // The dark look for a dim stage, from any screen.
