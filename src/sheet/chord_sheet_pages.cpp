@@ -95,6 +95,11 @@ void ChordSheetPages::setFit(bool fit) {
     emit fitChanged();
     if (!m_laidOut)
         return;
+    // Fit is for the window as it is now, whatever size the song was opened at.
+    if (m_fit) {
+        m_layoutSize = m_windowSize;
+        m_layoutArea = currentPageArea();
+    }
     m_holdingPage = !m_pages.isEmpty();
     build();
     emit relaidOut();

@@ -33,7 +33,8 @@ class ChordSheetPages : public QObject {
     Q_PROPERTY(QVariantList pages READ pagesForView NOTIFY pagesChanged)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY pagesChanged)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
-    // The window's size, bound by the screen; the layout takes it once, when the song arrives.
+    // The window's size, bound by the screen; the layout takes it once, when the song arrives
+    // (in fit mode, whenever it changes).
     Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY windowSizeChanged)
     // The reader's scale of the sheet's fonts, 1.0 for 100 %; bound to the kept setting. A change
     // lays the song out again, at the window size of its first layout, on the same page.
@@ -88,7 +89,7 @@ public:
 
     // Lays out `source` in `keyShift` for the window as it is now: page height the window's
     // height, base font size from its width (PageGeometry::baseFontSize) times the zoom. Later
-    // window sizes do not change it.
+    // window sizes do not change it, except in fit mode.
     void layOut(const QString& source, int keyShift);
 
     Q_INVOKABLE void setNext();

@@ -245,17 +245,21 @@ void TestStage::escapeClosesThePopupFirst() {
 // screen, the song is laid out as if it had been opened at that size, on the same page.
 void TestStage::fitFollowsTheWindow_data() {
     QTest::addColumn<QSize>("from");
-    QTest::addColumn<QSize>("to"); // an empty size: full screen
+    QTest::addColumn<QSize>("to");      // an empty size: full screen
+    QTest::addColumn<bool>("fitFirst"); // or only once the window has its new size
 
-    QTest::newRow("1200x778 to 800x600") << QSize(1200, 778) << QSize(800, 600);
-    QTest::newRow("800x600 to 1200x778") << QSize(800, 600) << QSize(1200, 778);
-    QTest::newRow("1200x778 to full screen") << QSize(1200, 778) << QSize();
+    QTest::newRow("1200x778 to 800x600") << QSize(1200, 778) << QSize(800, 600) << true;
+    QTest::newRow("800x600 to 1200x778") << QSize(800, 600) << QSize(1200, 778) << true;
+    QTest::newRow("1200x778 to full screen") << QSize(1200, 778) << QSize() << true;
+    QTest::newRow("fit chosen after a resize") << QSize(1200, 778) << QSize(800, 600) << false;
 }
 
 void TestStage::fitFollowsTheWindow() {
     QFETCH(QSize, from);
     QFETCH(QSize, to);
-    appSettings().fitZoom();
+    QFETCH(bool, fitFirst);
+    if (fitFirst)
+        appSettings().fitZoom();
     resizeTo(from);
     const QString source = QStringLiteral("[C]\nshort\n[nextpage]\n") + tallPage(8);
     ViewPlaylistSong* viewer = openViewer(source);
@@ -274,6 +278,8 @@ void TestStage::fitFollowsTheWindow() {
     QQuickItem* pageArea = find("pageArea");
     // The page area under the app bar and above the arrow row.
     QTRY_COMPARE(QSizeF(pageArea->width(), pageArea->height() + 56 + 70), QSizeF(m_window->size()));
+    if (!fitFirst)
+        appSettings().fitZoom();
     const QSizeF area(pageArea->width(), pageArea->height());
     QTRY_COMPARE(sheet->pageAreaSize(), area);
     // As the song would be laid out when opened at this size.
