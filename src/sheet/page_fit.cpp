@@ -25,12 +25,21 @@ ChordSheetPage scaled(const ChordSheetPage& page, qreal factor) {
 
 int smallestChordSize(const ChordSheetPage& page, qreal width) {
     int smallestSize = 0;
+    const auto keep = [&](int size) {
+        if (smallestSize == 0 || size < smallestSize)
+            smallestSize = size;
+    };
     for (const ChordSheetRow& row : page.rows) {
-        if (row.kind != ChordSheetRow::Kind::ChordTable)
-            continue;
-        for (const PageGeometry::Cell& cell : PageGeometry::row(row, width).cells) {
-            if (!cell.blank && (smallestSize == 0 || cell.chords.pixelSize < smallestSize))
-                smallestSize = cell.chords.pixelSize;
+        if (row.kind == ChordSheetRow::Kind::ChordTable) {
+            for (const PageGeometry::Cell& cell : PageGeometry::row(row, width).cells) {
+                if (!cell.blank)
+                    keep(cell.chords.pixelSize);
+            }
+        } else if (row.kind == ChordSheetRow::Kind::LyricLine) {
+            // The chords over the words; a line of only annotations has none to read.
+            if (std::any_of(row.chords.cbegin(), row.chords.cend(),
+                            [](const ChordSheetChord& chord) { return !chord.annotation; }))
+                keep(PageGeometry::row(row, width).chordPixelSize);
         }
     }
     return smallestSize;

@@ -650,22 +650,31 @@ void TestChordSheetPageView::longNamesTakeWiderColumns() {
 
 void TestChordSheetPageView::fitKeepsTheChordFloor_data() {
     QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("floorHolds"); // the floor, not the 50 % bound, stops the shrinking
+    QTest::addColumn<bool>("inlineChords"); // chords over the words instead of chord rows
+    QTest::addColumn<bool>("floorHolds");   // the floor, not the 50 % bound, stops the shrinking
 
-    QTest::newRow("1200 px: 50 % would be 18 px") << 1200 << false;
-    QTest::newRow("800 px: 50 % would be 12 px") << 800 << true;
+    QTest::newRow("1200 px: 50 % would be 18 px") << 1200 << false << false;
+    QTest::newRow("800 px: 50 % would be 12 px") << 800 << false << true;
+    QTest::newRow("800 px, chords over the words") << 800 << true << true;
 }
 
 // Fit mode shrinks a page too tall for the page area, but never draws chord names below the
 // floor: such a page stays larger and scrolls. The drawn glyphs are measured.
 void TestChordSheetPageView::fitKeepsTheChordFloor() {
     QFETCH(int, width);
+    QFETCH(bool, inlineChords);
     QFETCH(bool, floorHolds);
 
     QStringList lines;
-    for (int i = 0; i < 40; ++i)
-        lines << QStringLiteral("[C|G/B][Am7][F#m7-5/C#|Bbmaj7/D]")
-              << QStringLiteral("words %1").arg(i);
+    if (inlineChords)
+        lines << QStringLiteral("{chords: inline}");
+    for (int i = 0; i < 40; ++i) {
+        if (inlineChords)
+            lines << QStringLiteral("Twin[C]kle twin[G7]kle little [Am]star %1").arg(i);
+        else
+            lines << QStringLiteral("[C|G/B][Am7][F#m7-5/C#|Bbmaj7/D]")
+                  << QStringLiteral("words %1").arg(i);
+    }
     const QString markup = lines.join(u'\n');
     const qreal normal = 0.03 * width;
     const qreal areaHeight = 500;
@@ -682,7 +691,10 @@ void TestChordSheetPageView::fitKeepsTheChordFloor() {
     // The capitals of the smallest name, as drawn.
     int smallestSize = 1000;
     qreal smallestCapitals = 1000;
-    for (const QQuickItem* slot : findItems(page->root(), QStringLiteral("chordSlot"))) {
+    const QList<QQuickItem*> names = findItems(page->root(), QStringLiteral("chordSlot")) +
+                                     findItems(page->root(), QStringLiteral("lyricChord"));
+    QVERIFY(!names.isEmpty());
+    for (const QQuickItem* slot : names) {
         if (slot->property("text").toString().isEmpty())
             continue;
         const QFont font = slot->property("font").value<QFont>();
