@@ -196,6 +196,8 @@ void TestStage::escapeClosesThePopupFirst() {
     m_window->showFullScreen();
     QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
     QQuickItem* screen = currentScreen();
+    // The screen laid out for the full-screen window before anything on it is clicked.
+    QTRY_COMPARE(screen->width(), qreal(m_window->width()));
 
     // The popup object, whose `visible` tells whether it is shown.
     QObject* shown = nullptr;
@@ -320,7 +322,7 @@ void TestStage::readingPlaceSurvivesAResize() {
     QFETCH(bool, fit);
     if (fit)
         appSettings().fitZoom();
-    ViewPlaylistSong* viewer = openViewer(tallPage(80));
+    ViewPlaylistSong* viewer = openViewer(tallPage(60));
     QVERIFY(viewer);
     ChordSheetPages* sheet = viewer->sheet();
     for (int press = 0; press < 2; ++press) {
