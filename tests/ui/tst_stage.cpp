@@ -311,31 +311,39 @@ void TestStage::fitFollowsTheWindow() {
                  readable > area.height() + 1);
 }
 
-// A resize and back, in the middle of a tall page: the reader is where they were.
+// A resize and back: the reader is where they were, in the middle of a tall page and at its
+// end, where a larger window (shorter rows, a taller page area) pushes the view up for a while.
 void TestStage::readingPlaceSurvivesAResize_data() {
     QTest::addColumn<bool>("fit");
-    QTest::newRow("at 100 %") << false;
-    QTest::newRow("fit") << true;
+    QTest::addColumn<int>("presses"); // Page Down from the top; -1: to the page's end
+
+    QTest::newRow("at 100 %, two views down") << false << 2;
+    QTest::newRow("at 100 %, at the end") << false << -1;
+    QTest::newRow("fit, at the end") << true << -1;
 }
 
 void TestStage::readingPlaceSurvivesAResize() {
     QFETCH(bool, fit);
+    QFETCH(int, presses);
     if (fit)
         appSettings().fitZoom();
+    resizeTo(QSize(800, 600));
     ViewPlaylistSong* viewer = openViewer(tallPage(60));
     QVERIFY(viewer);
     ChordSheetPages* sheet = viewer->sheet();
-    for (int press = 0; press < 2; ++press) {
+    for (int press = 0; presses < 0 ? sheet->moreBelow() : press < presses; ++press) {
+        QVERIFY(press < 40);
         pressPageKey(m_window, Qt::Key_PageDown);
         QTRY_VERIFY(qAbs(currentFlickable()->property("contentY").toReal() -
                          sheet->scrollPosition()) < 0.5);
     }
+    QCOMPARE(sheet->currentPage(), 0);
     const qreal place = sheet->scrollPosition();
     QVERIFY(place > 0);
 
-    resizeTo(QSize(800, 600));
-    QTRY_VERIFY(sheet->pageAreaSize().height() < 600);
     resizeTo(QSize(1200, 778));
+    QTRY_COMPARE(sheet->pageAreaSize().width(), 1200.0);
+    resizeTo(QSize(800, 600));
     QTRY_COMPARE(sheet->pageAreaSize(),
                  QSizeF(find("pageArea")->width(), find("pageArea")->height()));
     QTRY_VERIFY2(qAbs(currentFlickable()->property("contentY").toReal() - place) < 1,
