@@ -85,11 +85,14 @@ ApplicationWindow {
         return false
     }
     // Popups shown; a change (above all a popup gone) looks at the focus again.
+    // The buttons' shared tool tip takes no keys and is not counted.
     readonly property int shownPopups: {
         const overlay = Overlay.overlay
+        const tip = ToolTip.toolTip
+        const tipItem = tip && tip.contentItem ? tip.contentItem.parent : null
         let shown = 0
         for (let i = 0; overlay && i < overlay.children.length; ++i) {
-            if (overlay.children[i].visible)
+            if (overlay.children[i].visible && overlay.children[i] !== tipItem)
                 ++shown
         }
         return shown
@@ -142,6 +145,8 @@ ApplicationWindow {
         context: Qt.ApplicationShortcut
         enabled: window.fullScreen && window.shownPopups === 0
         onActivated: window.leaveFullScreen()
+        // A tool tip shown under the pointer closes on Escape as well.
+        onActivatedAmbiguously: window.leaveFullScreen()
     }
 
     // The dark look for a dim stage, from any screen.

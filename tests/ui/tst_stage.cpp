@@ -13,12 +13,16 @@
 #include "sheet/page_keys.h"
 #include "views/view_playlist_song.h"
 
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+
 #include <QtQml/QQmlExtensionPlugin>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
@@ -57,6 +61,7 @@ private slots:
     void pressesApartFromABounce();
     void escapeClosesThePopupFirst_data();
     void escapeClosesThePopupFirst();
+    void escapeGoesPastAToolTip();
     void fitFollowsTheWindow_data();
     void fitFollowsTheWindow();
     void readingPlaceSurvivesAResize_data();
@@ -238,6 +243,29 @@ void TestStage::escapeClosesThePopupFirst() {
         QCOMPARE(viewer->keyShift(), 0);
     if (popup != Popup::Confirmation)
         QTRY_VERIFY(findItem(screen, "pageArea")->hasActiveFocus());
+
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
+}
+
+// A tool tip under the pointer takes no keys: Escape leaves full screen at once.
+void TestStage::escapeGoesPastAToolTip() {
+    QVERIFY(openViewer(QStringLiteral("[C]")));
+    m_window->showFullScreen();
+    QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
+    QQuickItem* share = findItem(currentScreen(), "shareButton");
+    QTRY_COMPARE(currentScreen()->width(), qreal(m_window->width()));
+    // As hovering shows it (the offscreen platform has no hover effects).
+    QQmlExpression show(qmlContext(share), share, QStringLiteral("ToolTip.show(toolTipText)"));
+    show.evaluate();
+    QVERIFY(!show.hasError());
+    const auto tipShown = [&] {
+        const QList<QQuickItem*> texts = findAll(m_window->contentItem(), QString());
+        return std::any_of(texts.cbegin(), texts.cend(), [](const QQuickItem* item) {
+            return item->isVisible() && item->property("text").toString() == "ブラウザーで共有";
+        });
+    };
+    QTRY_VERIFY(tipShown());
 
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
