@@ -85,11 +85,14 @@ ApplicationWindow {
         return false
     }
     // Popups shown; a change (above all a popup gone) looks at the focus again.
+    // The buttons' shared tool tip takes no keys and is not counted.
     readonly property int shownPopups: {
         const overlay = Overlay.overlay
+        const tip = ToolTip.toolTip
+        const tipItem = tip && tip.contentItem ? tip.contentItem.parent : null
         let shown = 0
         for (let i = 0; overlay && i < overlay.children.length; ++i) {
-            if (overlay.children[i].visible)
+            if (overlay.children[i].visible && overlay.children[i] !== tipItem)
                 ++shown
         }
         return shown
@@ -133,14 +136,16 @@ ApplicationWindow {
             }
         }
     }
-    // Only while full screen, so that Escape keeps its other uses in a window. An open popup
-    // also wants Escape; leaving full screen comes first.
+    // Only while full screen, so that Escape keeps its other uses in a window, and only with no
+    // popup shown: an open dialog or drawer takes Escape first, so one Escape on stage closes
+    // it and the next leaves full screen.
     Shortcut {
         objectName: "leaveFullScreenShortcut"
         sequence: "Escape"
         context: Qt.ApplicationShortcut
-        enabled: window.fullScreen
+        enabled: window.fullScreen && window.shownPopups === 0
         onActivated: window.leaveFullScreen()
+        // A tool tip shown under the pointer closes on Escape as well.
         onActivatedAmbiguously: window.leaveFullScreen()
     }
 

@@ -13,10 +13,23 @@ namespace {
 constexpr qreal appBarHeight = 56;
 constexpr qreal arrowRowHeight = 70;
 constexpr qreal atEnd = std::numeric_limits<qreal>::infinity();
+// Long enough to let a window being dragged to a new size settle, short enough to go unseen.
+constexpr int refitDelayMs = 60;
+
+// A row that shows nothing: a line left empty (the line feed before a page break makes one).
+bool isEmptyRow(const ChordSheetRow& row) {
+    return row.kind == ChordSheetRow::Kind::TextTable && row.text.trimmed().isEmpty();
+}
 } // namespace
 
 ChordSheetPages::ChordSheetPages(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    // Page keys reach a sheet only through the bounce filter.
+    pageKeyBounce();
+    m_refitTimer.setSingleShot(true);
+    m_refitTimer.setInterval(refitDelayMs);
+    connect(&m_refitTimer, &QTimer::timeout, this, &ChordSheetPages::refit);
+}
 
 void ChordSheetPages::setKeyHandOver(std::function<QList<PageKey>()> handedOver,
                                      std::function<void(PageKey)> keepForNext) {
@@ -29,6 +42,8 @@ void ChordSheetPages::setWindowSize(const QSizeF& size) {
         return;
     m_windowSize = size;
     emit windowSizeChanged();
+    if (m_laidOut && m_fit)
+        m_refitTimer.start();
 }
 
 void ChordSheetPages::setPageAreaSize(const QSizeF& size) {
@@ -37,6 +52,21 @@ void ChordSheetPages::setPageAreaSize(const QSizeF& size) {
     m_pageAreaSize = size;
     emit pageAreaSizeChanged();
     emit positionChanged();
+    if (m_laidOut && m_fit)
+        m_refitTimer.start();
+}
+
+void ChordSheetPages::refit() {
+    if (!m_laidOut || !m_fit)
+        return;
+    const QSizeF area = currentPageArea();
+    if (m_windowSize == m_layoutSize && area == m_layoutArea)
+        return;
+    m_layoutSize = m_windowSize;
+    m_layoutArea = area;
+    m_holdingPage = !m_pages.isEmpty();
+    build();
+    emit relaidOut();
 }
 
 QSizeF ChordSheetPages::currentPageArea() const {
@@ -65,6 +95,11 @@ void ChordSheetPages::setFit(bool fit) {
     emit fitChanged();
     if (!m_laidOut)
         return;
+    // Fit is for the window as it is now, whatever size the song was opened at.
+    if (m_fit) {
+        m_layoutSize = m_windowSize;
+        m_layoutArea = currentPageArea();
+    }
     m_holdingPage = !m_pages.isEmpty();
     build();
     emit relaidOut();
@@ -89,6 +124,7 @@ void ChordSheetPages::layOut(const QString& source, int keyShift) {
     m_layoutSize = m_windowSize;
     m_layoutArea = currentPageArea();
     m_laidOut = true;
+    m_refitTimer.stop();
     build();
     applyWaitingKeys();
 }
@@ -123,8 +159,21 @@ void ChordSheetPages::build() {
     // The view draws new pages anew and reports them; each starts at its top. The same pages
     // again (the song reread after only its names changed) leave the view's list as it is: it
     // draws and reports nothing, so what it reported stays true.
-    if (forView != m_pagesForView)
-        m_pageStates = QList<PageState>(m_pages.size());
+    if (forView != m_pagesForView) {
+        QList<PageState> states(m_pages.size());
+        // The same song at another size: each page keeps the reader's row.
+        if (m_holdingPage) {
+            for (qsizetype i = 0; i < states.size() && i < m_pageStates.size(); ++i) {
+                PageState kept = m_pageStates[i];
+                if (kept.contentHeight >= 0 && kept.anchorRow < 0 && std::isfinite(kept.position))
+                    anchor(kept);
+                states[i].position = kept.position;
+                states[i].anchorRow = kept.anchorRow;
+                states[i].anchorShare = kept.anchorShare;
+            }
+        }
+        m_pageStates = std::move(states);
+    }
     m_pagesForView = std::move(forView);
     if (m_currentPage >= pageCount()) {
         m_currentPage = qMax(0, pageCount() - 1);
@@ -155,7 +204,7 @@ bool ChordSheetPages::moreBelow() const {
     const PageState& state = m_pageStates[m_currentPage];
     if (state.contentHeight < 0)
         return false;
-    return scrollPosition() < PageScroll::end(state.contentHeight, currentPageArea().height()) - 1;
+    return scrollPosition() < PageScroll::end(state.readableHeight, currentPageArea().height()) - 1;
 }
 
 void ChordSheetPages::setNext() {
@@ -218,8 +267,16 @@ void ChordSheetPages::setPageGeometry(int page, qreal contentHeight,
     if (page < 0 || page >= m_pageStates.size() || !std::isfinite(contentHeight))
         return;
     PageState& state = m_pageStates[page];
+    // Drawn anew at another width: the reader stays at the same row.
+    const bool moved = state.contentHeight >= 0 && state.rowBottoms != rowBottoms &&
+                       state.anchorRow < 0 && std::isfinite(state.position) && state.position > 0;
+    if (moved)
+        anchor(state);
     state.contentHeight = qMax<qreal>(0, contentHeight);
     state.rowBottoms = rowBottoms;
+    state.readableHeight = readableHeight(page, state.contentHeight, rowBottoms);
+    if (applyAnchor(state) && page == m_currentPage)
+        emit scrollRequested(page, state.position, false);
     // A page asked to show its end before it was drawn gets there now.
     if (page == m_currentPage && !std::isfinite(state.position)) {
         state.position = scrollPosition();
@@ -230,10 +287,15 @@ void ChordSheetPages::setPageGeometry(int page, qreal contentHeight,
         applyWaitingKeys();
 }
 
-void ChordSheetPages::trackScroll(int page, qreal position) {
+void ChordSheetPages::trackScroll(int page, qreal position, bool atEnd) {
     if (page < 0 || page >= m_pageStates.size() || !std::isfinite(position))
         return;
-    m_pageStates[page].position = position;
+    PageState& state = m_pageStates[page];
+    // The view was pushed up by a page area too short for the reader's place, or it is still
+    // on its way to a place to be worked out from the rows.
+    if ((atEnd && state.position > position) || state.anchorRow >= 0)
+        return;
+    state.position = position;
     if (page == m_currentPage)
         emit positionChanged();
 }
@@ -293,7 +355,7 @@ bool ChordSheetPages::act(PageKey key) {
         const qreal from = scrollPosition();
         const qreal to =
             key == PageKey::Down
-                ? PageScroll::down(state.rowBottoms, state.contentHeight, viewport, from)
+                ? PageScroll::down(state.rowBottoms, state.readableHeight, viewport, from)
                 : PageScroll::up(state.rowBottoms, viewport, from);
         if (std::abs(to - from) > 0.5) {
             scrollCurrentTo(to, true);
@@ -320,4 +382,51 @@ void ChordSheetPages::scrollCurrentTo(qreal position, bool animated) {
     m_pageStates[m_currentPage].position = position;
     emit scrollRequested(m_currentPage, position, animated);
     emit positionChanged();
+}
+
+qreal ChordSheetPages::readableHeight(int page, qreal contentHeight,
+                                      const QList<qreal>& rowBottoms) const {
+    if (page >= m_pages.size())
+        return contentHeight;
+    const QList<ChordSheetRow>& rows = m_pages[page].rows;
+    // Until every row has been drawn, the whole page counts.
+    if (rows.size() != rowBottoms.size())
+        return contentHeight;
+    qsizetype last = rows.size() - 1;
+    while (last >= 0 && isEmptyRow(rows[last]))
+        --last;
+    if (last < 0 || last == rows.size() - 1)
+        return contentHeight;
+    return std::min(contentHeight, rowBottoms[last]);
+}
+
+void ChordSheetPages::anchor(PageState& state) {
+    state.anchorRow = -1;
+    if (state.position <= 0 || state.rowBottoms.isEmpty())
+        return;
+    qreal top = 0;
+    for (qsizetype i = 0; i < state.rowBottoms.size(); ++i) {
+        const qreal bottom = state.rowBottoms[i];
+        if (bottom > state.position + 1e-6) {
+            state.anchorRow = int(i);
+            state.anchorShare = bottom > top ? (state.position - top) / (bottom - top) : 0;
+            return;
+        }
+        top = bottom;
+    }
+    // Below the last row: its end.
+    state.position = atEnd;
+}
+
+bool ChordSheetPages::applyAnchor(PageState& state) {
+    if (state.anchorRow < 0)
+        return false;
+    // The rows are drawn a few at a time; the place is known once its row is.
+    if (state.anchorRow >= state.rowBottoms.size())
+        return false;
+    const qreal top = state.anchorRow > 0 ? state.rowBottoms[state.anchorRow - 1] : 0;
+    const qreal bottom = state.rowBottoms[state.anchorRow];
+    state.position = top + state.anchorShare * (bottom - top);
+    state.anchorRow = -1;
+    return true;
 }

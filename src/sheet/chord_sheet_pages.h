@@ -1,11 +1,12 @@
 #pragma once
 
-#include "util/chord_source_util.h"
 #include "sheet/page_keys.h"
+#include "util/chord_source_util.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QSizeF>
+#include <QTimer>
 #include <QVariantList>
 
 #include <functional>
@@ -32,13 +33,16 @@ class ChordSheetPages : public QObject {
     Q_PROPERTY(QVariantList pages READ pagesForView NOTIFY pagesChanged)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY pagesChanged)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
-    // The window's size, bound by the screen; the layout takes it once, when the song arrives.
+    // The window's size, bound by the screen; the layout takes it once, when the song arrives
+    // (in fit mode, whenever it changes).
     Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY windowSizeChanged)
     // The reader's scale of the sheet's fonts, 1.0 for 100 %; bound to the kept setting. A change
     // lays the song out again, at the window size of its first layout, on the same page.
     Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
-    // Each page at the largest size at which it fits the page area, between 50 % and 100 %; the
-    // zoom is then ignored and the keys only turn.
+    // Each page at the largest size at which it fits the page area, between 50 % and 100 %, and
+    // never so small that chord names go below the chord floor; the zoom is then ignored and the
+    // keys only turn where a page fits. A new window or page area size lays the song out again
+    // for it, on the same page at the same row.
     Q_PROPERTY(bool fit READ fit WRITE setFit NOTIFY fitChanged)
     // How transposed chords are spelled (a ChordSpelling value); bound to the kept setting. A
     // change lays the song out again on the same page.
@@ -85,7 +89,7 @@ public:
 
     // Lays out `source` in `keyShift` for the window as it is now: page height the window's
     // height, base font size from its width (PageGeometry::baseFontSize) times the zoom. Later
-    // window sizes do not change it.
+    // window sizes do not change it, except in fit mode.
     void layOut(const QString& source, int keyShift);
 
     Q_INVOKABLE void setNext();
@@ -113,8 +117,10 @@ public:
     Q_INVOKABLE void pageUp() { pressPageKey(PageKey::Up); }
     // The drawn page: its rows' bottom edges, top to bottom, and its full height.
     Q_INVOKABLE void setPageGeometry(int page, qreal contentHeight, const QList<qreal>& rowBottoms);
-    // The user scrolled a page (wheel, scroll bar, drag).
-    Q_INVOKABLE void trackScroll(int page, qreal position);
+    // The user scrolled a page (wheel, scroll bar, drag). `atEnd`: the view is at the page's
+    // end, where a smaller page area has pushed it; a place further down that the reader had
+    // stays theirs, so that the page goes back there when the area grows again.
+    Q_INVOKABLE void trackScroll(int page, qreal position, bool atEnd = false);
     // Where a page that the view creates should start; past its end means at its end.
     Q_INVOKABLE qreal scrollOf(int page) const;
 
@@ -142,8 +148,14 @@ signals:
 private:
     struct PageState {
         qreal contentHeight = -1; // not drawn yet
+        // Down to the last row that shows something: empty rows at the end are not revealed.
+        qreal readableHeight = -1;
         QList<qreal> rowBottoms;
         qreal position = 0;
+        // The reader's place as a row and a share of its height, for a page drawn anew at
+        // another size; -1 when the place is `position` itself.
+        int anchorRow = -1;
+        qreal anchorShare = 0;
     };
 
     void turnTo(int page, bool atEnd = false);
@@ -153,6 +165,12 @@ private:
     bool act(PageKey key);
     void scrollCurrentTo(qreal position, bool animated);
     QSizeF currentPageArea() const;
+    // A layout for the size the window has now, in fit mode.
+    void refit();
+    qreal readableHeight(int page, qreal contentHeight, const QList<qreal>& rowBottoms) const;
+    // Where `position` lies among the rows, and back.
+    static void anchor(PageState& state);
+    static bool applyAnchor(PageState& state);
 
     QList<ChordSheetPage> m_pages;
     QVariantList m_pagesForView;
@@ -175,6 +193,8 @@ private:
     QList<qreal> m_pageFactors;
     QList<PageState> m_pageStates;
     QList<PageKey> m_waitingKeys;
+    // A window being resized passes many sizes; the layout follows the last one.
+    QTimer m_refitTimer;
     bool m_leaving = false;
     std::function<QList<PageKey>()> m_handedOver;
     std::function<void(PageKey)> m_keepForNext;

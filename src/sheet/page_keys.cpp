@@ -1,5 +1,8 @@
 #include "sheet/page_keys.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace {
@@ -79,5 +82,39 @@ QList<PageKey> PageKeyRelay::take(const QString& target) {
 
 PageKeyRelay& pageKeyRelay() {
     static PageKeyRelay* const instance = new PageKeyRelay(nullptr);
+    return *instance;
+}
+
+bool PageKeyBounce::isPageKey(int key) {
+    return key == Qt::Key_PageDown || key == Qt::Key_PageUp || key == Qt::Key_Right ||
+           key == Qt::Key_Left;
+}
+
+bool PageKeyBounce::isBounce(quint64 timestamp) {
+    // A clock that went back (another input device) starts afresh.
+    const bool bounce = m_pressed && timestamp >= m_last && timestamp - m_last < bounceMs;
+    m_pressed = true;
+    m_last = timestamp;
+    return bounce;
+}
+
+bool PageKeyBounce::eventFilter(QObject* receiver, QEvent* event) {
+    // A key event goes to its window first and from there to the item with the focus: the
+    // window's delivery is the one to judge.
+    if (event->type() != QEvent::KeyPress || !receiver->isWindowType())
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (!isPageKey(key->key()) || key->isAutoRepeat())
+        return false;
+    return isBounce(key->timestamp());
+}
+
+PageKeyBounce& pageKeyBounce() {
+    static PageKeyBounce* const instance = [] {
+        auto* filter = new PageKeyBounce(nullptr);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(filter);
+        return filter;
+    }();
     return *instance;
 }

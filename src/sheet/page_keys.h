@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QEvent;
+
 // The two page keys of a pedal: Page Down / Right Arrow and Page Up / Left Arrow.
 enum class PageKey { Down, Up };
 
@@ -55,3 +57,31 @@ private:
 
 // The process-wide relay.
 PageKeyRelay& pageKeyRelay();
+
+// A cheap pedal's contact bounces: one press reaches the window as two or three key presses
+// under 50 ms apart, while presses made on purpose are 100 ms apart or more. A page key pressed
+// within `bounceMs` of the previous one is the same press and never reaches the window; the
+// times are the key events' own, so a press that waits while the previous one is handled is
+// judged by when it was made. Held keys (auto-repeat) pass as before.
+class PageKeyBounce : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr quint64 bounceMs = 50;
+
+    using QObject::QObject;
+
+    static bool isPageKey(int key);
+    // Whether a page key pressed at `timestamp` (ms) is a bounce of the previous one.
+    bool isBounce(quint64 timestamp);
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override;
+
+private:
+    bool m_pressed = false;
+    quint64 m_last = 0;
+};
+
+// The process-wide filter, watching the application's windows from its first use on.
+PageKeyBounce& pageKeyBounce();

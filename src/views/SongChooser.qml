@@ -74,7 +74,9 @@ Dialog {
                         objectName: "songChoiceText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: entry.width - 80
-                        text: entry.songName + " - " + entry.artistName
+                        // A song without an artist is its name alone.
+                        text: entry.artistName === "" ? entry.songName
+                                                      : entry.songName + " - " + entry.artistName
                         font.pixelSize: 14
                         color: Theme.textPrimary
                         elide: Text.ElideRight

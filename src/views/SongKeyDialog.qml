@@ -82,11 +82,11 @@ Dialog {
         }
     }
 
-    // Escape is キャンセル. In full screen the window's Escape (leaving full screen) comes first.
+    // Escape is キャンセル, also in full screen: the open dialog comes before leaving it.
     Shortcut {
         objectName: "keyDialogEscape"
         sequence: "Escape"
-        enabled: dialog.visible && dialog.parent && dialog.parent.Window.visibility !== Window.FullScreen
+        enabled: dialog.visible
         onActivated: dialog.viewer.cancelKey()
     }
 

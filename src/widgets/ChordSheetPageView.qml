@@ -306,7 +306,8 @@ Item {
 
         required property var sheet
         required property var row
-        readonly property int columns: row.columnCount
+        // Fewer, wider columns where long names need the room; the blank cells past them go.
+        readonly property int columns: PageGeometry.chordColumnsOf(row.cells, width)
         readonly property real columnWidth: PageGeometry.columnWidthOf(width, columns)
         // The row is as tall as its tallest cell; every cell is centred in it.
         property real cellsHeight: 0
@@ -333,7 +334,7 @@ Item {
 
         Repeater {
             id: cellRepeater
-            model: table.row.cells
+            model: table.row.cells.slice(0, table.columns)
 
             delegate: Loader {
                 id: cellLoader

@@ -210,8 +210,11 @@ FocusScope {
                             // The wheel, the scroll bar or a drag; the sheet's own scrolls are
                             // known to it.
                             function onContentYChanged() {
-                                if (!scrollAnimation.running)
-                                    pager.sheet.trackScroll(pageItem.index, pageItem.flickable.contentY)
+                                if (scrollAnimation.running)
+                                    return
+                                const view = pageItem.flickable
+                                pager.sheet.trackScroll(pageItem.index, view.contentY,
+                                                        view.contentY >= view.contentHeight - view.height - 0.5)
                             }
                         }
                         Connections {

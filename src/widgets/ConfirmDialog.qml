@@ -6,7 +6,7 @@ import Verlume
 
 // The yes/no question asked before a deletion (or another step that cannot be undone, with its
 // own heading and question). "はい" only emits `confirmed`: leaving the screen, which also
-// removes the dialog, is the caller's job. A click outside does nothing.
+// removes the dialog, is the caller's job. Escape is "いいえ"; a click outside does nothing.
 Dialog {
     id: dialog
 
@@ -25,7 +25,7 @@ Dialog {
     anchors.centerIn: parent
     width: 311
     modal: true
-    closePolicy: Popup.NoAutoClose
+    closePolicy: Popup.CloseOnEscape
     padding: 0
     topPadding: 0
     bottomPadding: 0

@@ -2,6 +2,8 @@
 
 #include "widgets/text_lines.h"
 
+#include <QHash>
+#include <QPair>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -70,9 +72,20 @@ QFont ChordCellFitter::chordFont(int pixelSize) {
 }
 
 qreal ChordCellFitter::textWidth(const QString& text, int pixelSize) {
+    // A fit tries a name at many sizes and a page fit lays out each page many times: the same
+    // few names and sizes come back again and again. Kept per thread (the paper painter may run
+    // off the window's thread) and forgotten when it grows large, e.g. after a font change.
+    static thread_local QHash<QPair<QString, int>, qreal> measured;
+    const QPair<QString, int> key(text, pixelSize);
+    if (const auto found = measured.constFind(key); found != measured.constEnd())
+        return found.value();
+    if (measured.size() > 8192)
+        measured.clear();
     // Qt Quick lays text out with design metrics (unhinted advances); measure the same way.
     QTextLayout layout(text, chordFont(pixelSize));
-    return TextLines::oneLine(layout);
+    const qreal width = TextLines::oneLine(layout);
+    measured.insert(key, width);
+    return width;
 }
 
 int ChordCellFitter::rowPixelSize(qreal rowFontSize) {

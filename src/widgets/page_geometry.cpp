@@ -47,6 +47,48 @@ qreal PageGeometry::wrappedTextHeight(const QString& text, const QFont& font, qr
     return std::ceil(std::max(height, QFontMetricsF(font).height()));
 }
 
+int PageGeometry::chordColumns(const ChordSheetRow& source, qreal width) {
+    const int laidOut = std::max(1, int(source.cells.size()));
+    int chordCells = laidOut;
+    while (chordCells > 1 && source.cells[chordCells - 1].blank)
+        --chordCells;
+    const auto namesKeepTheirSize = [&](int columns) {
+        const qreal inner = columnWidth(width, columns) - 2 * cellPadding;
+        for (int i = 0; i < chordCells; ++i) {
+            const ChordSheetCell& cell = source.cells[i];
+            if (cell.blank)
+                continue;
+            const ChordCellFit fit = ChordCellFitter::fitCell(cell.slotTexts, cell.fontSize, inner);
+            if (fit.stacked || fit.pixelSize < ChordCellFitter::rowPixelSize(cell.fontSize))
+                return false;
+        }
+        return true;
+    };
+    if (!(width > 0) || chordCells == laidOut || namesKeepTheirSize(laidOut))
+        return laidOut;
+    for (int columns = laidOut - 1; columns > chordCells; --columns) {
+        if (laidOut % columns == 0 && namesKeepTheirSize(columns))
+            return columns;
+    }
+    // The widest columns the row has, whether or not the names keep their size there.
+    return chordCells;
+}
+
+int PageGeometry::chordColumnsOf(const QVariantList& cells, qreal width) const {
+    ChordSheetRow row;
+    row.kind = ChordSheetRow::Kind::ChordTable;
+    row.cells.reserve(cells.size());
+    for (const QVariant& value : cells) {
+        const QVariantMap map = value.toMap();
+        ChordSheetCell cell;
+        cell.blank = map.value(QStringLiteral("blank"), true).toBool();
+        cell.slotTexts = map.value(QStringLiteral("slotTexts")).toStringList();
+        cell.fontSize = map.value(QStringLiteral("fontSize")).toReal();
+        row.cells.append(cell);
+    }
+    return chordColumns(row, width);
+}
+
 // Side by side, the slots spread over the width: the first at the left edge, the last ending at
 // the right edge, equal gaps between. Stacked, the names stand one under the other at the left
 // edge with a quarter em between their lines, and empty slots take no line.
@@ -113,10 +155,10 @@ PageGeometry::Row PageGeometry::row(const ChordSheetRow& source, qreal width, Me
     case ChordSheetRow::Kind::ChordTable:
         break;
     }
-    const int columns = std::max(1, int(source.columnCount()));
+    const int columns = chordColumns(source, width);
     result.columnWidth = columnWidth(width, columns);
     qreal tallest = 0;
-    for (qsizetype i = 0; i < source.cells.size(); ++i) {
+    for (qsizetype i = 0; i < source.cells.size() && i < columns; ++i) {
         const ChordSheetCell& from = source.cells[i];
         Cell cell;
         cell.blank = from.blank;

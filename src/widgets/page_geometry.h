@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QRectF>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 // Where everything of a laid-out chord sheet page goes at a given width: font sizes, row
@@ -100,6 +101,11 @@ public:
     // Height of `text` wrapped at `width` as a Text with Text.Wrap lays it out.
     static qreal wrappedTextHeight(const QString& text, const QFont& font, qreal width);
 
+    // How many columns a chord table is drawn with at `width`: as laid out, unless a cell's
+    // names would have to shrink there. Then the blank cells at the row's end give up their
+    // room, first down to a column count that divides the laid-out one (so that the row's lines
+    // still meet those of its neighbours), at most down to the chord cells alone.
+    static int chordColumns(const ChordSheetRow& row, qreal width);
     // The names of a chord cell whose padded area is `width` wide.
     static ChordCell chordCell(const QStringList& slotTexts, qreal fontSize, qreal width);
     // A tab block's face: monospaced, with Japanese in the same cell width.
@@ -125,6 +131,8 @@ public:
     // Where each row of a page starts, `width` wide, and where the last one ends: one more
     // number than the page has rows. Given the page's map.
     Q_INVOKABLE QList<qreal> rowTopsOf(const QVariantMap& page, qreal width) const;
+    // chordColumns for QML, from the cells of a row as the page view holds them.
+    Q_INVOKABLE int chordColumnsOf(const QVariantList& cells, qreal width) const;
     Q_INVOKABLE qreal columnWidthOf(qreal width, int columns) const {
         return columnWidth(width, columns);
     }

@@ -1,6 +1,7 @@
 #include "app/route_table.h"
 #include "share/share_set.h"
 #include "share/sharing.h"
+#include "ui/page_key_press.h"
 #include "ui/ui_fixture.h"
 #include "views/view_playlist_song.h"
 
@@ -97,11 +98,11 @@ void TestSharing::shareFromTheViewerAndFollowTheSet() {
     QCOMPARE(lastPage()["rows"][1]["cells"][0][1].toString(), "A/C#");
 
     // The page keys: the next page, then the next song.
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QTRY_COMPARE(lastPage()["page"].toInt(), 2);
     QCOMPARE(lastPage()["song"].toString(), "First");
     QTRY_COMPARE(lastPage()["next"].toString(), "Second");
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QTRY_COMPARE(lastPage()["song"].toString(), "Second");
     QCOMPARE(lastPage()["page"].toInt(), 1);
     QCOMPARE(lastPage()["shift"].toInt(), 0);

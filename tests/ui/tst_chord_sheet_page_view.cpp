@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include "app/ui_helpers.h"
+#include "sheet/page_fit.h"
 #include "util/chord_source_util.h"
 #include "widgets/chord_cell_fit.h"
 #include "widgets/chord_sheet_page_model.h"
@@ -74,6 +75,10 @@ private slots:
     void chordNamesKeepApart_data();
     void chordNamesKeepApart();
     void chordNamesGrowWithZoom();
+    void longNamesTakeWiderColumns_data();
+    void longNamesTakeWiderColumns();
+    void fitKeepsTheChordFloor_data();
+    void fitKeepsTheChordFloor();
     void drawnAsBefore_data();
     void drawnAsBefore();
 
@@ -146,7 +151,10 @@ void TestChordSheetPageView::slotsSpreadAcrossCell_data() {
     QTest::newRow("four chords, narrow") << "[A|D|G|E]" << 800 << full << false;
     QTest::newRow("five parts") << "[A|B|C|D|E]" << 1200
                                 << QList<bool>{false, false, false, false, false} << false;
-    QTest::newRow("too wide for the cell") << "[Am|Dm|G7|Em]" << 800 << full << true;
+    // Given the room of the blank cells first.
+    QTest::newRow("too wide for an eighth") << "[Am|Dm|G7|Em]" << 800 << full << false;
+    QTest::newRow("too wide for the cell")
+        << "[Am|Dm|G7|Em][C][D][E][F][G][A][B]" << 800 << full << true;
 }
 
 void TestChordSheetPageView::slotsSpreadAcrossCell() {
@@ -157,8 +165,12 @@ void TestChordSheetPageView::slotsSpreadAcrossCell() {
 
     const auto page = show(group, width, 400);
     QVERIFY(page);
-    const QList<QQuickItem*> cells = findItems(page->root(), QStringLiteral("chordCell"));
-    QCOMPARE(cells.size(), 1);
+    // The group under test is the row's first cell.
+    QList<QQuickItem*> cells = findItems(page->root(), QStringLiteral("chordCell"));
+    QVERIFY(!cells.isEmpty());
+    cells = {*std::min_element(cells.cbegin(), cells.cend(), [](QQuickItem* a, QQuickItem* b) {
+        return sceneRect(a).left() < sceneRect(b).left();
+    })};
     const QList<QQuickItem*> slotItems = findItems(cells[0], QStringLiteral("chordSlot"));
     QCOMPARE(slotItems.size(), emptySlots.size());
 
@@ -532,8 +544,10 @@ void TestChordSheetPageView::chordNamesKeepApart() {
                              !keepsApartSideBySide(slotTexts, floorSize, padded.width())),
                  qPrintable(what));
     }
-    // The four longest names never fit side by side in an eighth of the page.
-    QVERIFY(stackedCells >= 2);
+    // The four longest names never fit side by side in a quarter of the page, the widest
+    // column their row of four cells can have.
+    if (zoom >= 1.0)
+        QVERIFY(stackedCells >= 1);
 }
 
 // Zooming in never makes chord names smaller, and well past 150 % they keep growing: never below
@@ -561,6 +575,142 @@ void TestChordSheetPageView::chordNamesGrowWithZoom() {
     QVERIFY2(
         lastHeight >= 1.5 * firstHeight,
         qPrintable(QStringLiteral("%1 at 100 %, %2 at 300 %").arg(firstHeight).arg(lastHeight)));
+
+    // Long names, which a column of their own size would hold back, grow with the words.
+    const auto smallestGlyph = [&](qreal zoom) {
+        const auto page = show(QStringLiteral("[F#m7-5/C#|Bbmaj7/D|C#dim7|G#7sus4][F#7/D|Bbm7]"),
+                               1200, 800, 0.03 * 1200 * zoom);
+        qreal smallest = 1e9;
+        for (const QQuickItem* slot : findItems(page->root(), QStringLiteral("chordSlot"))) {
+            const QString text = slot->property("text").toString();
+            if (!text.isEmpty()) {
+                const QFontMetricsF metrics(slot->property("font").value<QFont>());
+                smallest = std::min(smallest, metrics.tightBoundingRect(text).height());
+            }
+        }
+        return smallest;
+    };
+    const qreal atHundred = smallestGlyph(1.0);
+    const qreal atThreeHundred = smallestGlyph(3.0);
+    QVERIFY2(
+        atThreeHundred >= 2.5 * atHundred,
+        qPrintable(QStringLiteral("%1 at 100 %, %2 at 300 %").arg(atHundred).arg(atThreeHundred)));
+}
+
+void TestChordSheetPageView::longNamesTakeWiderColumns_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("atRowSize");
+
+    QTest::newRow("short names keep the eighths") << "[C|G][Am]" << 1200 << 8 << true;
+    QTest::newRow("long names take quarters") << "[F#7/D|Bbm7][Am]" << 1200 << 4 << true;
+    QTest::newRow("four long names take halves")
+        << "[Bbmaj7|D#dim7|F#m7-5|C#7sus4]" << 1200 << 2 << true;
+    QTest::newRow("five cells between quarters and eighths")
+        << "[F#7/D|Bbm7][C][D][E][F]" << 1200 << 5 << true;
+    QTest::newRow("a full row keeps its columns, names shrink")
+        << "[F#7/D|Bbm7][C][D][E][F][G][A][B]" << 1200 << 8 << false;
+}
+
+// A chord row whose names would shrink in eighths gives them the room of its blank cells: the
+// columns stay equal and span the page, and the names keep the row's size where they can.
+void TestChordSheetPageView::longNamesTakeWiderColumns() {
+    QFETCH(QString, line);
+    QFETCH(int, width);
+    QFETCH(int, columns);
+    QFETCH(bool, atRowSize);
+
+    const auto page = show(line, width, 400);
+    QVERIFY(page);
+    QList<QRectF> boxes;
+    for (const QQuickItem* cell : findItems(page->root(), QStringLiteral("chordCell")) +
+                                      findItems(page->root(), QStringLiteral("blankCell")))
+        boxes.append(sceneRect(cell));
+    QCOMPARE(boxes.size(), columns);
+    const qreal expectedWidth = (width - (columns + 1)) / qreal(columns);
+    for (const QRectF& box : boxes)
+        QVERIFY2(near(box.width(), expectedWidth), qPrintable(QString::number(box.width())));
+    // The table's lines: one left of each column and one at the right edge.
+    QCOMPARE(findItems(page->root(), QStringLiteral("tableLine")).size(), columns + 1);
+
+    const int rowSize = qRound(0.03 * width);
+    bool allAtRowSize = true;
+    for (const QQuickItem* slot : findItems(page->root(), QStringLiteral("chordSlot"))) {
+        if (!slot->property("text").toString().isEmpty())
+            allAtRowSize &= slot->property("font").value<QFont>().pixelSize() == rowSize;
+    }
+    QCOMPARE(allAtRowSize, atRowSize);
+
+    // The paper painter's geometry has the same columns.
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(line, pages, 400, 0, 0.03 * width);
+    QCOMPARE(PageGeometry::row(pages[0].rows[0], width).cells.size(), columns);
+}
+
+void TestChordSheetPageView::fitKeepsTheChordFloor_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("inlineChords"); // chords over the words instead of chord rows
+    QTest::addColumn<bool>("floorHolds");   // the floor, not the 50 % bound, stops the shrinking
+
+    QTest::newRow("1200 px: 50 % would be 18 px") << 1200 << false << false;
+    QTest::newRow("800 px: 50 % would be 12 px") << 800 << false << true;
+    QTest::newRow("800 px, chords over the words") << 800 << true << true;
+}
+
+// Fit mode shrinks a page too tall for the page area, but never draws chord names below the
+// floor: such a page stays larger and scrolls. The drawn glyphs are measured.
+void TestChordSheetPageView::fitKeepsTheChordFloor() {
+    QFETCH(int, width);
+    QFETCH(bool, inlineChords);
+    QFETCH(bool, floorHolds);
+
+    QStringList lines;
+    if (inlineChords)
+        lines << QStringLiteral("{chords: inline}");
+    for (int i = 0; i < 40; ++i) {
+        if (inlineChords)
+            lines << QStringLiteral("Twin[C]kle twin[G7]kle little [Am]star %1").arg(i);
+        else
+            lines << QStringLiteral("[C|G/B][Am7][F#m7-5/C#|Bbmaj7/D]")
+                  << QStringLiteral("words %1").arg(i);
+    }
+    const QString markup = lines.join(u'\n');
+    const qreal normal = 0.03 * width;
+    const qreal areaHeight = 500;
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(markup, pages, areaHeight, 0, normal);
+    const qreal factor = PageFit::fitFactor(pages[0], width, areaHeight);
+    QVERIFY(factor >= PageFit::smallest && factor < 1.0);
+    QCOMPARE(factor > PageFit::smallest, floorHolds);
+
+    const auto page = show(markup, width, int(areaHeight), normal * factor);
+    QVERIFY(page);
+    auto* flickable = page->view->findChild<QQuickItem*>(QStringLiteral("pageFlickable"));
+    QVERIFY(flickable->property("contentHeight").toReal() > areaHeight);
+    // The capitals of the smallest name, as drawn.
+    int smallestSize = 1000;
+    qreal smallestCapitals = 1000;
+    const QList<QQuickItem*> names = findItems(page->root(), QStringLiteral("chordSlot")) +
+                                     findItems(page->root(), QStringLiteral("lyricChord"));
+    QVERIFY(!names.isEmpty());
+    for (const QQuickItem* slot : names) {
+        if (slot->property("text").toString().isEmpty())
+            continue;
+        const QFont font = slot->property("font").value<QFont>();
+        smallestSize = std::min(smallestSize, font.pixelSize());
+        smallestCapitals = std::min(smallestCapitals, QFontMetricsF(font).capHeight());
+    }
+    QVERIFY2(smallestSize >= PageFit::chordFloorPixelSize,
+             qPrintable(QString::number(smallestSize)));
+    QVERIFY2(smallestCapitals >= 12, qPrintable(QString::number(smallestCapitals)));
+    if (floorHolds) {
+        // No larger than the floor asks: a step smaller would go below it.
+        const qreal smaller = factor - 0.02;
+        QList<ChordSheetPage> atSmaller;
+        ChordSourceUtil::generateChordList(markup, atSmaller, areaHeight, 0, normal * smaller);
+        QVERIFY(PageFit::smallestChordSize(atSmaller[0], width) < PageFit::chordFloorPixelSize);
+    }
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "ui/page_key_press.h"
 #include "ui_fixture.h"
 
 #include "app/route_table.h"
@@ -723,12 +724,12 @@ void TestPlaylistScreens::rightArrowPlaysTheSet() {
         QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
         QTRY_COMPARE(currentScreen()->property("title").toString(), name + " - artist - Set");
         // No click: the new viewer has the keys.
-        QTest::keyClick(m_window, Qt::Key_Right);
+        pressPageKey(m_window, Qt::Key_Right);
     }
     // Past the last song the viewer stays; Left goes back song by song.
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
     QCOMPARE(currentScreen()->property("title").toString(), QStringLiteral("Third - artist - Set"));
-    QTest::keyClick(m_window, Qt::Key_Left);
+    pressPageKey(m_window, Qt::Key_Left);
     QTRY_COMPARE(currentScreen()->property("title").toString(),
                  QStringLiteral("Second - artist - Set"));
 }
@@ -780,7 +781,7 @@ void TestPlaylistScreens::pageDownTurns(int from) {
     };
     QTRY_VERIFY2(findItem(currentScreen(), "pageArea")->hasActiveFocus(), qPrintable(focusPath()));
     QCOMPARE(viewer->currentPage(), from);
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QTRY_COMPARE(viewer->currentPage(), from + 1);
 }
 
@@ -1256,15 +1257,18 @@ void TestPlaylistScreens::setSavedAsChordPro() {
 // shift, and on a song's last page the next song with its shift.
 void TestPlaylistScreens::keysDuringASongChange_data() {
     QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("gapMs");     // between two presses
     QTest::addColumn<bool>("slowRead"); // the next song's read waits until all are pressed
     QTest::addColumn<int>("page");      // where the next song ends up
 
-    QTest::newRow("double tap") << 2 << false << 1;
-    QTest::newRow("three presses while it reads") << 3 << true << 2;
+    QTest::newRow("double tap") << 2 << 200 << false << 1;
+    QTest::newRow("a pedal's bounce is one press") << 2 << 20 << false << 0;
+    QTest::newRow("three presses while it reads") << 3 << 200 << true << 2;
 }
 
 void TestPlaylistScreens::keysDuringASongChange() {
     QFETCH(int, presses);
+    QFETCH(int, gapMs);
     QFETCH(bool, slowRead);
     QFETCH(int, page);
 
@@ -1287,7 +1291,7 @@ void TestPlaylistScreens::keysDuringASongChange() {
     if (slowRead)
         hold.emplace(services().databaseProvider());
     for (int press = 0; press < presses; ++press)
-        QTest::keyClick(m_window, Qt::Key_PageDown);
+        pressPageKey(m_window, Qt::Key_PageDown, press == 0 ? 200 : gapMs);
     if (hold)
         hold->release();
 
@@ -1323,7 +1327,7 @@ void TestPlaylistScreens::spellingFromTheDrawer() {
     auto* viewer = screen->findChild<ViewPlaylistSong*>();
     QTRY_COMPARE(viewer->sheet()->pageCount(), 2);
     QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QCOMPARE(viewer->sheet()->currentPage(), 1);
     QQuickItem* pageView = findItem(screen, "pageView");
     QTRY_COMPARE(pageView->property("contentX").toReal(), pageView->width());
@@ -1371,7 +1375,7 @@ void TestPlaylistScreens::spellingFromTheDrawer() {
         QTRY_COMPARE(pageView->property("contentX").toReal(), pageView->width());
     }
     // The first page, in the same key, reads F and C.
-    QTest::keyClick(m_window, Qt::Key_PageUp);
+    pressPageKey(m_window, Qt::Key_PageUp);
     QTRY_COMPARE(viewer->sheet()->currentPage(), 0);
     QCOMPARE(viewer->sheet()->pages().at(0).rows.at(0).cells.at(0).slotTexts.mid(0, 2),
              QStringList({"F", "C"}));
@@ -1418,7 +1422,7 @@ void TestPlaylistScreens::setAtAGlance() {
         {Qt::Key_Down, 1},   {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 2}, {Qt::Key_Up, 1},
         {Qt::Key_PageUp, 0}, {Qt::Key_PageUp, 0},   {Qt::Key_Right, 1}};
     for (const auto& [key, index] : moves) {
-        QTest::keyClick(m_window, key);
+        pressPageKey(m_window, key);
         QCOMPARE(current(), index);
     }
 
@@ -1430,7 +1434,7 @@ void TestPlaylistScreens::setAtAGlance() {
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!drawer->property("visible").toBool());
     QTRY_VERIFY(list->hasActiveFocus());
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QCOMPARE(current(), 2);
 
     QTest::keyClick(m_window, Qt::Key_Return);

@@ -545,7 +545,8 @@ void TestScreenPieces::fitStaysWithinHalfAndFull() {
     for (int line = 0; line < lines; ++line)
         text << QStringLiteral("line %1 [C][G]").arg(line) << QStringLiteral("words");
     QList<ChordSheetPage> pages;
-    ChordSourceUtil::generateChordList(text.join(u'\n'), pages, 600, 0, 30);
+    // Chords of 40 px stay above the chord floor down to 50 %.
+    ChordSourceUtil::generateChordList(text.join(u'\n'), pages, 600, 0, 40);
     const qreal factor = PageFit::fitFactor(pages[0], 900, areaHeight);
     QVERIFY(factor >= 0.5 && factor <= 1.0);
     const qreal normal = PageFit::contentHeight(pages[0], 900);

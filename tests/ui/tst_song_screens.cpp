@@ -1,3 +1,4 @@
+#include "ui/page_key_press.h"
 #include "ui_fixture.h"
 
 #include "app/route_table.h"
@@ -889,8 +890,8 @@ void TestSongScreens::viewerPageTurns() {
     // Before the load: no pages, the keys move nothing yet; they are kept and act in order once
     // the pages are drawn. (The buttons are still sliding in.)
     QSignalSpy turns(viewer->sheet(), &ChordSheetPages::turnRequested);
-    QTest::keyClick(m_window, Qt::Key_Right);
-    QTest::keyClick(m_window, Qt::Key_Left);
+    pressPageKey(m_window, Qt::Key_Right);
+    pressPageKey(m_window, Qt::Key_Left);
     QVERIFY(!viewer->isLoadFinished());
     QCOMPARE(viewer->sheet()->currentPage(), 0);
     QCOMPARE(pageView->property("contentX").toReal(), 0.0);
@@ -903,9 +904,9 @@ void TestSongScreens::viewerPageTurns() {
     QCOMPARE(turns[1][0].toInt(), 0);
     QTRY_COMPARE(pageView->property("contentX").toReal(), 0.0);
     QCOMPARE(currentScreen()->property("title").toString(), QStringLiteral("Three - Pages"));
-    QTest::keyClick(m_window, Qt::Key_Right);
+    pressPageKey(m_window, Qt::Key_Right);
     QCOMPARE(viewer->sheet()->currentPage(), 1);
-    QTest::keyClick(m_window, Qt::Key_Left);
+    pressPageKey(m_window, Qt::Key_Left);
     QCOMPARE(viewer->sheet()->currentPage(), 0);
     QTRY_COMPARE(pageView->property("contentX").toReal(), 0.0);
     STEP(click(find(screen, "prevButton")));
@@ -915,21 +916,21 @@ void TestSongScreens::viewerPageTurns() {
     STEP(click(pageArea));
     QTRY_VERIFY(pageArea->hasActiveFocus());
     const qreal width = pageView->width();
-    QTest::keyClick(m_window, Qt::Key_Right);
+    pressPageKey(m_window, Qt::Key_Right);
     QCOMPARE(viewer->sheet()->currentPage(), 1);
     // The second press comes while the first turn is still near its start.
     QTRY_VERIFY(pageView->property("contentX").toReal() > 0);
     QVERIFY(pageView->property("contentX").toReal() < width / 2);
-    QTest::keyClick(m_window, Qt::Key_Right);
+    pressPageKey(m_window, Qt::Key_Right);
     QCOMPARE(viewer->sheet()->currentPage(), 2);
     QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
     QCOMPARE(viewer->sheet()->currentPage(), 2);
 
     // At the end the right arrow does nothing; the arrow buttons keep the keys working.
     STEP(click(find(screen, "nextButton")));
-    QTest::keyClick(m_window, Qt::Key_Right);
+    pressPageKey(m_window, Qt::Key_Right);
     QCOMPARE(viewer->sheet()->currentPage(), 2);
-    QTest::keyClick(m_window, Qt::Key_Left);
+    pressPageKey(m_window, Qt::Key_Left);
     QCOMPARE(viewer->sheet()->currentPage(), 1);
     QTRY_COMPARE(pageView->property("contentX").toReal(), width);
 
@@ -996,15 +997,15 @@ void TestSongScreens::viewerTurnKeys() {
     QTRY_VERIFY(find(currentScreen(), "pageArea")->hasActiveFocus());
     QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
     const qreal width = pageView->width();
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QCOMPARE(viewer->sheet()->currentPage(), 1);
     QTRY_COMPARE(pageView->property("contentX").toReal(), width);
 
-    QTest::keyClick(m_window, Qt::Key(key));
+    pressPageKey(m_window, Qt::Key(key));
     QCOMPARE(viewer->sheet()->currentPage(), page);
     QTRY_COMPARE(pageView->property("contentX").toReal(), page * width);
     // At either end the same key again stays there.
-    QTest::keyClick(m_window, Qt::Key(key));
+    pressPageKey(m_window, Qt::Key(key));
     QCOMPARE(viewer->sheet()->currentPage(), page);
 }
 
@@ -1020,8 +1021,8 @@ void TestSongScreens::viewerZoomKeys() {
     const QVariantList atHundred = viewer->sheet()->pagesForView();
     const qreal width = pageView->width();
     QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
-    QTest::keyClick(m_window, Qt::Key_PageDown);
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QCOMPARE(viewer->sheet()->currentPage(), 2);
     QTRY_COMPARE(pageView->property("contentX").toReal(), 2 * width);
 
@@ -1056,7 +1057,7 @@ void TestSongScreens::viewerZoomKeys() {
     }
 
     // The keys still turn after a zoom, once the page is drawn anew.
-    QTest::keyClick(m_window, Qt::Key_PageUp);
+    pressPageKey(m_window, Qt::Key_PageUp);
     QTRY_COMPARE(viewer->sheet()->currentPage(), 1);
     QTRY_COMPARE(pageView->property("contentX").toReal(), width);
 }
@@ -1115,6 +1116,25 @@ void TestSongScreens::pedalReadsEveryRow() {
         QQuickItem* item = flickable(index);
         return item ? item->property("contentHeight").toReal() : -1.0;
     };
+    // Down to the last row that shows something: the empty row that the line feed before a
+    // page break makes is nothing to reveal.
+    const auto readableHeight = [&](int index) {
+        QQuickItem* item = pageItem(index);
+        QQuickItem* rowsItem = item ? findAll(item, "pageRows").value(0) : nullptr;
+        if (!rowsItem)
+            return -1.0;
+        QList<QQuickItem*> drawn = rowsItem->childItems();
+        drawn.removeIf([](const QQuickItem* row) { return row->height() <= 0; });
+        std::sort(drawn.begin(), drawn.end(),
+                  [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        const QList<ChordSheetRow>& rows = viewer->sheet()->pages()[index].rows;
+        qsizetype last = rows.size() - 1;
+        while (last >= 0 && rows[last].kind == ChordSheetRow::Kind::TextTable &&
+               rows[last].text.trimmed().isEmpty())
+            --last;
+        return last >= 0 && last < drawn.size() ? drawn[last]->y() + drawn[last]->height()
+                                                : contentHeight(index);
+    };
     const auto top = [&](int index) {
         QQuickItem* item = flickable(index);
         return item ? item->property("contentY").toReal() : -1.0;
@@ -1144,28 +1164,30 @@ void TestSongScreens::pedalReadsEveryRow() {
         QVERIFY(contentHeight(0) > viewport);
         int presses = 0;
         while (viewer->sheet()->currentPage() == 0 && presses < 10) {
-            const bool endInView = top(0) + viewport >= contentHeight(0) - 0.5;
-            QTest::keyClick(m_window, Qt::Key_PageDown);
+            const bool endInView = top(0) + viewport >= readableHeight(0) - 0.5;
+            pressPageKey(m_window, Qt::Key_PageDown);
             ++presses;
             QTRY_VERIFY(settled());
             QVERIFY(endInView || viewer->sheet()->currentPage() == 0);
         }
         QVERIFY2(presses > 1, "the first page turned with rows still below");
         QCOMPARE(viewer->sheet()->currentPage(), 1);
-        QTest::keyClick(m_window, Qt::Key_PageDown);
+        pressPageKey(m_window, Qt::Key_PageDown);
         QCOMPARE(viewer->sheet()->currentPage(), 2);
         QTRY_VERIFY(settled());
         QVERIFY(contentHeight(2) <= viewport);
         QVERIFY2(contentHeight(2) > 0.85 * viewport, qPrintable(QString::number(contentHeight(2))));
         QCOMPARE(top(2), 0.0);
         QVERIFY(!find(screen, "moreBelowCue")->isVisible());
-        QTest::keyClick(m_window, Qt::Key_PageUp);
-        QTest::keyClick(m_window, Qt::Key_PageUp);
+        pressPageKey(m_window, Qt::Key_PageUp);
+        pressPageKey(m_window, Qt::Key_PageUp);
         QCOMPARE(viewer->sheet()->currentPage(), 0);
         return;
     }
 
     QVERIFY2(contentHeight(0) >= 2.5 * viewport, qPrintable(QString::number(contentHeight(0))));
+    // The first two pages end with an empty row.
+    QVERIFY(readableHeight(0) < contentHeight(0) - 10);
 
     // Page Down from the first row to the last row of the last page.
     struct Shown {
@@ -1175,9 +1197,9 @@ void TestSongScreens::pedalReadsEveryRow() {
     QList<Shown> walk{{0, 0}};
     for (int press = 0; press < 30; ++press) {
         const Shown before = walk.last();
-        const bool endInView = before.top + viewport >= contentHeight(before.page) - 0.5;
+        const bool endInView = before.top + viewport >= readableHeight(before.page) - 0.5;
         QCOMPARE(find(screen, "moreBelowCue")->isVisible(), !endInView);
-        QTest::keyClick(m_window, Qt::Key_PageDown);
+        pressPageKey(m_window, Qt::Key_PageDown);
         QTRY_VERIFY(settled());
         const Shown after{viewer->sheet()->currentPage(), top(viewer->sheet()->currentPage())};
         if (after.page == before.page && qAbs(after.top - before.top) < 0.5) {
@@ -1192,8 +1214,10 @@ void TestSongScreens::pedalReadsEveryRow() {
             QCOMPARE(after.page, before.page + 1);
             QCOMPARE(after.top, 0.0);
         } else {
-            // Down by less than the view: what was at the bottom is still in sight.
-            QVERIFY(after.top > before.top + viewport / 4);
+            // Down by less than the view: what was at the bottom is still in sight. Only the
+            // last rows of a page may be a short step away.
+            QVERIFY(after.top > before.top + viewport / 4 ||
+                    after.top + viewport >= readableHeight(before.page) - 0.5);
             QVERIFY2(after.top < before.top + viewport - 10,
                      qPrintable(QString("%1 -> %2").arg(before.top).arg(after.top)));
         }
@@ -1208,7 +1232,7 @@ void TestSongScreens::pedalReadsEveryRow() {
     // Page Up back to the very top: pages open at their end, the rows just played.
     for (int press = 0; press < 30; ++press) {
         const Shown before{viewer->sheet()->currentPage(), top(viewer->sheet()->currentPage())};
-        QTest::keyClick(m_window, Qt::Key_PageUp);
+        pressPageKey(m_window, Qt::Key_PageUp);
         QTRY_VERIFY(settled());
         const Shown after{viewer->sheet()->currentPage(), top(viewer->sheet()->currentPage())};
         if (after.page == before.page && qAbs(after.top - before.top) < 0.5) {
@@ -1237,7 +1261,7 @@ void TestSongScreens::pedalReadsEveryRow() {
     QTRY_VERIFY(!flickable(0)->property("moving").toBool());
     QTRY_VERIFY(qAbs(viewer->sheet()->scrollPosition() - top(0)) < 0.5);
     const qreal wheeled = top(0);
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QTRY_VERIFY(settled());
     QVERIFY(top(0) > wheeled + viewport / 4);
 }

@@ -1,3 +1,4 @@
+#include "ui/page_key_press.h"
 #include "ui_fixture.h"
 
 #include "app/app_settings.h"
@@ -250,7 +251,7 @@ void TestTheme::switchKeepsThePageShown() {
     QVERIFY(viewer);
     QTRY_COMPARE(viewer->sheet()->pageCount(), 3);
     QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QCOMPARE(viewer->sheet()->currentPage(), 1);
     QQuickItem* pageView = findItem(currentScreen(), "pageView");
     QTRY_COMPARE(pageView->property("contentX").toReal(), pageView->width());
@@ -287,7 +288,7 @@ void TestTheme::switchKeepsThePageShown() {
     QVERIFY(colour("page", true) != colour("page", false));
     QVERIFY(colour("chordText", true) != colour("chordText", false));
     // And the keys still turn.
-    QTest::keyClick(m_window, Qt::Key_PageDown);
+    pressPageKey(m_window, Qt::Key_PageDown);
     QCOMPARE(viewer->sheet()->currentPage(), 2);
 }
 
