@@ -87,8 +87,10 @@ Shown showSong(BenchWindow::Window& shown, AppServices& services, const QString&
     shown.navigator().push(RouteName::viewSong, songId);
     waitFor(
         [&] {
+            // Drawn means its rows are placed: a page taller than the window says there is more
+            // below only once it knows where its rows end.
             ViewSong* viewer = shown.current<ViewSong>();
-            if (viewer && viewer->sheet()->pageCount() > 0)
+            if (viewer && viewer->sheet()->pageCount() > 0 && viewer->sheet()->moreBelow())
                 pagesShown = true;
             return drawn;
         },

@@ -283,9 +283,10 @@ PageGeometry::Row PageGeometry::tabRow(const ChordSheetRow& source, qreal width)
     return result;
 }
 
-QList<qreal> PageGeometry::rowTopsOf(const QVariantMap& page, qreal width) const {
+QVariantList PageGeometry::rowTopsOf(const QVariantMap& page, qreal width) const {
     const QVariantList rows = page.value(QStringLiteral("rows")).toList();
-    QList<qreal> tops;
+    // A plain list of numbers: QML reads a QList<qreal> handed to a var property as nothing.
+    QVariantList tops;
     tops.reserve(rows.size() + 1);
     qreal y = 0;
     tops.append(y);

@@ -130,7 +130,7 @@ public:
     Q_INVOKABLE QVariantMap placedRow(const QVariantMap& row, qreal width) const;
     // Where each row of a page starts, `width` wide, and where the last one ends: one more
     // number than the page has rows. Given the page's map.
-    Q_INVOKABLE QList<qreal> rowTopsOf(const QVariantMap& page, qreal width) const;
+    Q_INVOKABLE QVariantList rowTopsOf(const QVariantMap& page, qreal width) const;
     // chordColumns for QML, from the cells of a row as the page view holds them.
     Q_INVOKABLE int chordColumnsOf(const QVariantList& cells, qreal width) const;
     Q_INVOKABLE qreal columnWidthOf(qreal width, int columns) const {

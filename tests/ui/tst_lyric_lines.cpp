@@ -56,6 +56,7 @@ private slots:
     void chordsStandOverTheirCharacters();
     void pageDrawsWhatTheGeometryPlaces();
     void tabBlocksKeepTheirColumns();
+    void longPageMakesRowsNearTheView();
     void editorSwitchAndLimit();
 
 private:
@@ -185,6 +186,50 @@ void TestLyricLines::pageDrawsWhatTheGeometryPlaces() {
     QCOMPARE(tabs.size(), 1);
     QVERIFY(sceneRect(tabs[0]).top() >= sceneRect(lyricLines[0]).bottom() - 0.01);
     QCOMPARE(sceneRect(lyricLines[0]).height(), std::ceil(g.height));
+}
+
+// A page far longer than a song's: every row has its place and height, the rows near the view
+// are made, and scrolling to the end makes the last ones.
+void TestLyricLines::longPageMakesRowsNearTheView() {
+    QStringList lines{QStringLiteral("{chords: inline}")};
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("[C]Walking down the [G/B]empty street %1").arg(i);
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(lines.join(u'\n'), pages, 600, 0, baseSize);
+    QQmlComponent component(&m_engine);
+    component.setData("import Verlume\nChordSheetPageView {}", QUrl());
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("page"), pageForQml(pages[0])}})));
+    QVERIFY2(view, qPrintable(component.errorString()));
+    QQuickWindow window;
+    window.resize(800, 600);
+    view->setParentItem(window.contentItem());
+    view->setSize(QSizeF(800, 600));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.grabWindow();
+
+    qreal height = 0;
+    for (const ChordSheetRow& row : pages[0].rows)
+        height += PageGeometry::rowHeight(row, 800);
+    QQuickItem* rows = findItem(view.get(), QStringLiteral("pageRows"));
+    QVERIFY(rows);
+    QTRY_VERIFY(qAbs(rows->height() - height) < 1);
+    const int made = int(findAll(view.get(), QStringLiteral("lyricLine")).size());
+    QVERIFY2(made > 5 && made < 100, qPrintable(QString::number(made)));
+
+    auto* flickable = findItem(view.get(), QStringLiteral("pageFlickable"));
+    QVERIFY(flickable);
+    flickable->setProperty("contentY", height - 600);
+    window.grabWindow();
+    QTRY_VERIFY([&] {
+        for (QQuickItem* run : findAll(view.get(), QStringLiteral("lyricText"))) {
+            if (run->property("text").toString().endsWith(QStringLiteral("street 399")))
+                return true;
+        }
+        return false;
+    }());
+    QVERIFY(findAll(view.get(), QStringLiteral("lyricLine")).size() < 100);
 }
 
 // A tab's lines in one fixed-pitch face, one size for the whole block: a character's column is the
