@@ -5,6 +5,7 @@
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
 #include "services/app_services.h"
+#include "share/shared_page.h"
 
 #include <QUuid>
 #include <QVariantMap>
@@ -37,6 +38,48 @@ struct ShareSet {
         }
         services.drain();
         return set;
+    }
+
+    // A page with a row of every kind: song information, a lyric line with chords close
+    // together and an annotation, a tab block wider than a phone, and chord names so long
+    // that eight columns cannot hold them.
+    static SharedPage everyRowPage() {
+        SharedPage page;
+        page.songName = QStringLiteral("Rows");
+        page.artistName = QStringLiteral("The Band");
+        page.pageCount = 1;
+        ChordSheetRow info;
+        info.kind = ChordSheetRow::Kind::SongInfo;
+        info.info = {{QStringLiteral("key"), QStringLiteral("G")},
+                     {QStringLiteral("tempo"), QStringLiteral("96")}};
+        ChordSheetRow lyric;
+        lyric.kind = ChordSheetRow::Kind::LyricLine;
+        lyric.text = QStringLiteral("Twinkle twinkle little star, how I wonder what you are");
+        lyric.chords = {{4, QStringLiteral("C"), false},
+                        {5, QStringLiteral("G7sus4"), false},
+                        {8, QStringLiteral("Riff"), true},
+                        {15, QStringLiteral("F#m7b5"), false},
+                        {54, QStringLiteral("D"), false}};
+        ChordSheetRow tab;
+        tab.kind = ChordSheetRow::Kind::TabBlock;
+        tab.text = QStringLiteral(
+            "e|--0--3--5--7--8--10--12--15--17--19--20--22--|--0--3--5--7--8--10--12--|\n"
+            "B|--1--3--5--6--8--10--12--13--15--17--18--20--|--1--3--5--6--8--10--12--|");
+        page.page.rows = {
+            info,
+            lyric,
+            tab,
+            ChordSourceUtil::chordTable({{"F#m7b5/Ab", "", "C#m7b5/G#", ""},
+                                         {"Bbmaj7#11", "", "", ""},
+                                         {"Ebm7b5", "", "Abm7b5", ""},
+                                         {"F#m7b5/Ab", "", "", ""},
+                                         {"C#m7b5/G#", "", "", ""},
+                                         {"Bbmaj7#11", "", "", ""},
+                                         {"Ebm7b5", "", "", ""},
+                                         {"Abm7b5", "", "", ""}},
+                                        12),
+        };
+        return page;
     }
 
     // The argument that opens the set's viewer on `song`.
