@@ -63,11 +63,16 @@ QByteArray typed(const char* type) {
         .toJson(QJsonDocument::Compact);
 }
 
-// One key for the IPv4 and the IPv4-mapped IPv6 form of an address.
+// One key for the IPv4 and the IPv4-mapped IPv6 form of an address. An IPv6 host picks any
+// address of its network's /64 as it likes: the whole /64 is one device here.
 QString addressKey(const QHostAddress& address) {
     bool isV4 = false;
     const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
+    if (isV4)
+        return QHostAddress(v4).toString();
+    Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::fill(std::begin(bytes.c) + 8, std::end(bytes.c), quint8(0));
+    return QHostAddress(bytes).toString() + QStringLiteral("/64");
 }
 
 const char* reasonPhrase(int status) {
@@ -241,6 +246,7 @@ bool ShareServer::start(quint16 preferredPort, const QString& code) {
     } else {
         m_code = QString::number(QRandomGenerator::system()->bounded(100'000'000))
                      .rightJustified(codeDigits, u'0');
+        m_admitted.clear();
     }
     m_retiredCodes.removeAll(m_code);
     m_refusedCount = 0;
@@ -307,6 +313,8 @@ void ShareServer::renewCode() {
                     .rightJustified(codeDigits, u'0');
     } while (m_retiredCodes.contains(fresh));
     m_code = fresh;
+    // Whoever had the old code may be the reason for the new one.
+    m_admitted.clear();
     const QByteArray renewed = typed("renewed");
     for (Connection& connection : m_connections) {
         if (connection.state == State::Following) {
@@ -358,13 +366,18 @@ QByteArray ShareServer::messageFor(int shift) {
 void ShareServer::offerPage(Connection& connection) {
     // A follower that has not read the last pages gets only the newest once it has: it jumps to
     // where the leader is instead of replaying every turn.
-    if (connection.socket->bytesToWrite() >= m_limits.queueBytes) {
+    // One that acknowledges its pages has at most one on its way: a slow link then carries only
+    // the page being shown, never a backlog in the network's buffers.
+    if (connection.socket->bytesToWrite() >= m_limits.queueBytes ||
+        (connection.acks && connection.unacknowledged > 0)) {
         if (!connection.pagePending)
             connection.pendingSince = m_elapsed.elapsed();
         connection.pagePending = true;
         return;
     }
     connection.pagePending = false;
+    if (connection.acks)
+        ++connection.unacknowledged;
     sendText(connection, messageFor(connection.shift));
 }
 
@@ -398,33 +411,47 @@ void ShareServer::takeConnections() {
 // those from the same address: a follower is never turned away by sockets that only wait, and
 // a device that opens many only pushes out its own.
 void ShareServer::makeRoomFor(const QString& address) {
-    // The oldest connection without the code (those already closing first) among those from
-    // `from`, or among all when it is empty; and how many there are.
-    const auto oldestPending = [this](const QString& from, int& count) {
-        const Connection* oldest = nullptr;
-        count = 0;
+    QHash<QString, int> pendingFrom;
+    for (const Connection& c : std::as_const(m_connections)) {
+        if (c.state != State::Following)
+            ++pendingFrom[c.address];
+    }
+    // The one to let go among those from `from` (all when empty): one already saying goodbye,
+    // then one still sending its request, then one waiting for its code; among those, one from
+    // the address holding the most, then the oldest.
+    const auto victim = [&](const QString& from) {
+        const Connection* chosen = nullptr;
+        const auto rank = [&pendingFrom](const Connection& c) {
+            const int stage = c.state == State::Closing ? 0 : c.state == State::Request ? 1 : 2;
+            return std::tuple{stage, -pendingFrom.value(c.address), c.order};
+        };
         for (const Connection& c : std::as_const(m_connections)) {
             if (c.state == State::Following || (!from.isEmpty() && c.address != from))
                 continue;
-            ++count;
-            const auto rank = [](const Connection& x) {
-                return std::pair{x.state != State::Closing, x.order};
-            };
-            if (!oldest || rank(c) < rank(*oldest))
-                oldest = &c;
+            if (!chosen || rank(c) < rank(*chosen))
+                chosen = &c;
         }
-        return oldest ? oldest->socket : nullptr;
+        return chosen;
     };
-    int count = 0;
-    while (QTcpSocket* socket = oldestPending(address, count)) {
-        if (count < m_limits.maxPendingPerAddress)
+    const auto pendingTotal = [&pendingFrom] {
+        int total = 0;
+        for (const int n : std::as_const(pendingFrom))
+            total += n;
+        return total;
+    };
+    while (pendingFrom.value(address) >= m_limits.maxPendingPerAddress) {
+        const Connection* c = victim(address);
+        if (!c)
             break;
-        abort(socket);
+        --pendingFrom[c->address];
+        abort(c->socket);
     }
-    while (QTcpSocket* socket = oldestPending({}, count)) {
-        if (count < m_limits.maxPending)
+    while (pendingTotal() >= m_limits.maxPending) {
+        const Connection* c = victim({});
+        if (!c)
             break;
-        abort(socket);
+        --pendingFrom[c->address];
+        abort(c->socket);
     }
 }
 
@@ -598,12 +625,12 @@ void ShareServer::readFrames(Connection& connection) {
                                                         : quint16(1000));
             return;
         }
-        // Every other frame, a ping included, is something the leader has to do.
-        if (!takeToken(connection)) {
-            closeSocket(connection, closePolicy, "too many messages");
-            return;
-        }
         if (opcode == 9) {
+            // A ping is something the leader has to answer: it counts as a message.
+            if (!takeToken(connection)) {
+                closeSocket(connection, closePolicy, "too many messages");
+                return;
+            }
             // Before the code, nothing but the code; a pong waits behind nothing.
             if (connection.state != State::Following) {
                 closeSocket(connection, closePolicy);
@@ -642,10 +669,25 @@ void ShareServer::onMessage(Connection& connection, const QByteArray& text) {
     const QJsonObject message = QJsonDocument::fromJson(text).object();
     const QString type = message.value(QStringLiteral("type")).toString();
     if (connection.state == State::Upgraded) {
-        if (type == QLatin1String("hello"))
+        if (type == QLatin1String("hello") && takeToken(connection))
             hello(connection, message);
         else
             closeSocket(connection, closePolicy);
+        return;
+    }
+    if (type == QLatin1String("ack")) {
+        // Free, as it answers the leader; but only for a page that was sent.
+        if (!connection.acks || connection.unacknowledged == 0) {
+            closeSocket(connection, closePolicy);
+            return;
+        }
+        --connection.unacknowledged;
+        if (connection.pagePending)
+            offerPage(connection);
+        return;
+    }
+    if (!takeToken(connection)) {
+        closeSocket(connection, closePolicy, "too many messages");
         return;
     }
     if (type == QLatin1String("shift")) {
@@ -660,7 +702,10 @@ void ShareServer::onMessage(Connection& connection, const QByteArray& text) {
 
 bool ShareServer::checkWrongCodeWait(Connection& connection, qint64 at) {
     const auto it = m_attempts.constFind(connection.address);
-    const qint64 until = std::max(m_waitUntil, it == m_attempts.cend() ? qint64(0) : it->waitUntil);
+    // A device let in with the code before is no guesser: the shared wait does not hold it
+    // back when it comes back (a reload, a dropped Wi-Fi), only its own does.
+    const qint64 shared = m_admitted.contains(connection.address) ? 0 : m_waitUntil;
+    const qint64 until = std::max(shared, it == m_attempts.cend() ? qint64(0) : it->waitUntil);
     if (until <= at)
         return false;
     const qint64 seconds = (until - at + 999) / 1000;
@@ -725,6 +770,9 @@ void ShareServer::hello(Connection& connection, const QJsonObject& message) {
         return;
     }
     connection.state = State::Following;
+    if (m_admitted.size() < 1024)
+        m_admitted.insert(connection.address);
+    connection.acks = message.value(QStringLiteral("acks")).toBool();
     connection.shift = std::clamp(message.value(QStringLiteral("shift")).toInt(), minFollowerShift,
                                   maxFollowerShift);
     ++m_followerCount;

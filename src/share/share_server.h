@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -45,7 +46,7 @@ public:
         int requestTimeoutMs = 5'000;
         // From the upgrade to the code.
         int helloTimeoutMs = 5'000;
-        // A follower only ever sends a code or a shift.
+        // A follower only ever sends a code, a shift or that it has drawn a page.
         int maxMessageBytes = 1024;
         // Messages (pings included) a connection may send: a burst, refilled at a steady rate.
         int messageBurst = 20;
@@ -128,6 +129,9 @@ private:
         int shift = 0;
         bool pagePending = false;
         qint64 pendingSince = 0;
+        // The follower tells when it has drawn each page (its hello asks for that).
+        bool acks = false;
+        int unacknowledged = 0;
     };
     struct Attempts {
         QList<qint64> wrongAt;
@@ -179,6 +183,8 @@ private:
     int m_followerCount = 0;
     quint64 m_nextOrder = 0;
     QHash<QString, Attempts> m_attempts;
+    // Addresses let in with the current code.
+    QSet<QString> m_admitted;
     // Wrong codes of every address, for the shared budget.
     QList<qint64> m_wrongAt;
     qint64 m_waitUntil = 0;

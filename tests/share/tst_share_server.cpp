@@ -261,6 +261,7 @@ private slots:
     void socketAbuse();
     void slowFollowerJumpsToTheNewestPage();
     void followerThatNeverReadsIsDropped();
+    void acknowledgingFollowerHasOnePageOnItsWay();
     void waitingSocketsNeverKeepAFollowerOut();
     void wrongCodesFromManyAddresses();
     void descriptorFlood();
@@ -830,6 +831,37 @@ void TstShareServer::followerThatNeverReadsIsDropped() {
     QTRY_COMPARE(server.connectionCount(), 0);
 }
 
+void TstShareServer::acknowledgingFollowerHasOnePageOnItsWay() {
+    ShareServer server;
+    QVERIFY(server.start(0));
+    server.publish(bigPage(0, 1));
+    RawClient follower(server.port());
+    QVERIFY(follower.waitConnected());
+    follower.upgrade();
+    QVERIFY(follower.waitUpgraded());
+    follower.sendText(R"({"type":"hello","code":")" + server.code().toUtf8() + R"(","acks":true})");
+    QTRY_COMPARE(follower.pages().size(), 1);
+
+    // Turns while the first page has not been acknowledged: nothing more is sent...
+    for (int turn = 1; turn <= 50; ++turn)
+        server.publish(bigPage(turn, 1));
+    QTest::qWait(100);
+    QCOMPARE(follower.pages().size(), 1);
+    // ...until it is, and then the newest at once.
+    for (int expected = 2; expected <= 3; ++expected) {
+        follower.sendText(R"({"type":"ack"})");
+        QTRY_COMPARE(follower.pages().size(), expected);
+        QCOMPARE(follower.pages().last()["song"].toString(), "turn 50");
+        if (expected == 2)
+            server.publish(bigPage(50, 2)); // the same song, another page
+    }
+    // An acknowledgement of nothing is a protocol fault, not a free message.
+    follower.sendText(R"({"type":"ack"})");
+    follower.sendText(R"({"type":"ack"})");
+    QTRY_VERIFY(follower.closed());
+    QCOMPARE(follower.closeCode(), 1008);
+}
+
 void TstShareServer::waitingSocketsNeverKeepAFollowerOut() {
     ShareServer server;
     QVERIFY(server.start(0));
@@ -882,9 +914,11 @@ void TstShareServer::wrongCodesFromManyAddresses() {
             7.0 * 24 * 3600 * 1000);
 
     int address = 0;
-    // The answer to one hello with `code` from an address not used before.
-    const auto answer = [&](const QString& code) {
-        RawClient guesser(server.port(), QStringLiteral("127.0.2.%1").arg(++address % 250 + 1));
+    // The answer to one hello with `code` from `from`, else from an address not used before.
+    const auto answer = [&](const QString& code, const QString& from = {}) {
+        RawClient guesser(server.port(), from.isEmpty()
+                                             ? QStringLiteral("127.0.2.%1").arg(++address % 250 + 1)
+                                             : from);
         if (!guesser.waitConnected())
             return QJsonObject();
         guesser.upgrade();
@@ -899,6 +933,9 @@ void TstShareServer::wrongCodesFromManyAddresses() {
         return QJsonObject();
     };
     const QString wrong = otherCode(server.code());
+    // A player who followed before, from its own address.
+    const QString player = QStringLiteral("127.0.4.1");
+    QCOMPARE(answer(server.code(), player)["type"].toString(), "welcome");
     // Each wait is longer than the one before while guessing goes on; a quiet hour forgets.
     for (const auto& [quietBefore, seconds] :
          {std::pair{qint64(0), 60}, std::pair{qint64(0), 120}, std::pair{qint64(0), 240},
@@ -910,6 +947,8 @@ void TstShareServer::wrongCodesFromManyAddresses() {
         const QJsonObject waiting = answer(server.code());
         QCOMPARE(waiting["type"].toString(), "wait");
         QCOMPARE(waiting["seconds"].toInt(), seconds);
+        // The player who was let in before comes back at once: no guesser has the code.
+        QCOMPARE(answer(server.code(), player)["type"].toString(), "welcome");
         clock += seconds * 1000;
     }
     QCOMPARE(answer(server.code())["type"].toString(), "welcome");

@@ -82,7 +82,9 @@ function connect() {
   const ws = new WebSocket(scheme + location.host + "/ws");
   socket = ws;
   ws.onopen = () => {
-    ws.send(JSON.stringify({ type: "hello", code: code, shift: ownShift }));
+    // "acks": this page says when each page has come, so the leader sends the next one only
+    // then, and a slow link always carries the newest.
+    ws.send(JSON.stringify({ type: "hello", code: code, shift: ownShift, acks: true }));
   };
   ws.onmessage = (event) => {
     let message;
@@ -91,6 +93,8 @@ function connect() {
     } catch (e) {
       return;
     }
+    if (message.type === "page")
+      ws.send('{"type":"ack"}');
     receive(message);
   };
   ws.onclose = () => {
