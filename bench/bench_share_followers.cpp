@@ -15,18 +15,35 @@
 //
 // Run without arguments. With "--followers <port> <code> <turns>" it is the followers' process;
 // with "--flood <kind> <port> <code> <seconds>" the flooding one.
+//
+// With "--window" (a display, Xvfb or QT_QPA_PLATFORM=offscreen): the application's window
+// shares a set of 10-page songs and the player presses Page Down every 150 ms through each
+// flood in turn; printed is the time from the key to the next frame drawn, and the window's
+// peak memory growth, per flood.
 
+#include "bench_window.h"
+
+#include "app/navigator.h"
+#include "app/route_table.h"
 #include "share/share_server.h"
+#include "share/sharing.h"
+#include "views/view_playlist_song.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QWebSocket>
 #include <QtEndian>
+#include <QtQml/QQmlExtensionPlugin>
 
 #include <sys/resource.h>
 
@@ -37,6 +54,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
 namespace {
 
@@ -365,7 +384,92 @@ double percentile(std::vector<double> values, double p) {
 
 } // namespace
 
+// A song of ten pages, each taller than the window.
+QString tenPages(int song) {
+    QString source;
+    for (int page = 0; page < 10; ++page) {
+        if (page > 0)
+            source += QStringLiteral("[nextpage]\n");
+        source += QStringLiteral("{comment:Song %1, page %2}\n").arg(song).arg(page + 1);
+        for (int line = 0; line < 8; ++line)
+            source +=
+                QStringLiteral("[C][G/B][Am|G][F][Dm7][G7|C]\nthe words of line %1\n").arg(line);
+    }
+    return source;
+}
+
+int runWindow() {
+    const auto services = BenchWindow::startEmpty();
+    const QString playlistId = QStringLiteral("bench-set");
+    BenchWindow::createPlaylist(*services, playlistId, 40, tenPages);
+    BenchWindow::Window shown(*services);
+    if (!shown.isLoaded())
+        return 2;
+    QQuickWindow* window = shown.window();
+    window->resize(1200, 778);
+    shown.navigator().replace(
+        RouteName::viewPlaylistSong,
+        QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
+                    {QStringLiteral("playlistId"), playlistId}});
+    if (!BenchWindow::waitFor([&] {
+            auto* viewer = shown.current<ViewPlaylistSong>();
+            return viewer && viewer->sheet()->pageCount() == 10 && !shown.isBusy();
+        }))
+        return 3;
+    auto* sharing = QQmlEngine::contextForObject(window)->engine()->singletonInstance<Sharing*>(
+        qmlTypeId("Verlume", 1, 0, "Sharing"));
+    if (!sharing || !sharing->start())
+        return 4;
+    ShareServer& server = sharing->server();
+
+    std::printf("page key to the next frame in the sharing window, 1200x778, a key every 150 ms "
+                "for %d s per flood:\n",
+                floodSeconds);
+    bool held = true;
+    for (const QString& kind : QStringList{QStringLiteral("none")} + floodKinds) {
+        BenchWindow::waitFor([] { return false; }, 500);
+        const double before = residentMegabytes();
+        double peak = before;
+        QProcess flood;
+        flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (kind != u"none")
+            flood.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--flood"), kind, QString::number(server.port()),
+                         server.code(), QString::number(floodSeconds)});
+        std::vector<double> keys;
+        QElapsedTimer span;
+        span.start();
+        while (span.elapsed() < floodSeconds * 1000) {
+            BenchWindow::waitFor([] { return false; }, 150);
+            bool drawn = false;
+            const QMetaObject::Connection onFrame = QObject::connect(
+                window, &QQuickWindow::frameSwapped, window, [&drawn] { drawn = true; });
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(window, Qt::Key_PageDown);
+            BenchWindow::waitFor([&drawn] { return drawn; }, 2000);
+            QObject::disconnect(onFrame);
+            keys.push_back(drawn ? double(clock.nsecsElapsed()) / 1e6 : 2000.0);
+            peak = std::max(peak, residentMegabytes());
+        }
+        BenchWindow::waitFor([&flood] { return flood.state() == QProcess::NotRunning; }, 10000);
+        const double median = percentile(keys, 0.5);
+        std::printf("  %-13s key -> frame median %.1f ms, worst %.1f ms (%zu keys), peak memory "
+                    "growth %.1f MB\n",
+                    qPrintable(kind), median, percentile(keys, 1.0), keys.size(), peak - before);
+        held = held && median < 50 && peak - before < 50;
+    }
+    std::printf("floods held in the window (median < 50 ms, growth < 50 MB): %s\n",
+                held ? "yes" : "NO");
+    sharing->stop();
+    return held ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && qstrcmp(argv[1], "--window") == 0) {
+        QGuiApplication app(argc, argv);
+        return runWindow();
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QLatin1String("--followers"))
