@@ -54,7 +54,8 @@ quint16 Sharing::preferredPort() {
 bool Sharing::start() {
     if (m_server.isRunning())
         return true;
-    const quint16 first = preferredPort();
+    // Again in the same run: the same port too, so that the followers' pages find it.
+    const quint16 first = m_lastPort ? m_lastPort : preferredPort();
     if (!m_server.start(first, m_lastCode)) {
         m_problem = QStringLiteral("共有を始められませんでした。ポート %1〜%2 が使われています。")
                         .arg(first)
@@ -64,6 +65,7 @@ bool Sharing::start() {
     }
     m_problem.clear();
     m_lastCode = m_server.code();
+    m_lastPort = m_server.port();
     m_addresses = shareAddresses(m_server.port());
     publish();
     emit activeChanged();

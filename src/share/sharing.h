@@ -48,8 +48,8 @@ public:
     // The port asked for first: the setting "share/port", else defaultPort.
     static quint16 preferredPort();
 
-    // Starts with the code of the last sharing of this run, if there was one: followers who
-    // still hold it come back by themselves.
+    // Starts with the code and the port of the last sharing of this run, if there was one:
+    // followers who still hold the code come back by themselves.
     Q_INVOKABLE bool start();
     // A new code: followers must enter it (those following now are told so).
     Q_INVOKABLE void newCode();
@@ -75,6 +75,7 @@ private:
     QStringList m_addresses;
     QString m_problem;
     QString m_lastCode;
+    quint16 m_lastPort = 0;
     QList<QPointer<QObject>> m_watched;
     QPointer<QObject> m_followed;
 };

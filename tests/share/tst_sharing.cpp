@@ -93,6 +93,7 @@ void TestSharing::shareFromTheViewerAndFollowTheSet() {
     // A latecomer: the code again, sharing goes on; in the dark look the veil behind it darkens.
     appSettings().setDarkTheme(true);
     const QString code = share->code();
+    const int port = share->port();
     STEP(click(findItem(currentScreen(), "shareShowCode")));
     QTRY_VERIFY(findItem(m_window, "shareCode"));
     QVERIFY(share->active());
@@ -155,6 +156,7 @@ void TestSharing::shareFromTheViewerAndFollowTheSet() {
     const QString kept = code;
     QVERIFY(share->start());
     QCOMPARE(share->code(), kept);
+    QCOMPARE(share->port(), port);
     share->newCode();
     QVERIFY(share->active());
     QVERIFY(share->code() != kept);
