@@ -638,6 +638,8 @@ void ShareServer::readFrames(Connection& connection) {
             }
             if (socket->bytesToWrite() < m_limits.queueBytes)
                 sendFrame(connection, 10, payload);
+            if (!m_connections.contains(socket))
+                return;
             continue;
         }
         if (opcode == 10)
@@ -807,8 +809,10 @@ void ShareServer::sendFrame(Connection& connection, int opcode, const QByteArray
         frame.append(length, 8);
     }
     frame.append(payload);
+    // What waited before this frame counts: one large page on its own is never too much.
+    const qint64 queuedBefore = connection.socket->bytesToWrite();
     connection.socket->write(frame);
-    if (connection.socket->bytesToWrite() > m_limits.maxQueueBytes) {
+    if (queuedBefore > m_limits.maxQueueBytes) {
         ++m_droppedCount;
         abort(connection.socket);
     }

@@ -262,6 +262,7 @@ private slots:
     void slowFollowerJumpsToTheNewestPage();
     void followerThatNeverReadsIsDropped();
     void acknowledgingFollowerHasOnePageOnItsWay();
+    void pageLargerThanTheQueueIsSentWhole();
     void waitingSocketsNeverKeepAFollowerOut();
     void wrongCodesFromManyAddresses();
     void descriptorFlood();
@@ -860,6 +861,20 @@ void TstShareServer::acknowledgingFollowerHasOnePageOnItsWay() {
     follower.sendText(R"({"type":"ack"})");
     QTRY_VERIFY(follower.closed());
     QCOMPARE(follower.closeCode(), 1008);
+}
+
+void TstShareServer::pageLargerThanTheQueueIsSentWhole() {
+    ShareServer server;
+    QVERIFY(server.start(0));
+    server.publish(bigPage(7, 2 * int(server.limits().maxQueueBytes / 1000)));
+    RawClient follower(server.port());
+    QVERIFY(follower.waitConnected());
+    follower.upgrade();
+    QVERIFY(follower.waitUpgraded());
+    follower.sendText(helloText(server.code()));
+    QTRY_COMPARE(follower.pages().size(), 1);
+    QCOMPARE(follower.pages().first()["song"].toString(), "turn 7");
+    QCOMPARE(server.followerCount(), 1);
 }
 
 void TstShareServer::waitingSocketsNeverKeepAFollowerOut() {
