@@ -230,6 +230,31 @@ def main():
         tablet.wait_chords([[["E"], ["B"]]])
         check(phone.text("next") == "", "the next song's name before the last page")
 
+        # The inline song, from its markup: information, a lyric line, a tab block.
+        leader.command("pagedown")
+        leader.command("pagedown")
+        phone.wait_text("song", "Third")
+        tablet.wait_text("song", "Third")
+        for follower, where, key in ((phone, "phone", "G"), (tablet, "tablet", "A")):
+            WebDriverWait(follower.browser, 10).until(
+                lambda b: b.find_elements(By.CSS_SELECTOR, "#sheet .lyric"))
+            follower.check_chords_readable(f"{where}, inline song")
+            info = follower.browser.find_element(By.CSS_SELECTOR, "#sheet .info").text
+            check(key in info and "96" in info, f"{where}: song information {info!r}")
+            line = follower.browser.execute_script("""
+                return [...document.querySelectorAll('#sheet .piece')].map(p =>
+                    [p.firstChild.textContent, p.lastChild.textContent]);""")
+            words = "".join(w for _, w in line)
+            check(words == "Twinkle twinkle little star", f"{where}: lyric words {words!r}")
+            over = {w: c for c, w in line if c}
+            check(over.get("k") and over.get("le "), f"{where}: chords over their letters {line!r}")
+            check(follower.browser.find_elements(By.CSS_SELECTOR, "#sheet .tab"),
+                  f"{where}: no tab block")
+        check([c for c, _ in phone.browser.execute_script(
+            "return [...document.querySelectorAll('#sheet .piece')].map(p =>"
+            " [p.firstChild.textContent, p.lastChild.textContent]);") if c] ==
+              ["G", "D7sus4", "Riff", "F#m7b5"], "the phone's lyric chords")
+
         # Every kind of row, on the phone and on the tablet at a large size.
         leader.command("rows")
         phone.wait_text("song", "Rows")
@@ -286,7 +311,7 @@ def main():
         # Sharing again in the same run keeps the code: everyone is back without typing.
         leader.command("start")
         for follower in (phone, tablet, late):
-            follower.wait_text("song", "Second", timeout=20)
+            follower.wait_text("song", "Third", timeout=20)
         check(not phone.browser.find_element(By.ID, "codeForm").is_displayed(),
               "the code was asked again after a restart")
 
