@@ -152,7 +152,14 @@ bool namesThisMachine(const QString& host) {
     const QHostAddress address(name.startsWith(u'[') ? name.mid(1).chopped(1) : name);
     if (address.isNull())
         return false;
-    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    // Looked up again at most every ten seconds: a flood of upgrades must not cost a walk of
+    // the interfaces each.
+    static QList<QHostAddress> own;
+    static QElapsedTimer age;
+    if (!age.isValid() || age.hasExpired(10'000)) {
+        own = QNetworkInterface::allAddresses();
+        age.start();
+    }
     return std::any_of(own.cbegin(), own.cend(), [&address](const QHostAddress& a) {
         return a.isEqual(address, QHostAddress::TolerantConversion);
     });
