@@ -244,6 +244,8 @@ class TstShareServer : public QObject {
 private slots:
     void pageMessageShiftsOnlyChords_data();
     void pageMessageShiftsOnlyChords();
+    void newRowsInTheFollowersKey_data();
+    void newRowsInTheFollowersKey();
     void codesMatch_data();
     void codesMatch();
     void httpAnswers_data();
@@ -315,6 +317,58 @@ void TstShareServer::pageMessageShiftsOnlyChords() {
     // A text line that looks like chords stays as typed.
     QCOMPARE(rows[2].toObject()["k"].toString(), "t");
     QCOMPARE(rows[2].toObject()["t"].toString(), "C D で歌う 2");
+}
+
+// Lyric chords and the information line's key move with the follower's own shift, spelled as
+// the leader spells; a note in the chord line and the words never move.
+void TstShareServer::newRowsInTheFollowersKey_data() {
+    QTest::addColumn<int>("spelling");
+    QTest::addColumn<int>("followerShift");
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<QString>("info");
+
+    const int sharps = int(ChordSpelling::Sharps);
+    const int flats = int(ChordSpelling::Flats);
+    const int automatic = int(ChordSpelling::Auto);
+    QTest::newRow("own key 0") << sharps << 0 << "C"
+                               << "Key G";
+    QTest::newRow("sharps +3") << sharps << 3 << "D#"
+                               << "Key A#";
+    QTest::newRow("flats +3") << flats << 3 << "Eb"
+                              << "Key Bb";
+    // Auto: the song opens on C; +3 lands in Eb (flats), +2 in D (sharps).
+    QTest::newRow("auto into a flat key") << automatic << 3 << "Eb"
+                                          << "Key Bb";
+    QTest::newRow("auto into a sharp key") << automatic << 2 << "D"
+                                           << "Key A";
+}
+
+void TstShareServer::newRowsInTheFollowersKey() {
+    QFETCH(int, spelling);
+    QFETCH(int, followerShift);
+    QFETCH(QString, chord);
+    QFETCH(QString, info);
+
+    SharedPage page = samplePage();
+    page.spelling = ChordSpelling(spelling);
+    page.keyChord = QStringLiteral("C");
+    ChordSheetRow lyric;
+    lyric.kind = ChordSheetRow::Kind::LyricLine;
+    lyric.text = QStringLiteral("Twinkle star");
+    lyric.chords = {{4, QStringLiteral("C"), false}, {8, QStringLiteral("Riff"), true}};
+    ChordSheetRow songInfo;
+    songInfo.kind = ChordSheetRow::Kind::SongInfo;
+    songInfo.info = {{QStringLiteral("key"), QStringLiteral("G")}};
+    page.page.rows = {songInfo, lyric};
+
+    const QJsonArray rows =
+        QJsonDocument::fromJson(sharedPageMessage(page, followerShift)).object()["rows"].toArray();
+    QCOMPARE(rows[0]["k"].toString(), "i");
+    QVERIFY2(rows[0]["t"].toString().startsWith(info), qPrintable(rows[0]["t"].toString()));
+    QCOMPARE(rows[1]["k"].toString(), "l");
+    QCOMPARE(rows[1]["t"].toString(), "Twinkle star");
+    QCOMPARE(rows[1]["ch"][0].toArray(), (QJsonArray{4, chord, 0}));
+    QCOMPARE(rows[1]["ch"][1].toArray(), (QJsonArray{8, "Riff", 1}));
 }
 
 void TstShareServer::codesMatch_data() {
