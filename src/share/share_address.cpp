@@ -1,5 +1,7 @@
 #include "share/share_address.h"
 
+#include <QFile>
+#include <QHostInfo>
 #include <QPainter>
 
 #include <qrencode.h>
@@ -30,7 +32,14 @@ QStringList shareAddresses(quint16 port) {
         for (const QNetworkAddressEntry& entry : interface.addressEntries())
             addresses.append(entry.ip());
     }
-    return shareAddresses(addresses, port);
+    QStringList urls = shareAddresses(addresses, port);
+    // Where Avahi runs it publishes this machine as <host>.local: a name that survives a new
+    // address from the router. Offered after the numbers, which work everywhere.
+    const QString host = QHostInfo::localHostName();
+    if (!host.isEmpty() && !host.contains(u'.') &&
+        QFile::exists(QStringLiteral("/run/avahi-daemon/socket")))
+        urls.append(QStringLiteral("http://%1.local:%2/").arg(host.toLower()).arg(port));
+    return urls;
 }
 
 QImage qrCodeImage(const QString& text, int scale) {

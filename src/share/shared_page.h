@@ -18,6 +18,10 @@ struct SharedPage {
     // The next song's name while the last page is shown; empty otherwise.
     QString nextSongName;
     ChordSheetPage page;
+    // How the leader spells transposed chords, and the song's first chord as the leader shows
+    // it, which decides Auto for a follower's own key as it does for the leader's.
+    ChordSpelling spelling = ChordSpelling::Sharps;
+    QString keyChord;
 
     bool isEmpty() const { return pageCount == 0; }
 
@@ -34,7 +38,10 @@ constexpr int maxFollowerShift = 7;
 //          {k:"l", t:words, ch:[[position in t, name, 1 if an annotation]...]}]}
 // ("c" comment, "t" text, "i" song information, "b" tab block: lines joined by "\n", "h" chord
 // table, "l" lyric line with each chord over the character at its position.)
-// Chords (root and slash bass) are moved by `followerShift` on top of the leader's shift; text
-// and comment lines are never touched. Font sizes and page heights stay with the leader: each
-// browser sizes the page for its own screen.
+// Chords (root and slash bass) are moved by `followerShift` on top of the leader's shift and
+// spelled as the leader spells them; text and comment lines are never touched. Font sizes and page
+// heights stay with the leader: each browser sizes the page for its own screen.
 QByteArray sharedPageMessage(const SharedPage& page, int followerShift);
+// The spelling of a follower's own key: the leader's, with Auto decided by where the song's
+// first chord lands after `followerShift`.
+ChordSpelling followerSpelling(const SharedPage& page, int followerShift);

@@ -19,6 +19,25 @@ ChordSheetPages* sheetOf(QObject* viewer) {
     return nullptr;
 }
 
+// The song's first chord as the viewer shows it, annotations aside.
+QString firstChord(const QList<ChordSheetPage>& pages) {
+    for (const ChordSheetPage& page : pages) {
+        for (const ChordSheetRow& row : page.rows) {
+            for (const ChordSheetCell& cell : row.cells) {
+                for (const QString& text : cell.slotTexts) {
+                    if (!text.isEmpty())
+                        return text;
+                }
+            }
+            for (const ChordSheetChord& chord : row.chords) {
+                if (!chord.annotation)
+                    return chord.name;
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 Sharing::Sharing(QObject* parent)
@@ -35,8 +54,9 @@ quint16 Sharing::preferredPort() {
 bool Sharing::start() {
     if (m_server.isRunning())
         return true;
-    const quint16 first = preferredPort();
-    if (!m_server.start(first)) {
+    // Again in the same run: the same port too, so that the followers' pages find it.
+    const quint16 first = m_lastPort ? m_lastPort : preferredPort();
+    if (!m_server.start(first, m_lastCode)) {
         m_problem = QStringLiteral("共有を始められませんでした。ポート %1〜%2 が使われています。")
                         .arg(first)
                         .arg(first + ShareServer::portAttempts - 1);
@@ -44,6 +64,8 @@ bool Sharing::start() {
         return false;
     }
     m_problem.clear();
+    m_lastCode = m_server.code();
+    m_lastPort = m_server.port();
     m_addresses = shareAddresses(m_server.port());
     publish();
     emit activeChanged();
@@ -56,6 +78,21 @@ void Sharing::stop() {
     m_server.stop();
     m_addresses.clear();
     emit activeChanged();
+}
+
+void Sharing::newCode() {
+    m_lastCode.clear();
+    if (!m_server.isRunning())
+        return;
+    m_server.renewCode();
+    m_lastCode = m_server.code();
+    emit activeChanged();
+}
+
+QString Sharing::joinUrl() const {
+    // After "#", so that the code never travels in a request or a log line.
+    return m_addresses.isEmpty() ? QString()
+                                 : m_addresses.first() + QStringLiteral("#code=") + code();
 }
 
 bool Sharing::toggle() {
@@ -124,6 +161,8 @@ SharedPage Sharing::pageOf(QObject* viewer) {
         shared.songName = songViewer->song().songName;
         shared.artistName = songViewer->song().artistName;
     }
+    shared.spelling = ChordSpelling(sheet->chordSpelling());
+    shared.keyChord = firstChord(sheet->pages());
     return shared;
 }
 

@@ -21,8 +21,11 @@ class Sharing : public QObject {
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(QString code READ code NOTIFY activeChanged)
     Q_PROPERTY(int port READ port NOTIFY activeChanged)
-    // "http://<address>:<port>/" for each local network address.
+    // "http://<address>:<port>/" for each local network address (and this machine's .local
+    // name where the network publishes it).
     Q_PROPERTY(QStringList addresses READ addresses NOTIFY activeChanged)
+    // The first address with the code, for the QR code: scanning it needs no typing.
+    Q_PROPERTY(QString joinUrl READ joinUrl NOTIFY activeChanged)
     Q_PROPERTY(int followerCount READ followerCount NOTIFY followerCountChanged)
     // Why the last start failed; empty after a good one.
     Q_PROPERTY(QString problem READ problem NOTIFY activeChanged)
@@ -39,12 +42,17 @@ public:
     QStringList addresses() const { return m_addresses; }
     int followerCount() const { return m_server.followerCount(); }
     QString problem() const { return m_problem; }
+    QString joinUrl() const;
     ShareServer& server() { return m_server; }
 
     // The port asked for first: the setting "share/port", else defaultPort.
     static quint16 preferredPort();
 
+    // Starts with the code and the port of the last sharing of this run, if there was one:
+    // followers who still hold the code come back by themselves.
     Q_INVOKABLE bool start();
+    // A new code: followers must enter it (those following now are told so).
+    Q_INVOKABLE void newCode();
     Q_INVOKABLE void stop();
     // Starts when off, stops when on. Returns whether sharing is on afterwards.
     Q_INVOKABLE bool toggle();
@@ -66,6 +74,8 @@ private:
     ShareServer m_server;
     QStringList m_addresses;
     QString m_problem;
+    QString m_lastCode;
+    quint16 m_lastPort = 0;
     QList<QPointer<QObject>> m_watched;
     QPointer<QObject> m_followed;
 };

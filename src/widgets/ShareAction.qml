@@ -5,7 +5,8 @@ import Verlume
 
 // The viewers' app-bar switch for sharing the page with the band's browsers. The first press
 // starts sharing and shows where to follow it; the next press stops it. While it is on, the bar
-// shows the switch lit and the number of followers.
+// shows the switch lit, the number of followers and a button that shows the code again for a
+// latecomer without stopping anything.
 Row {
     id: action
 
@@ -29,6 +30,14 @@ Row {
         font.weight: Font.Medium
     }
     AppBarIconButton {
+        objectName: "shareShowCode"
+        visible: Sharing.active
+        iconText: "\uef6b" // qr_code
+        iconColor: Theme.primaryText
+        toolTipText: "コードを表示"
+        onClicked: shareDialog.open()
+    }
+    AppBarIconButton {
         objectName: "shareButton"
         iconText: Sharing.active ? "\ue308" : "\ue307" // cast_connected, cast
         iconColor: Sharing.active ? Theme.sharingOn : Theme.primaryText
@@ -50,6 +59,8 @@ Row {
         anchors.centerIn: parent
         width: Math.min(360, parent ? parent.width - 32 : 360)
         modal: true
+        // Darkens what is behind it as the other dialogs do, in the dark look too.
+        Overlay.modal: Scrim {}
         padding: 20
         onClosed: action.dialogClosed()
 
@@ -105,7 +116,8 @@ Row {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 180
                 Layout.preferredHeight: 180
-                text: Sharing.addresses.length > 0 ? Sharing.addresses[0] : ""
+                // The code rides along: scanning joins without typing.
+                text: Sharing.joinUrl
             }
             Label {
                 objectName: "shareCode"
@@ -125,9 +137,20 @@ Row {
             }
             RowLayout {
                 Layout.fillWidth: true
+                Button {
+                    objectName: "shareNewCode"
+                    // The keys stay with the pages behind: a button of a closed dialog must
+                    // never keep them.
+                    focusPolicy: Qt.NoFocus
+                    visible: Sharing.active
+                    text: "新しいコード"
+                    flat: true
+                    onClicked: Sharing.newCode()
+                }
                 Item { Layout.fillWidth: true }
                 Button {
                     objectName: "shareStop"
+                    focusPolicy: Qt.NoFocus
                     visible: Sharing.active
                     text: "共有を終了"
                     flat: true
@@ -138,6 +161,7 @@ Row {
                 }
                 Button {
                     objectName: "shareClose"
+                    focusPolicy: Qt.NoFocus
                     text: "閉じる"
                     flat: true
                     onClicked: shareDialog.close()

@@ -70,8 +70,14 @@ class Follower:
                          "--disable-dev-shm-usage", f"--window-size={width},{height}",
                          f"--user-data-dir={self.profile.name}"):
             options.add_argument(argument)
+        # A headless window is never narrower than 500 px: a phone's viewport is emulated, as
+        # a phone shows it (three device pixels to a CSS pixel).
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": width, "height": height, "pixelRatio": 3.0}})
         self.browser = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         self.browser.get(url)
+        viewport = self.browser.execute_script("return window.innerWidth")
+        check(viewport == width, f"the viewport is {viewport} px wide, not {width}")
 
     def text(self, element_id):
         return self.browser.find_element(By.ID, element_id).text
@@ -109,6 +115,49 @@ class Follower:
         except Exception:
             raise AssertionError(f"chords {self.chord_rows()!r}, expected {expected!r}")
 
+    def chord_layout(self):
+        """How the drawn chord names sit: the smallest size in px, names broken over lines,
+        names outside their cell, and lyric chords that touch or leave their letter."""
+        return self.browser.execute_script("""
+            const slots = [...document.querySelectorAll('#sheet .slot')]
+                .filter(s => s.textContent !== '');
+            const size = (e) => parseFloat(getComputedStyle(e).fontSize);
+            const names = [...document.querySelectorAll('#sheet .over > span')];
+            const boxes = names.map(e => e.getBoundingClientRect());
+            let touching = 0;
+            for (let i = 0; i < boxes.length; ++i)
+                for (let j = i + 1; j < boxes.length; ++j) {
+                    const a = boxes[i], b = boxes[j];
+                    if (Math.abs(a.top - b.top) < 1 && a.left < b.right + 1 && b.left < a.right + 1)
+                        ++touching;
+                }
+            const offLetter = [...document.querySelectorAll('#sheet .piece')].filter(p =>
+                p.firstChild.textContent !== '' && p.lastChild.textContent !== '' &&
+                Math.abs(p.firstChild.getBoundingClientRect().left -
+                         p.lastChild.getBoundingClientRect().left) > 1).length;
+            return {
+                smallest: Math.min(...slots.concat(names).map(size)),
+                broken: slots.concat(names).filter(s =>
+                    s.getBoundingClientRect().height > 1.6 * size(s)).map(s => s.textContent),
+                outside: slots.filter(s => {
+                    const c = s.parentElement.getBoundingClientRect();
+                    const r = s.getBoundingClientRect();
+                    return r.left < c.left - 0.5 || r.right > c.right + 0.5;
+                }).map(s => s.textContent),
+                touching: touching,
+                offLetter: offLetter,
+                pageOverflow: document.documentElement.scrollWidth > window.innerWidth,
+            };""")
+
+    def check_chords_readable(self, where):
+        layout = self.chord_layout()
+        check(layout["smallest"] >= 14, f"{where}: chord names down to {layout['smallest']} px")
+        check(not layout["broken"], f"{where}: names broken inside: {layout['broken']}")
+        check(not layout["outside"], f"{where}: names outside their cell: {layout['outside']}")
+        check(layout["touching"] == 0, f"{where}: {layout['touching']} lyric chords touch")
+        check(layout["offLetter"] == 0, f"{where}: {layout['offLetter']} chords off their letter")
+        check(not layout["pageOverflow"], f"{where}: the page scrolls sideways")
+
     def close(self):
         self.browser.quit()
         self.profile.cleanup()
@@ -124,7 +173,7 @@ def main():
     followers = []
     try:
         url = f"http://127.0.0.1:{leader.port}/"
-        wrong = leader.code[:5] + str((int(leader.code[5]) + 1) % 10)
+        wrong = leader.code[:-1] + str((int(leader.code[-1]) + 1) % 10)
 
         # A phone: a wrong code is refused and shows nothing of the song.
         phone = Follower(url, 390, 844)
@@ -143,6 +192,7 @@ def main():
         check(phone.text_lines() == ["Sing C and G here", ""], f"text lines {phone.text_lines()!r}")
         check(phone.browser.find_elements(By.CSS_SELECTOR, "#sheet .comment")[0].text == "Verse",
               "comment line")
+        phone.check_chords_readable("phone, first page")
 
         # A tablet whose player reads two semitones higher: only its own chords move.
         tablet = Follower(url, 820, 1180)
@@ -180,6 +230,74 @@ def main():
         tablet.wait_chords([[["E"], ["B"]]])
         check(phone.text("next") == "", "the next song's name before the last page")
 
+        # The inline song, from its markup: information, a lyric line, a tab block.
+        leader.command("pagedown")
+        leader.command("pagedown")
+        phone.wait_text("song", "Third")
+        tablet.wait_text("song", "Third")
+        for follower, where, key in ((phone, "phone", "G"), (tablet, "tablet", "A")):
+            WebDriverWait(follower.browser, 10).until(
+                lambda b: b.find_elements(By.CSS_SELECTOR, "#sheet .lyric"))
+            follower.check_chords_readable(f"{where}, inline song")
+            info = follower.browser.find_element(By.CSS_SELECTOR, "#sheet .info").text
+            check(key in info and "96" in info, f"{where}: song information {info!r}")
+            line = follower.browser.execute_script("""
+                return [...document.querySelectorAll('#sheet .piece')].map(p =>
+                    [p.firstChild.textContent, p.lastChild.textContent]);""")
+            words = "".join(w for _, w in line)
+            check(words == "Twinkle twinkle little star", f"{where}: lyric words {words!r}")
+            over = {w: c for c, w in line if c}
+            check(over.get("k") and over.get("le "), f"{where}: chords over their letters {line!r}")
+            check(follower.browser.find_elements(By.CSS_SELECTOR, "#sheet .tab"),
+                  f"{where}: no tab block")
+        check([c for c, _ in phone.browser.execute_script(
+            "return [...document.querySelectorAll('#sheet .piece')].map(p =>"
+            " [p.firstChild.textContent, p.lastChild.textContent]);") if c] ==
+              ["G", "D7sus4", "Riff", "F#m7b5"], "the phone's lyric chords")
+
+        # Every kind of row, on the phone and on the tablet at a large size.
+        leader.command("rows")
+        phone.wait_text("song", "Rows")
+        tablet.wait_text("song", "Rows")
+        for _ in range(3):
+            tablet.browser.find_element(By.ID, "larger").click()
+        for follower, where in ((phone, "phone"), (tablet, "tablet, large")):
+            follower.check_chords_readable(f"{where}, every row")
+            info = follower.browser.find_elements(By.CSS_SELECTOR, "#sheet .info")
+            check(len(info) == 1 and "96" in info[0].text, f"{where}: song information")
+            words = follower.browser.execute_script(
+                "return [...document.querySelectorAll('#sheet .under')]"
+                ".map(e => e.textContent).join('')")
+            check(words == "Twinkle twinkle little star, how I wonder what you are",
+                  f"{where}: lyric words {words!r}")
+            tab = follower.browser.execute_script("""
+                const tab = document.querySelector('#sheet .tab');
+                return {lines: tab.textContent.split('\\n').length,
+                        height: tab.getBoundingClientRect().height,
+                        line: parseFloat(getComputedStyle(tab).lineHeight),
+                        scrolls: tab.scrollWidth > tab.clientWidth};""")
+            check(tab["lines"] == 2 and tab["height"] < 4 * tab["line"],
+                  f"{where}: the tab block wrapped: {tab}")
+        check(phone.browser.execute_script(
+            "return document.querySelector('#sheet .tab').scrollWidth > "
+            "document.querySelector('#sheet .tab').clientWidth"),
+            "the phone's tab block is cut off instead of scrolled")
+        check(phone.browser.execute_script(
+            "return document.querySelector('#sheet .chords').classList.contains('flow')"),
+            "the phone keeps eight columns")
+        check(phone.browser.execute_script(
+            "return document.querySelector('#sheet .chords').getBoundingClientRect().height"
+            " > 2 * document.querySelector('#sheet .cell').getBoundingClientRect().height"),
+            "the phone's chord cells did not wrap onto more lines")
+
+        # A latecomer by name and by the QR code's address: no typing, and the code is wiped
+        # from the address bar.
+        late = Follower(f"http://localhost:{leader.port}/#code={leader.code}", 390, 844)
+        followers.append(late)
+        late.wait_text("song", "Rows")
+        check(late.browser.execute_script("return location.hash") == "",
+              "the code stays in the address bar")
+
         # Sharing ends: every follower is told.
         leader.command("stop")
         phone.wait_text("status", "共有が終了しました。")
@@ -189,6 +307,18 @@ def main():
         WebDriverWait(phone.browser, 10).until(lambda b: b.execute_script("return socket === null"))
         check(phone.text("status") == "共有が終了しました。",
               f"after a failed reconnect the page shows {phone.text('status')!r}")
+
+        # Sharing again in the same run keeps the code: everyone is back without typing.
+        leader.command("start")
+        for follower in (phone, tablet, late):
+            follower.wait_text("song", "Third", timeout=20)
+        check(not phone.browser.find_element(By.ID, "codeForm").is_displayed(),
+              "the code was asked again after a restart")
+
+        # A new code: nobody typed a wrong one, so nobody is told so.
+        leader.command("newcode")
+        for follower in (phone, tablet):
+            follower.wait_text("status", "共有が新しくなりました。コードを入れてください。")
     finally:
         for follower in followers:
             follower.close()

@@ -1,7 +1,9 @@
 // The leader for the browser test: the application's window over a fresh test database,
 // showing a two-song set with sharing on. It prints {"port":…,"code":…} on one line, then acts on
 // one command per input line: "pagedown" (the page key on the window), "stop" (the share
-// switch again), "quit". Each command is answered with "ok <command>" once done.
+// switch again), "start" (sharing again, with the same code), "newcode" (a fresh code while
+// sharing), "rows" (a page with every kind of row, sent as if the viewer showed it), "quit".
+// Each command is answered with "ok <command>" once done.
 
 #include "app/app_context.h"
 #include "app/navigator.h"
@@ -78,6 +80,12 @@ int main(int argc, char** argv) {
             QTest::keyClick(window, Qt::Key_PageDown);
         } else if (line == "stop") {
             sharing->stop();
+        } else if (line == "start") {
+            sharing->start();
+        } else if (line == "newcode") {
+            sharing->newCode();
+        } else if (line == "rows") {
+            sharing->server().publish(ShareSet::everyRowPage());
         }
         std::cout << "ok " << line << std::endl;
     });

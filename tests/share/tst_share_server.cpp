@@ -12,6 +12,11 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <QHostInfo>
+
+#include <sys/resource.h>
+
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -75,10 +80,160 @@ SharedPage samplePage(int index = 0) {
     return page;
 }
 
-QString otherCode(const QString& code) {
+QString otherCode(const QString& code, int step = 1) {
     QString wrong = code;
-    wrong[5] = QChar(u'0' + (code[5].digitValue() + 1) % 10);
+    const qsizetype last = code.size() - 1;
+    wrong[last] = QChar(u'0' + (code[last].digitValue() + step) % 10);
     return wrong;
+}
+
+QByteArray helloText(const QString& code, int shift = 0) {
+    return QJsonDocument(QJsonObject{{"type", "hello"}, {"code", code}, {"shift", shift}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// A client on plain TCP from a chosen loopback address, doing what no browser would: a head
+// that never ends, unmasked frames, pings before the code, never reading what it is sent.
+struct RawClient {
+    QTcpSocket socket;
+    QByteArray received;
+    bool reading = true;
+
+    explicit RawClient(quint16 port, const QString& from = {}) {
+        if (!from.isEmpty() && !socket.bind(QHostAddress(from)))
+            qWarning() << "cannot bind" << from << socket.errorString();
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            if (reading)
+                received += socket.readAll();
+        });
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    }
+    bool waitConnected() {
+        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; },
+                               5000);
+    }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+    void stopReading() {
+        reading = false;
+        // Qt takes no more from the network than this, so the server's writes back up.
+        socket.setReadBufferSize(1);
+    }
+    void startReading() {
+        reading = true;
+        socket.setReadBufferSize(0);
+        received += socket.readAll();
+    }
+    void upgrade(const QByteArray& host = "127.0.0.1", const QByteArray& origin = {}) {
+        QByteArray head = "GET /ws HTTP/1.1\r\nHost: " + host +
+                          "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                          "Sec-WebSocket-Version: 13\r\n";
+        if (!origin.isEmpty())
+            head += "Origin: " + origin + "\r\n";
+        socket.write(head + "\r\n");
+    }
+    // The status of the answer to the request, once its head has come; 0 before.
+    int status() const {
+        if (!received.contains("\r\n\r\n") || !received.startsWith("HTTP/1.1 "))
+            return 0;
+        return received.mid(9, 3).toInt();
+    }
+    bool waitUpgraded() {
+        return QTest::qWaitFor([this] { return status() != 0; }, 5000) && status() == 101;
+    }
+    void sendFrame(int opcode, const QByteArray& payload, bool masked = true) {
+        QByteArray frame;
+        frame.append(char(0x80 | opcode));
+        const char maskBit = masked ? char(0x80) : char(0);
+        if (payload.size() < 126) {
+            frame.append(char(maskBit | payload.size()));
+        } else {
+            frame.append(char(maskBit | 126));
+            frame.append(char(payload.size() >> 8));
+            frame.append(char(payload.size() & 0xff));
+        }
+        const QByteArray mask("\x12\x34\x56\x78", 4);
+        if (masked)
+            frame.append(mask);
+        for (qsizetype i = 0; i < payload.size(); ++i)
+            frame.append(masked ? char(payload[i] ^ mask[i % 4]) : payload[i]);
+        socket.write(frame);
+    }
+    void sendText(const QByteArray& text, bool masked = true) { sendFrame(1, text, masked); }
+    // The server's frames after the upgrade's head: (opcode, payload).
+    QList<std::pair<int, QByteArray>> frames() const {
+        QList<std::pair<int, QByteArray>> all;
+        qsizetype at = received.indexOf("\r\n\r\n");
+        if (at < 0)
+            return all;
+        at += 4;
+        while (at + 2 <= received.size()) {
+            const int opcode = uchar(received[at]) & 0x0f;
+            qint64 length = uchar(received[at + 1]) & 0x7f;
+            qsizetype header = 2;
+            if (length == 126) {
+                if (at + 4 > received.size())
+                    break;
+                length = (uchar(received[at + 2]) << 8) | uchar(received[at + 3]);
+                header = 4;
+            } else if (length == 127) {
+                if (at + 10 > received.size())
+                    break;
+                length = 0;
+                for (int i = 0; i < 8; ++i)
+                    length = (length << 8) | uchar(received[at + 2 + i]);
+                header = 10;
+            }
+            if (at + header + length > received.size())
+                break;
+            all.append({opcode, received.mid(at + header, length)});
+            at += header + length;
+        }
+        return all;
+    }
+    QStringList types() const {
+        QStringList found;
+        for (const auto& [opcode, payload] : frames()) {
+            if (opcode == 1)
+                found.append(QJsonDocument::fromJson(payload).object().value("type").toString());
+        }
+        return found;
+    }
+    QList<QJsonObject> pages() const {
+        QList<QJsonObject> found;
+        for (const auto& [opcode, payload] : frames()) {
+            const QJsonObject message = QJsonDocument::fromJson(payload).object();
+            if (opcode == 1 && message.value("type").toString() == QLatin1String("page"))
+                found.append(message);
+        }
+        return found;
+    }
+    // The code of the server's close frame; 0 while there is none.
+    int closeCode() const {
+        for (const auto& [opcode, payload] : frames()) {
+            if (opcode == 8 && payload.size() >= 2)
+                return (uchar(payload[0]) << 8) | uchar(payload[1]);
+        }
+        return 0;
+    }
+};
+
+// Limits with deadlines short enough for a test to see them pass.
+ShareServer::Limits quickLimits() {
+    ShareServer::Limits limits;
+    limits.requestTimeoutMs = 300;
+    limits.helloTimeoutMs = 300;
+    limits.stalledMs = 500;
+    return limits;
+}
+
+// A page of about `kilobytes` KB of text: enough pages of it fill any socket's buffers.
+SharedPage bigPage(int index, int kilobytes) {
+    SharedPage page = samplePage(index % 3);
+    page.songName = QStringLiteral("turn %1").arg(index);
+    for (int i = 0; i < kilobytes; ++i)
+        page.page.rows.append(ChordSourceUtil::textTeble(QString(1000, QChar(u'a' + i % 26)), 12));
+    return page;
 }
 
 } // namespace
@@ -89,6 +244,8 @@ class TstShareServer : public QObject {
 private slots:
     void pageMessageShiftsOnlyChords_data();
     void pageMessageShiftsOnlyChords();
+    void newRowsInTheFollowersKey_data();
+    void newRowsInTheFollowersKey();
     void codesMatch_data();
     void codesMatch();
     void httpAnswers_data();
@@ -98,6 +255,19 @@ private slots:
     void pushesEveryChangeInEachFollowersShift();
     void stopTellsFollowersAndClosesThePort();
     void takenPortMovesToTheNextFree();
+    void originByName_data();
+    void originByName();
+    void httpFloods_data();
+    void httpFloods();
+    void socketAbuse_data();
+    void socketAbuse();
+    void slowFollowerJumpsToTheNewestPage();
+    void followerThatNeverReadsIsDropped();
+    void acknowledgingFollowerHasOnePageOnItsWay();
+    void pageLargerThanTheQueueIsSentWhole();
+    void waitingSocketsNeverKeepAFollowerOut();
+    void wrongCodesFromManyAddresses();
+    void descriptorFlood();
     void addressesAndQrCode();
 
 private:
@@ -147,6 +317,58 @@ void TstShareServer::pageMessageShiftsOnlyChords() {
     // A text line that looks like chords stays as typed.
     QCOMPARE(rows[2].toObject()["k"].toString(), "t");
     QCOMPARE(rows[2].toObject()["t"].toString(), "C D で歌う 2");
+}
+
+// Lyric chords and the information line's key move with the follower's own shift, spelled as
+// the leader spells; a note in the chord line and the words never move.
+void TstShareServer::newRowsInTheFollowersKey_data() {
+    QTest::addColumn<int>("spelling");
+    QTest::addColumn<int>("followerShift");
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<QString>("info");
+
+    const int sharps = int(ChordSpelling::Sharps);
+    const int flats = int(ChordSpelling::Flats);
+    const int automatic = int(ChordSpelling::Auto);
+    QTest::newRow("own key 0") << sharps << 0 << "C"
+                               << "Key G";
+    QTest::newRow("sharps +3") << sharps << 3 << "D#"
+                               << "Key A#";
+    QTest::newRow("flats +3") << flats << 3 << "Eb"
+                              << "Key Bb";
+    // Auto: the song opens on C; +3 lands in Eb (flats), +2 in D (sharps).
+    QTest::newRow("auto into a flat key") << automatic << 3 << "Eb"
+                                          << "Key Bb";
+    QTest::newRow("auto into a sharp key") << automatic << 2 << "D"
+                                           << "Key A";
+}
+
+void TstShareServer::newRowsInTheFollowersKey() {
+    QFETCH(int, spelling);
+    QFETCH(int, followerShift);
+    QFETCH(QString, chord);
+    QFETCH(QString, info);
+
+    SharedPage page = samplePage();
+    page.spelling = ChordSpelling(spelling);
+    page.keyChord = QStringLiteral("C");
+    ChordSheetRow lyric;
+    lyric.kind = ChordSheetRow::Kind::LyricLine;
+    lyric.text = QStringLiteral("Twinkle star");
+    lyric.chords = {{4, QStringLiteral("C"), false}, {8, QStringLiteral("Riff"), true}};
+    ChordSheetRow songInfo;
+    songInfo.kind = ChordSheetRow::Kind::SongInfo;
+    songInfo.info = {{QStringLiteral("key"), QStringLiteral("G")}};
+    page.page.rows = {songInfo, lyric};
+
+    const QJsonArray rows =
+        QJsonDocument::fromJson(sharedPageMessage(page, followerShift)).object()["rows"].toArray();
+    QCOMPARE(rows[0]["k"].toString(), "i");
+    QVERIFY2(rows[0]["t"].toString().startsWith(info), qPrintable(rows[0]["t"].toString()));
+    QCOMPARE(rows[1]["k"].toString(), "l");
+    QCOMPARE(rows[1]["t"].toString(), "Twinkle star");
+    QCOMPARE(rows[1]["ch"][0].toArray(), (QJsonArray{4, chord, 0}));
+    QCOMPARE(rows[1]["ch"][1].toArray(), (QJsonArray{8, "Riff", 1}));
 }
 
 void TstShareServer::codesMatch_data() {
@@ -283,7 +505,7 @@ void TstShareServer::followerRefusals() {
     QVERIFY(server.start(0));
     server.publish(samplePage());
     const QString code = server.code();
-    QVERIFY(QRegularExpression("^[0-9]{6}$").match(code).hasMatch());
+    QVERIFY(QRegularExpression("^[0-9]{8}$").match(code).hasMatch());
 
     for (int i = 0; i < wrongBefore; ++i) {
         Follower guesser(server.port());
@@ -404,16 +626,38 @@ void TstShareServer::stopTellsFollowersAndClosesThePort() {
     QTRY_VERIFY(late.socket.state() == QAbstractSocket::UnconnectedState);
     QVERIFY(late.messages.isEmpty());
 
-    // A new sharing has a new code; the old one no longer opens it.
+    // A new sharing has a new code; a follower with the old one is told that sharing was
+    // renewed, one with any other code that it is wrong.
     QVERIFY(server.start(port));
     QCOMPARE(server.port(), port);
-    if (server.code() != firstCode) {
+    QVERIFY(server.code() != firstCode);
+    for (const auto& [given, answer] :
+         {std::pair{firstCode, "renewed"}, std::pair{otherCode(firstCode), "refused"}}) {
+        if (given == server.code())
+            continue;
         Follower stale(port);
         QVERIFY(stale.waitOpen());
-        stale.hello(firstCode);
+        stale.hello(given);
         QTRY_VERIFY(stale.closed);
-        QCOMPARE(stale.lastType(), "refused");
+        QCOMPARE(stale.lastType(), answer);
     }
+
+    // A restart given the code keeps it: followers who hold it come back without typing.
+    const QString secondCode = server.code();
+    server.stop();
+    QVERIFY(server.start(port, secondCode));
+    QCOMPARE(server.code(), secondCode);
+    Follower back(port);
+    QVERIFY(back.waitOpen());
+    back.hello(secondCode);
+    QTRY_COMPARE(server.followerCount(), 1);
+
+    // A new code asked for while sharing: those following are told and let go.
+    server.renewCode();
+    QVERIFY(server.code() != secondCode);
+    QTRY_VERIFY(back.closed);
+    QCOMPARE(back.lastType(), "renewed");
+    QCOMPARE(server.followerCount(), 0);
 }
 
 void TstShareServer::takenPortMovesToTheNextFree() {
@@ -442,6 +686,377 @@ void TstShareServer::addressesAndQrCode() {
     // The finder pattern's dark corner, just inside the quiet zone.
     QCOMPARE(image.pixelColor(4 * 4, 4 * 4), QColor(Qt::black));
     QVERIFY(qrCodeImage(QString(8000, u'x'), 4).isNull());
+}
+
+void TstShareServer::originByName_data() {
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QByteArray>("origin");
+    QTest::addColumn<int>("status");
+
+    const QByteArray machine = QHostInfo::localHostName().toLower().toLatin1();
+    QTest::newRow("by address") << QByteArray("127.0.0.1") << QByteArray("http://127.0.0.1") << 101;
+    QTest::newRow("localhost") << QByteArray("localhost") << QByteArray("http://localhost") << 101;
+    QTest::newRow(".local name") << machine + ".local"
+                                 << "http://" + machine + ".local" << 101;
+    QTest::newRow("the host's name") << machine << "http://" + machine << 101;
+    // A site whose name was pointed at this machine: the browser sends its own name.
+    QTest::newRow("another site's name")
+        << QByteArray("evil.example") << QByteArray("http://evil.example") << 403;
+    QTest::newRow("origin differs from host")
+        << QByteArray("localhost") << QByteArray("http://evil.example") << 403;
+}
+
+void TstShareServer::originByName() {
+    QFETCH(QByteArray, host);
+    QFETCH(QByteArray, origin);
+    QFETCH(int, status);
+
+    ShareServer server;
+    QVERIFY(server.start(0));
+    const QByteArray port = ":" + QByteArray::number(server.port());
+    RawClient client(server.port());
+    QVERIFY(client.waitConnected());
+    client.upgrade(host + port, origin + port);
+    QTRY_VERIFY(client.status() != 0);
+    QCOMPARE(client.status(), status);
+    if (status == 101) {
+        client.sendText(helloText(server.code()));
+        QTRY_COMPARE(server.followerCount(), 1);
+    }
+}
+
+// Each row ends with no request answered but a refusal, and the connection gone.
+void TstShareServer::httpFloods_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("a head that never ends")
+        << "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(64 * 1024, 'a') << 431;
+    QTest::newRow("a 1 MB head") << "GET / HTTP/1.1\r\nX-Pad: " + QByteArray(1024 * 1024, 'a') +
+                                        "\r\n\r\n"
+                                 << 431;
+    QTest::newRow("a head just over 8 KB")
+        << "GET / HTTP/1.1\r\nX-Pad: " + QByteArray(8 * 1024, 'a') + "\r\n\r\n"
+        << 431;
+    // Slowloris: part of a head, then nothing; or nothing at all.
+    QTest::newRow("a head that stops") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n") << 0;
+    QTest::newRow("a silent connection") << QByteArray() << 0;
+    QTest::newRow("a folded header")
+        << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n folded\r\n\r\n") << 400;
+}
+
+void TstShareServer::httpFloods() {
+    QFETCH(QByteArray, sent);
+    QFETCH(int, status);
+
+    ShareServer server;
+    server.setLimits(quickLimits());
+    QVERIFY(server.start(0));
+    RawClient client(server.port());
+    QVERIFY(client.waitConnected());
+    client.socket.write(sent);
+    QTRY_VERIFY(client.closed());
+    QCOMPARE(client.status(), status);
+    QTRY_COMPARE(server.connectionCount(), 0);
+
+    // A page well within the limits is still served.
+    RawClient page(server.port());
+    QVERIFY(page.waitConnected());
+    page.socket.write("GET /follow.css HTTP/1.1\r\nHost: x\r\n\r\n");
+    QTRY_VERIFY(page.closed());
+    QCOMPARE(page.status(), 200);
+}
+
+// What an upgraded socket may do wrong, and the close code it gets for it; never a welcome.
+void TstShareServer::socketAbuse_data() {
+    QTest::addColumn<QString>("abuse");
+    QTest::addColumn<int>("closeCode");
+
+    QTest::newRow("pings before the code") << "pings" << 1008;
+    QTest::newRow("an unmasked hello") << "unmasked" << 1002;
+    QTest::newRow("a hello over 1 KB") << "big" << 1009;
+    QTest::newRow("a binary hello") << "binary" << 1003;
+    QTest::newRow("a message that is not the code") << "shift" << 1008;
+    QTest::newRow("silence after the upgrade") << "silence" << 0;
+}
+
+void TstShareServer::socketAbuse() {
+    QFETCH(QString, abuse);
+    QFETCH(int, closeCode);
+
+    ShareServer server;
+    server.setLimits(quickLimits());
+    QVERIFY(server.start(0));
+    server.publish(samplePage());
+    RawClient client(server.port());
+    QVERIFY(client.waitConnected());
+    client.upgrade();
+    QVERIFY(client.waitUpgraded());
+    const QByteArray hello = helloText(server.code());
+    if (abuse == u"pings") {
+        for (int i = 0; i < 2000; ++i)
+            client.sendFrame(9, QByteArray(125, 'p'));
+        client.sendText(hello);
+    } else if (abuse == u"unmasked") {
+        client.sendText(hello, false);
+    } else if (abuse == u"big") {
+        client.sendText(hello + QByteArray(2000, ' '));
+    } else if (abuse == u"binary") {
+        client.sendFrame(2, hello);
+    } else if (abuse == u"shift") {
+        client.sendText(R"({"type":"shift","shift":1})");
+        client.sendText(hello);
+    }
+    QTRY_VERIFY(client.closed());
+    QCOMPARE(client.closeCode(), closeCode);
+    QVERIFY(!client.types().contains("welcome"));
+    QCOMPARE(server.followerCount(), 0);
+    // Not one pong for a socket without the code.
+    for (const auto& [opcode, payload] : client.frames())
+        QVERIFY(opcode != 10);
+    QTRY_COMPARE(server.connectionCount(), 0);
+}
+
+void TstShareServer::slowFollowerJumpsToTheNewestPage() {
+    ShareServer server;
+    QVERIFY(server.start(0));
+    server.publish(bigPage(0, 20));
+    RawClient slow(server.port());
+    QVERIFY(slow.waitConnected());
+    slow.upgrade();
+    QVERIFY(slow.waitUpgraded());
+    slow.sendText(helloText(server.code()));
+    QTRY_COMPARE(server.followerCount(), 1);
+    QTRY_COMPARE(slow.pages().size(), 1);
+
+    // 400 turns of 20 KB pages, 8 MB in all, while the follower reads nothing.
+    slow.stopReading();
+    constexpr int turns = 400;
+    qint64 mostHeld = 0;
+    for (int turn = 1; turn <= turns; ++turn) {
+        server.publish(bigPage(turn, 20));
+        QCoreApplication::processEvents();
+        mostHeld = std::max(mostHeld, server.bufferedBytes());
+    }
+    const qint64 pageBytes = sharedPageMessage(bigPage(turns, 20), 0).size();
+    QVERIFY2(mostHeld <= server.limits().queueBytes + 2 * pageBytes,
+             qPrintable(QStringLiteral("held %1 bytes").arg(mostHeld)));
+    QCOMPARE(server.followerCount(), 1);
+
+    // Reading again, it gets the newest page next, not the turns in between.
+    slow.startReading();
+    QTRY_COMPARE(slow.pages().last()["song"].toString(), QStringLiteral("turn %1").arg(turns));
+    QVERIFY2(slow.pages().size() < turns / 2,
+             qPrintable(QStringLiteral("%1 pages replayed").arg(slow.pages().size())));
+    QCOMPARE(server.followerCount(), 1);
+}
+
+void TstShareServer::followerThatNeverReadsIsDropped() {
+    ShareServer server;
+    server.setLimits(quickLimits());
+    QVERIFY(server.start(0));
+    server.publish(bigPage(0, 20));
+
+    // One that asks for its own key over and over and reads nothing.
+    RawClient shifter(server.port());
+    // One that only stopped reading.
+    RawClient deaf(server.port());
+    for (RawClient* client : {&shifter, &deaf}) {
+        QVERIFY(client->waitConnected());
+        client->upgrade();
+        QVERIFY(client->waitUpgraded());
+        client->sendText(helloText(server.code()));
+        client->stopReading();
+    }
+    QTRY_COMPARE(server.followerCount(), 2);
+    for (int i = 0; i < 5000 && !shifter.closed(); ++i) {
+        shifter.sendText(QStringLiteral(R"({"type":"shift","shift":%1})").arg(i % 2).toUtf8());
+        QCoreApplication::processEvents();
+        QVERIFY(server.bufferedBytes() <= 2 * server.limits().maxQueueBytes);
+    }
+    QTRY_COMPARE(server.followerCount(), 1);
+
+    // The other one is let go once its page has waited too long.
+    for (int turn = 1; turn <= 5000 && server.followerCount() == 1; ++turn) {
+        server.publish(bigPage(turn, 20));
+        QTest::qWait(1);
+        QVERIFY(server.bufferedBytes() <= 2 * server.limits().maxQueueBytes);
+    }
+    QCOMPARE(server.followerCount(), 0);
+    QTRY_COMPARE(server.connectionCount(), 0);
+}
+
+void TstShareServer::acknowledgingFollowerHasOnePageOnItsWay() {
+    ShareServer server;
+    QVERIFY(server.start(0));
+    server.publish(bigPage(0, 1));
+    RawClient follower(server.port());
+    QVERIFY(follower.waitConnected());
+    follower.upgrade();
+    QVERIFY(follower.waitUpgraded());
+    follower.sendText(R"({"type":"hello","code":")" + server.code().toUtf8() + R"(","acks":true})");
+    QTRY_COMPARE(follower.pages().size(), 1);
+
+    // Turns while the first page has not been acknowledged: nothing more is sent...
+    for (int turn = 1; turn <= 50; ++turn)
+        server.publish(bigPage(turn, 1));
+    QTest::qWait(100);
+    QCOMPARE(follower.pages().size(), 1);
+    // ...until it is, and then the newest at once.
+    for (int expected = 2; expected <= 3; ++expected) {
+        follower.sendText(R"({"type":"ack"})");
+        QTRY_COMPARE(follower.pages().size(), expected);
+        QCOMPARE(follower.pages().last()["song"].toString(), "turn 50");
+        if (expected == 2)
+            server.publish(bigPage(50, 2)); // the same song, another page
+    }
+    // An acknowledgement of nothing is a protocol fault, not a free message.
+    follower.sendText(R"({"type":"ack"})");
+    follower.sendText(R"({"type":"ack"})");
+    QTRY_VERIFY(follower.closed());
+    QCOMPARE(follower.closeCode(), 1008);
+}
+
+void TstShareServer::pageLargerThanTheQueueIsSentWhole() {
+    ShareServer server;
+    QVERIFY(server.start(0));
+    server.publish(bigPage(7, 2 * int(server.limits().maxQueueBytes / 1000)));
+    RawClient follower(server.port());
+    QVERIFY(follower.waitConnected());
+    follower.upgrade();
+    QVERIFY(follower.waitUpgraded());
+    follower.sendText(helloText(server.code()));
+    QTRY_COMPARE(follower.pages().size(), 1);
+    QCOMPARE(follower.pages().first()["song"].toString(), "turn 7");
+    QCOMPARE(server.followerCount(), 1);
+}
+
+void TstShareServer::waitingSocketsNeverKeepAFollowerOut() {
+    ShareServer server;
+    QVERIFY(server.start(0));
+    server.publish(samplePage());
+    const int maxPending = server.limits().maxPending;
+    std::vector<std::unique_ptr<RawClient>> band;
+    for (int i = 0; i < 3; ++i) {
+        band.push_back(std::make_unique<RawClient>(server.port()));
+        QVERIFY(band.back()->waitConnected());
+        band.back()->upgrade();
+        QVERIFY(band.back()->waitUpgraded());
+        band.back()->sendText(helloText(server.code()));
+    }
+    QTRY_COMPARE(server.followerCount(), 3);
+
+    // Upgraded sockets that never give the code: many from one address, more from others.
+    std::vector<std::unique_ptr<RawClient>> flood;
+    for (int i = 0; i < 3 * maxPending; ++i) {
+        const QString from = i < maxPending ? QStringLiteral("127.0.0.2")
+                                            : QStringLiteral("127.0.1.%1").arg(i % 200 + 1);
+        flood.push_back(std::make_unique<RawClient>(server.port(), from));
+        flood.back()->upgrade();
+    }
+    QTest::qWait(1);
+    QTRY_VERIFY(std::all_of(flood.cbegin(), flood.cend(),
+                            [](const auto& c) { return c->closed() || c->status() == 101; }));
+    QVERIFY(server.connectionCount() <= maxPending + 3);
+
+    // A player joins while the flood goes on; nobody who gave the code lost the place.
+    RawClient late(server.port());
+    QVERIFY(late.waitConnected());
+    late.upgrade();
+    QVERIFY(late.waitUpgraded());
+    late.sendText(helloText(server.code()));
+    QTRY_VERIFY(late.types().contains("welcome"));
+    QCOMPARE(server.followerCount(), 4);
+    for (const auto& member : band)
+        QVERIFY(!member->closed());
+}
+
+void TstShareServer::wrongCodesFromManyAddresses() {
+    ShareServer server;
+    qint64 clock = 1'000'000;
+    server.setClock([&clock] { return clock; });
+    QVERIFY(server.start(0));
+    const ShareServer::Limits limits = server.limits();
+    // At the budget's pace, finding the code takes (on average) longer than a week.
+    QVERIFY(std::pow(10.0, ShareServer::codeDigits) / 2 / limits.wrongForAll *
+                double(limits.wrongWindowMs) >
+            7.0 * 24 * 3600 * 1000);
+
+    int address = 0;
+    // The answer to one hello with `code` from `from`, else from an address not used before.
+    const auto answer = [&](const QString& code, const QString& from = {}) {
+        RawClient guesser(server.port(), from.isEmpty()
+                                             ? QStringLiteral("127.0.2.%1").arg(++address % 250 + 1)
+                                             : from);
+        if (!guesser.waitConnected())
+            return QJsonObject();
+        guesser.upgrade();
+        if (!guesser.waitUpgraded())
+            return QJsonObject();
+        guesser.sendText(helloText(code));
+        (void)QTest::qWaitFor([&guesser] { return !guesser.types().isEmpty(); }, 5000);
+        for (const auto& [opcode, payload] : guesser.frames()) {
+            if (opcode == 1)
+                return QJsonDocument::fromJson(payload).object();
+        }
+        return QJsonObject();
+    };
+    const QString wrong = otherCode(server.code());
+    // A player who followed before, from its own address.
+    const QString player = QStringLiteral("127.0.4.1");
+    QCOMPARE(answer(server.code(), player)["type"].toString(), "welcome");
+    // Each wait is longer than the one before while guessing goes on; a quiet hour forgets.
+    for (const auto& [quietBefore, seconds] :
+         {std::pair{qint64(0), 60}, std::pair{qint64(0), 120}, std::pair{qint64(0), 240},
+          std::pair{limits.quietMs, 60}}) {
+        clock += quietBefore;
+        for (int i = 0; i < limits.wrongForAll; ++i)
+            QCOMPARE(answer(wrong)["type"].toString(), "refused");
+        // Even the right code waits now: a guess that is let in would tell.
+        const QJsonObject waiting = answer(server.code());
+        QCOMPARE(waiting["type"].toString(), "wait");
+        QCOMPARE(waiting["seconds"].toInt(), seconds);
+        // The player who was let in before comes back at once: no guesser has the code.
+        QCOMPARE(answer(server.code(), player)["type"].toString(), "welcome");
+        clock += seconds * 1000;
+    }
+    QCOMPARE(answer(server.code())["type"].toString(), "welcome");
+}
+
+void TstShareServer::descriptorFlood() {
+    // Few descriptors, as on a default desktop: the flood alone would use them all up.
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    limit.rlim_cur = limit.rlim_max = std::min<rlim_t>(limit.rlim_max, 1024);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    ShareServer server;
+    QVERIFY(server.start(0));
+    server.publish(samplePage());
+    RawClient member(server.port());
+    QVERIFY(member.waitConnected());
+    member.upgrade();
+    QVERIFY(member.waitUpgraded());
+    member.sendText(helloText(server.code()));
+    QTRY_COMPARE(server.followerCount(), 1);
+
+    // Idle connections until the client side has used up all but a margin of the limit.
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (rlim_t i = 0; i + 150 < limit.rlim_cur; ++i)
+        idle.push_back(std::make_unique<RawClient>(server.port(),
+                                                   QStringLiteral("127.0.3.%1").arg(i % 250 + 1)));
+    QTRY_VERIFY(std::all_of(idle.cbegin(), idle.cend(), [](const auto& c) {
+        return c->socket.state() == QAbstractSocket::ConnectedState || c->closed();
+    }));
+    QVERIFY(server.connectionCount() <= server.limits().maxPending + 1);
+
+    RawClient late(server.port());
+    QVERIFY(late.waitConnected());
+    late.upgrade();
+    QVERIFY(late.waitUpgraded());
+    late.sendText(helloText(server.code()));
+    QTRY_VERIFY(late.types().contains("welcome"));
+    QCOMPARE(server.followerCount(), 2);
+    QVERIFY(!member.closed());
 }
 
 QTEST_GUILESS_MAIN(TstShareServer)

@@ -1,3 +1,4 @@
+#include "app/app_settings.h"
 #include "app/route_table.h"
 #include "share/share_set.h"
 #include "share/sharing.h"
@@ -22,6 +23,7 @@ private slots:
         openAppWindow(QSize(900, 600));
     }
     void shareFromTheViewerAndFollowTheSet();
+    void followersKeyUsesTheLeadersSpelling();
 
 private:
     Sharing* sharing() const {
@@ -36,6 +38,20 @@ private:
                 if (item->isVisible() && item->parent() &&
                     item->parent()->inherits("QQuickToolTip"))
                     return item->parent()->property("text").toString();
+            }
+        }
+        return {};
+    }
+    // The colour of the veil a modal popup lays over the window; invalid while there is none.
+    QColor veilColour() const {
+        for (const QQuickItem* layer : m_window->contentItem()->childItems()) {
+            if (!layer->inherits("QQuickOverlay"))
+                continue;
+            for (const QQuickItem* item : layer->childItems()) {
+                // The popups themselves have no colour; their veils do.
+                const QVariant colour = item->property("color");
+                if (item->isVisible() && colour.isValid())
+                    return colour.value<QColor>();
             }
         }
         return {};
@@ -67,10 +83,23 @@ void TestSharing::shareFromTheViewerAndFollowTheSet() {
     QVERIFY(!share->addresses().isEmpty());
     QCOMPARE(findItem(m_window, "shareAddress")->property("text").toString(),
              share->addresses().first());
+    // The QR code carries the code, after "#" so that it never leaves the phone.
     QCOMPARE(findItem(m_window, "shareQrCode")->property("text").toString(),
-             share->addresses().first());
+             share->addresses().first() + "#code=" + share->code());
     QVERIFY(share->addresses().first().endsWith(QStringLiteral(":%1/").arg(share->port())));
     QVERIFY(findItem(currentScreen(), "shareState"));
+    STEP(click(findItem(m_window, "shareClose")));
+    QTRY_VERIFY(!findItem(m_window, "shareDialog"));
+
+    // A latecomer: the code again, sharing goes on; in the dark look the veil behind it darkens.
+    appSettings().setDarkTheme(true);
+    const QString code = share->code();
+    const int port = share->port();
+    STEP(click(findItem(currentScreen(), "shareShowCode")));
+    QTRY_VERIFY(findItem(m_window, "shareCode"));
+    QVERIFY(share->active());
+    QCOMPARE(findItem(m_window, "shareCode")->property("text").toString(), "コード  " + code);
+    QTRY_COMPARE(veilColour(), QColor(QStringLiteral("#99000000")));
     STEP(click(findItem(m_window, "shareClose")));
     QTRY_VERIFY(!findItem(m_window, "shareDialog"));
 
@@ -123,6 +152,42 @@ void TestSharing::shareFromTheViewerAndFollowTheSet() {
     QVERIFY(!findItem(currentScreen(), "shareState"));
     // The pointer is still on the switch: its tip names what the next press does.
     QTRY_COMPARE(shownToolTip(), "ブラウザーで共有");
+
+    // Sharing again in the same run keeps the code; a new one is made only when asked for.
+    const QString kept = code;
+    QVERIFY(share->start());
+    QCOMPARE(share->code(), kept);
+    QCOMPARE(share->port(), port);
+    share->newCode();
+    QVERIFY(share->active());
+    QVERIFY(share->code() != kept);
+    QVERIFY(ShareServer::isWellFormedCode(share->code()));
+    share->stop();
+    appSettings().setDarkTheme(false);
+}
+
+// The leader spells transposed chords with flats: a follower's own key is spelled so too, and
+// "auto" follows where the song's first chord lands for that follower.
+void TestSharing::followersKeyUsesTheLeadersSpelling() {
+    const ShareSet set = ShareSet::seed(services());
+    navigator().push(RouteName::viewPlaylistSong, set.viewerArgument(0));
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    QVERIFY(viewer);
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 2);
+
+    // The first song opens on D (C moved +2): +1 on top lands on Eb, a flat key.
+    for (const auto& [spelling, ownShift, slot] :
+         {std::tuple{ChordSpelling::Sharps, 1, "A#/D"}, std::tuple{ChordSpelling::Flats, 1, "Bb/D"},
+          std::tuple{ChordSpelling::Auto, 1, "Bb/D"}, std::tuple{ChordSpelling::Auto, 2, "B/D#"}}) {
+        viewer->sheet()->setChordSpelling(int(spelling));
+        const SharedPage page = Sharing::pageOf(viewer);
+        QCOMPARE(page.keyChord, "D");
+        const QJsonObject message =
+            QJsonDocument::fromJson(sharedPageMessage(page, ownShift)).object();
+        QCOMPARE(message["rows"][1]["cells"][0][1].toString(), slot);
+    }
+    viewer->sheet()->setChordSpelling(int(ChordSpelling::Sharps));
 }
 
 QTEST_MAIN(TestSharing)

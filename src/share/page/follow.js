@@ -38,6 +38,12 @@ let ending = "";
 let sharingEnded = false;
 let ownShift = clampShift(parseInt(store.get("shift", "0"), 10));
 let sizeIndex = clampSize(parseInt(store.get("size", String(sizes.indexOf(16))), 10));
+// Whether the code in use was just given (typed or scanned) rather than kept from before: a
+// kept code that is refused belongs to an earlier sharing, not to a typing mistake.
+let codeJustGiven = false;
+const codePattern = /^[0-9]{8}$/;
+// Below this width chord cells flow onto as many lines as they need.
+const narrowWidth = 600;
 
 function clampShift(n) {
   return Number.isFinite(n) ? Math.min(maxShift, Math.max(minShift, n)) : 0;
@@ -67,7 +73,7 @@ function askCode(text) {
 function connect() {
   clearTimeout(retryTimer);
   const code = store.get("code", "");
-  if (!/^[0-9]{6}$/.test(code)) {
+  if (!codePattern.test(code)) {
     askCode("");
     return;
   }
@@ -76,7 +82,9 @@ function connect() {
   const ws = new WebSocket(scheme + location.host + "/ws");
   socket = ws;
   ws.onopen = () => {
-    ws.send(JSON.stringify({ type: "hello", code: code, shift: ownShift }));
+    // "acks": this page says when each page has come, so the leader sends the next one only
+    // then, and a slow link always carries the newest.
+    ws.send(JSON.stringify({ type: "hello", code: code, shift: ownShift, acks: true }));
   };
   ws.onmessage = (event) => {
     let message;
@@ -85,6 +93,8 @@ function connect() {
     } catch (e) {
       return;
     }
+    if (message.type === "page")
+      ws.send('{"type":"ack"}');
     receive(message);
   };
   ws.onclose = () => {
@@ -117,6 +127,7 @@ function closed() {
 function receive(message) {
   switch (message.type) {
     case "welcome":
+      codeJustGiven = false;
       retryDelay = 500;
       sharingEnded = false;
       $("codeForm").hidden = true;
@@ -124,13 +135,22 @@ function receive(message) {
       setStatus("");
       break;
     case "page":
-      draw(message);
+      // Only the newest page is drawn: a slow phone jumps to where the leader is.
+      latestPage = message;
+      if (!drawFrame)
+        drawFrame = requestAnimationFrame(() => {
+          drawFrame = 0;
+          draw(latestPage);
+        });
       break;
     case "refused":
+    case "renewed":
       ending = "refused";
       sharingEnded = false;
       store.set("code", null);
-      askCode("コードが違います。");
+      askCode(message.type === "refused" && codeJustGiven
+        ? "コードが違います。"
+        : "共有が新しくなりました。コードを入れてください。");
       break;
     case "wait":
       ending = "wait";
@@ -151,6 +171,9 @@ function receive(message) {
       break;
   }
 }
+
+let latestPage = null;
+let drawFrame = 0;
 
 function draw(page) {
   $("song").textContent = page.song;
@@ -180,6 +203,18 @@ function draw(page) {
       rows.push(div);
     } else if (row.k === "h") {
       rows.push(chordTable(row.cells));
+    } else if (row.k === "l") {
+      rows.push(lyricLine(row.t, row.ch || []));
+    } else if (row.k === "i") {
+      const p = document.createElement("p");
+      p.className = "info";
+      p.textContent = row.t;
+      rows.push(p);
+    } else if (row.k === "b") {
+      const pre = document.createElement("pre");
+      pre.className = "tab";
+      pre.textContent = row.t;
+      rows.push(pre);
     }
   }
   $("sheet").replaceChildren(...rows);
@@ -187,14 +222,93 @@ function draw(page) {
   window.scrollTo(0, 0);
 }
 
+// A lyric line: each chord stands over the character it is played on. Each word is kept whole
+// and may wrap to the next line; inside a word, a piece that starts at a chord is as wide as the
+// wider of its chord and its letters, so two chords close together push the letters apart
+// rather than overlap.
+function lyricLine(text, chords) {
+  const line = document.createElement("div");
+  line.className = "lyric";
+  const chars = [...text];
+  // Positions count UTF-16 units, as the leader counts them.
+  const at = new Map();
+  for (const [position, name, annotation] of chords) {
+    if (!at.has(position))
+      at.set(position, []);
+    at.get(position).push({ name: name, annotation: !!annotation });
+  }
+  let word = null;
+  let piece = null;
+  const newPiece = (chordList) => {
+    piece = document.createElement("span");
+    piece.className = "piece";
+    const chord = document.createElement("span");
+    chord.className = "over";
+    for (const c of chordList || []) {
+      const name = document.createElement("span");
+      name.className = c.annotation ? "annotation" : "chord";
+      name.textContent = c.name;
+      chord.appendChild(name);
+    }
+    const words = document.createElement("span");
+    words.className = "under";
+    piece.append(chord, words);
+    word.appendChild(piece);
+  };
+  const newWord = () => {
+    word = document.createElement("span");
+    word.className = "word";
+    line.appendChild(word);
+    piece = null;
+  };
+  let unit = 0;
+  let afterSpace = true;
+  for (let i = 0; i <= chars.length; ++i) {
+    const ch = i < chars.length ? chars[i] : "";
+    const chordList = at.get(unit);
+    if (afterSpace && ch !== " " && ch !== "") {
+      newWord();
+      afterSpace = false;
+    }
+    if (!word)
+      newWord();
+    if (chordList) {
+      newPiece(chordList);
+      at.delete(unit);
+    } else if (!piece) {
+      newPiece(null);
+    }
+    if (ch === "")
+      break;
+    piece.lastChild.textContent += ch;
+    if (ch === " ")
+      afterSpace = true;
+    unit += ch.length;
+  }
+  // Chords past the end of the words, in order.
+  for (const [, chordList] of [...at.entries()].sort((a, b) => a[0] - b[0])) {
+    newWord();
+    newPiece(chordList);
+  }
+  return line;
+}
+
 // Keeps chord names inside their cells and a quarter em apart, as the leader's screen does:
-// side by side when they fit, smaller (down to minScale) when that makes them fit, otherwise
-// one per line, shrunk as far as the widest name needs.
-const minScale = 0.7;
-const stackedMinScale = 0.5;
+// side by side when they fit, a little smaller (down to minScale: 14 px at the default 16) when
+// that makes them fit, otherwise one per line. A table where even that is too narrow, and every
+// table on a narrow screen, lets its cells flow onto as many lines as they need.
+const minScale = 14 / 16;
 function fitCells() {
+  const narrow = window.innerWidth < narrowWidth;
+  for (const table of document.querySelectorAll("#sheet .chords"))
+    table.classList.toggle("flow", narrow);
   for (const cell of document.querySelectorAll("#sheet .cell")) {
-    cell.classList.remove("stacked", "tight");
+    if (cell.parentElement.classList.contains("flow")) {
+      cell.classList.remove("stacked");
+      cell.style.fontSize = "";
+      continue;
+    }
+    cell.classList.remove("stacked");
     cell.style.fontSize = "";
     const slots = [...cell.children];
     const style = getComputedStyle(cell);
@@ -213,10 +327,14 @@ function fitCells() {
     cell.classList.add("stacked");
     const widest = Math.max(...widths);
     if (widest > room) {
-      const scale = Math.max(stackedMinScale, (room / widest) * 0.98);
+      const scale = Math.max(minScale, (room / widest) * 0.98);
       cell.style.fontSize = em * scale + "px";
-      if (widest * scale > room)
-        cell.classList.add("tight");
+      // A name is never broken: a table whose column is too narrow even so flows instead.
+      if (widest * scale > room) {
+        cell.style.fontSize = "";
+        cell.classList.remove("stacked");
+        cell.parentElement.classList.add("flow");
+      }
     }
   }
 }
@@ -225,10 +343,14 @@ function chordTable(cells) {
   const table = document.createElement("div");
   table.className = "chords";
   table.style.gridTemplateColumns = "repeat(" + Math.max(1, cells.length) + ", minmax(0, 1fr))";
-  for (const cell of cells) {
+  let last = cells.length - 1;
+  while (last >= 0 && cells[last] === null)
+    --last;
+  for (const [index, cell] of cells.entries()) {
     const div = document.createElement("div");
     if (cell === null) {
-      div.className = "blank";
+      // The blanks that only fill the row up to its columns mean nothing once cells flow.
+      div.className = index > last ? "blank filler" : "blank";
     } else {
       div.className = "cell";
       for (const text of cell) {
@@ -266,11 +388,12 @@ document.addEventListener("DOMContentLoaded", () => {
   $("codeForm").addEventListener("submit", (event) => {
     event.preventDefault();
     const code = $("code").value.trim();
-    if (!/^[0-9]{6}$/.test(code)) {
-      setStatus("6 桁の数字を入力してください。", true);
+    if (!codePattern.test(code)) {
+      setStatus("8 桁の数字を入力してください。", true);
       return;
     }
     store.set("code", code);
+    codeJustGiven = true;
     $("code").value = "";
     setStatus("接続しています…");
     connect();
@@ -288,5 +411,13 @@ document.addEventListener("DOMContentLoaded", () => {
   // Names are measured in the chord face; measure again once it has loaded.
   if (document.fonts)
     document.fonts.ready.then(fitCells);
+  // A scanned QR code brings the code after "#": taken, then wiped from the address bar and
+  // the history, so that it never shows on screen or in a shared link.
+  const given = /^#code=([0-9]{8})$/.exec(location.hash);
+  if (given) {
+    store.set("code", given[1]);
+    codeJustGiven = true;
+    history.replaceState(null, "", location.pathname);
+  }
   connect();
 });
