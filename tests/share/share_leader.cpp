@@ -12,6 +12,7 @@
 #include "services/app_services.h"
 #include "share/share_set.h"
 #include "share/sharing.h"
+#include "ui/page_key_press.h"
 #include "views/view_playlist_song.h"
 
 #include <QFile>
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
             // The followers' goodbye leaves before the event loop ends.
             QTimer::singleShot(200, &app, &QCoreApplication::quit);
         } else if (line == "pagedown") {
-            QTest::keyClick(window, Qt::Key_PageDown);
+            // Spaced as a player's presses: two in a row must both count.
+            pressPageKey(window, Qt::Key_PageDown);
         } else if (line == "stop") {
             sharing->stop();
         } else if (line == "start") {
