@@ -37,8 +37,8 @@ for option in "$@"; do
     esac
 done
 
-# npm installs the peer programs the tests check against. Any Node.js with npm will do, so
-# Debian's is asked for only when there is none.
+# npm installs the peer programs and the chord table the tests check against. Any Node.js with
+# npm will do, so Debian's is asked for only when there is none.
 if ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
 fi
