@@ -14,6 +14,8 @@
 #include "services/song_csv_transfer.h"
 #include "services/song_file_transfer.h"
 #include "services/song_service.h"
+#include "util/capo_shapes.h"
+#include "util/chord_voicings.h"
 #include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
 
@@ -345,6 +347,54 @@ QCoro::Task<int> writeChordProSet(AppServices& services, QString out, QString pl
     co_return 0;
 }
 
+// The voicings of one chord, best first, one line each: the frets from the lowest string, "x"
+// for a string not played, counted from the capo. A first line starting with "#" says what
+// they are for.
+int printChord(const QString& name, const QString& tuningName, const QString& capoText) {
+    const std::optional<Tuning> tuning =
+        tuningName.isNull() ? std::optional<Tuning>(Tuning::standard()) : Tuning::find(tuningName);
+    if (!tuning) {
+        QStringList names;
+        for (const Tuning& known : Tuning::named())
+            names.append(known.name);
+        printError(QStringLiteral("unknown tuning: %1 (one of %2, or the open strings' notes "
+                                  "from the lowest, such as DADGAD)\n(see verlume --help)")
+                       .arg(tuningName, names.join(QStringLiteral(", "))));
+        return 1;
+    }
+    bool isNumber = true;
+    const int capo = capoText.isNull() ? 0 : capoText.toInt(&isNumber);
+    if (!isNumber || capo < 0 || capo > 11) {
+        printError(QStringLiteral("the capo is a fret from 0 to 11, not %1\n(see verlume --help)")
+                       .arg(capoText));
+        return 1;
+    }
+    const ChordName chord = ChordName::parse(name);
+    QString header = QStringLiteral("# %1, %2 (%3)").arg(name, tuning->name, tuning->notes());
+    if (capo > 0) {
+        const QString shape = CapoShapes::shapeOf(name, capo, MusicKey{});
+        header += QStringLiteral(", capo %1: the %2 shape").arg(capo).arg(shape);
+    }
+    if (chord.kind == ChordName::Kind::NoChord) {
+        print(stdout, header + QStringLiteral(": no chord, nothing to fret\n"));
+        return 0;
+    }
+    if (!chord.isChord()) {
+        printError(QStringLiteral("not a chord name the diagrams can read: %1").arg(name));
+        return 2;
+    }
+    const QList<Voicing> voicings = ChordVoicings::voicingsFor(name, *tuning, capo);
+    QString out = header + u'\n';
+    for (const Voicing& voicing : voicings)
+        out += voicing.text() + u'\n';
+    print(stdout, out);
+    if (voicings.isEmpty()) {
+        printError(QStringLiteral("no playable voicing of %1 in this tuning and capo").arg(name));
+        return 2;
+    }
+    return 0;
+}
+
 QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
     int status = 1;
     try {
@@ -368,7 +418,8 @@ QString helpText() {
         "                              --song <name> | --song-id <id>) [--songbook]\n"
         "                              [--type small|normal|large] [--fit]\n"
         "                              [--right-hand] |\n"
-        "                --pdf <file> --songbook]\n"
+        "                --pdf <file> --songbook |\n"
+        "                --chord <name> [--tuning <tuning>] [--capo <fret>]]\n"
         "\n"
         "Verlume keeps guitar chord sheets.\n"
         "Without options, it opens its window, which needs a display.\n"
@@ -413,6 +464,15 @@ QString helpText() {
         "                   The size of the type: 10, 12 (the default) or 14 points.\n"
         "  --fit            Every song on as few sheets as it goes on, over one or two\n"
         "                   columns, its type down to 80 % where that saves a sheet.\n"
+        "  --chord <name> [--tuning <tuning>] [--capo <fret>]\n"
+        "                   Prints the ways to finger the chord <name> on a guitar, best\n"
+        "                   first, one a line: the frets from the lowest string, x for a\n"
+        "                   string not played, counted from the capo. The first line,\n"
+        "                   starting with #, names the tuning and the capo's shape.\n"
+        "                   <tuning>: Standard (the default), \"Drop D\", DADGAD,\n"
+        "                   \"Open G\", \"Open D\", \"Half-step down\", or the open\n"
+        "                   strings' notes from the lowest (\"C G C F A D\").\n"
+        "                   <fret>: 0 (no capo) to 11. The chord is the one that sounds.\n"
         "  -h, --help       Shows this help.\n"
         "  -v, --version    Shows the version.\n"
         "\n"
@@ -423,7 +483,8 @@ QString helpText() {
         "  2  The file was read, but not every row was applied because of what it holds:\n"
         "     a row without exactly four fields, a quote that is never closed, or no\n"
         "     song rows at all; or a song file that is empty or not in UTF-8 or UTF-16.\n"
-        "     The message names the row or the file.\n");
+        "     The message names the row or the file. For --chord: a name that cannot\n"
+        "     be read as a chord, or one that has no playable voicing.\n");
 }
 
 } // namespace
@@ -522,9 +583,15 @@ int CommandLine::run(int argc, char** argv) {
     const QCommandLineOption rightHandOption(QStringLiteral("right-hand"));
     const QCommandLineOption typeOption(QStringLiteral("type"), QString(), QStringLiteral("size"));
     const QCommandLineOption fitOption(QStringLiteral("fit"));
+    const QCommandLineOption chordOption(QStringLiteral("chord"), QString(),
+                                         QStringLiteral("name"));
+    const QCommandLineOption tuningOption(QStringLiteral("tuning"), QString(),
+                                          QStringLiteral("tuning"));
+    const QCommandLineOption capoOption(QStringLiteral("capo"), QString(), QStringLiteral("fret"));
     parser.addOptions({helpOption, versionOption, exportOption, importOption, exportChordProOption,
                        pdfOption, playlistOption, songOption, playlistIdOption, songIdOption,
-                       songbookOption, rightHandOption, typeOption, fitOption});
+                       songbookOption, rightHandOption, typeOption, fitOption, chordOption,
+                       tuningOption, capoOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText() + QStringLiteral("\n(see verlume --help)"));
         return 1;
@@ -536,6 +603,31 @@ int CommandLine::run(int argc, char** argv) {
     if (parser.isSet(versionOption)) {
         print(stdout, QStringLiteral("Verlume %1\n").arg(QStringLiteral(VERLUME_VERSION)));
         return 0;
+    }
+
+    // A chord's fingerings need no database.
+    if (parser.isSet(chordOption) || parser.isSet(tuningOption) || parser.isSet(capoOption)) {
+        QString problem;
+        if (!parser.isSet(chordOption))
+            problem = QStringLiteral("--tuning and --capo go with --chord <name>");
+        else if (parser.values(chordOption).size() > 1 || parser.values(tuningOption).size() > 1 ||
+                 parser.values(capoOption).size() > 1)
+            problem = QStringLiteral("give one chord, one tuning and one capo only");
+        else if (parser.isSet(exportOption) || parser.isSet(importOption) ||
+                 parser.isSet(exportChordProOption) || parser.isSet(pdfOption) ||
+                 parser.isSet(playlistOption) || parser.isSet(songOption) ||
+                 parser.isSet(playlistIdOption) || parser.isSet(songIdOption) ||
+                 parser.isSet(songbookOption) || parser.isSet(rightHandOption) ||
+                 parser.isSet(typeOption) || parser.isSet(fitOption) ||
+                 !parser.positionalArguments().isEmpty())
+            problem = QStringLiteral("--chord goes alone with --tuning and --capo");
+        if (!problem.isEmpty()) {
+            printError(problem + QStringLiteral("\n(see verlume --help)"));
+            return 1;
+        }
+        return printChord(parser.value(chordOption),
+                          parser.isSet(tuningOption) ? parser.value(tuningOption) : QString(),
+                          parser.isSet(capoOption) ? parser.value(capoOption) : QString());
     }
 
     if (parser.isSet(exportChordProOption) && parser.isSet(playlistOption) &&

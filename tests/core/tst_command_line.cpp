@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +22,8 @@ private slots:
     void faultyImportAppliesNothing();
     void pipes();
     void setAsOneChordProFile();
+    void chordFingerings_data();
+    void chordFingerings();
 
 private:
     struct Run {
@@ -277,6 +280,89 @@ void TestCommandLine::setAsOneChordProFile() {
     QCOMPARE(run.status, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(u"「Gone」"), run.err.constData());
     QVERIFY(!QFile::exists(path("none.cho")));
+}
+
+void TestCommandLine::chordFingerings_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("open C") << QStringList{"--chord", "C"} << 0 << "# C, Standard (E A D G B E)"
+                            << "x 3 2 0 1 0"
+                            << "";
+    QTest::newRow("tuning and capo")
+        << QStringList{"--chord", "F#m7b5", "--tuning", "DADGAD", "--capo", "2"} << 0
+        << "# F#m7b5, DADGAD (D A D G A D), capo 2: the Em7b5 shape"
+        << ""
+        << "";
+    QTest::newRow("tuning by its name")
+        << QStringList{"--chord", "D", "--tuning", "drop-d"} << 0 << "# D, Drop D (D A D G B E)"
+        << "0 0 0 2 3 2"
+        << "";
+    QTest::newRow("N.C.") << QStringList{"--chord", "N.C."} << 0
+                          << "# N.C., Standard (E A D G B E): no chord, nothing to fret"
+                          << ""
+                          << "";
+    QTest::newRow("unreadable") << QStringList{"--chord", "Xyz"} << 2 << ""
+                                << ""
+                                << "verlume: not a chord name the diagrams can read: Xyz\n";
+    QTest::newRow("unknown tuning") << QStringList{"--chord", "C", "--tuning", "banjo"} << 1 << ""
+                                    << ""
+                                    << "unknown tuning: banjo";
+    QTest::newRow("capo too high") << QStringList{"--chord", "C", "--capo", "12"} << 1 << ""
+                                   << ""
+                                   << "the capo is a fret from 0 to 11, not 12";
+    QTest::newRow("capo no number") << QStringList{"--chord", "C", "--capo", "two"} << 1 << ""
+                                    << ""
+                                    << "not two";
+    QTest::newRow("capo alone") << QStringList{"--capo", "2"} << 1 << ""
+                                << ""
+                                << "--tuning and --capo go with --chord <name>";
+    QTest::newRow("with an export") << QStringList{"--chord", "C", "--export", "x.csv"} << 1 << ""
+                                    << ""
+                                    << "--chord goes alone";
+}
+
+void TestCommandLine::chordFingerings() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, header);
+    QFETCH(QString, first);
+    QFETCH(QString, err);
+    const Run run = verlume(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
+    if (err.isEmpty())
+        QCOMPARE(run.err, QByteArray());
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    if (header.isEmpty()) {
+        QCOMPARE(run.out, QByteArray());
+    } else {
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.first(), header);
+    }
+    // Every other line is one voicing: a fret or x for each of the six strings.
+    for (const QString& line : lines.mid(1)) {
+        const QStringList frets = line.split(u' ');
+        QCOMPARE(frets.size(), 6);
+        for (const QString& fret : frets) {
+            bool number = false;
+            const int value = fret.toInt(&number);
+            QVERIFY2(fret == u"x" || (number && value >= 0 && value <= 15), qPrintable(line));
+        }
+    }
+    if (!first.isEmpty()) {
+        QVERIFY(lines.size() > 1);
+        QCOMPARE(lines.at(1), first);
+    }
+    if (status == 0 && !header.contains(QStringLiteral("nothing")))
+        QVERIFY(lines.size() > 1);
+    // Nothing of the song collection is opened for a chord.
+    QDirIterator files(m_home->path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        QVERIFY2(!files.next().endsWith(QStringLiteral(".db")), qPrintable(files.filePath()));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
