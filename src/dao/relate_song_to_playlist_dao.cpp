@@ -40,6 +40,14 @@ QFuture<int> RelateSongToPlaylistDao::updateSongKey(const QString& playlistId,
                               {songKey, playlistId, songId});
 }
 
+QFuture<int> RelateSongToPlaylistDao::updateSongCapo(const QString& playlistId,
+                                                     const QString& songId, qint64 capo) {
+    return DaoSupport::change(m_db,
+                              QStringLiteral("UPDATE relate_song_to_playlist SET capo = ? "
+                                             "WHERE playlistId = ? and songId = ?"),
+                              {capo, playlistId, songId});
+}
+
 namespace {
 // A membership that already holds the key is left alone, as for songs and playlists.
 const QString kUpdateMemberSort =

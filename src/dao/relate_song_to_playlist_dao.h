@@ -21,6 +21,8 @@ public:
     // Every membership of the playlist, in the playlist's order.
     QFuture<QList<RelateSongToPlaylist>> getRelationsByPlaylistId(const QString& playlistId);
     QFuture<int> updateSongKey(const QString& playlistId, const QString& songId, qint64 songKey);
+    // The capo fret, or RelateSongToPlaylist::noCapoChosen for the song's own.
+    QFuture<int> updateSongCapo(const QString& playlistId, const QString& songId, qint64 capo);
     // Sets the position key of each (songId, itemSort) pair of the playlist, in one job; a
     // membership that already holds its key is not rewritten. Yields the number
     // of rows rewritten.
@@ -29,7 +31,7 @@ public:
     QFuture<int> deletebyPlaylistId(const QString& playlistId);
     QFuture<int> deletebySongId(const QString& songId);
     // Makes `relations` the playlist's whole membership: pairs no longer listed go, listed pairs
-    // that are stored keep their stored key shift (the given one is used only for new pairs),
+    // that are stored keep their stored key shift and capo (the given ones are for new pairs),
     // and every listed pair takes its given position key. Yields the number of members written.
     QFuture<int> replacePlaylistMembers(const QString& playlistId,
                                         const QList<RelateSongToPlaylist>& relations);

@@ -44,12 +44,26 @@ void createTables(QSqlDatabase& db) {
         SqlStatements::exec(db, statement);
 }
 
+// Version 2: the capo a set plays each song with, beside its key shift. Existing memberships
+// leave it to the song.
+void addCapo(QSqlDatabase& db) {
+    QSqlQuery& columns =
+        SqlStatements::exec(db, QStringLiteral("PRAGMA table_info(relate_song_to_playlist)"));
+    bool present = false;
+    while (columns.next())
+        present = present || columns.value(1).toString() == QLatin1String("capo");
+    columns.finish();
+    if (!present)
+        SqlStatements::exec(db, QStringLiteral("ALTER TABLE relate_song_to_playlist ADD COLUMN "
+                                               "capo INTEGER NOT NULL DEFAULT -1"));
+}
+
 } // namespace
 
 namespace Schema {
 
 const QList<Step>& steps() {
-    static const QList<Step> all{createTables};
+    static const QList<Step> all{createTables, addCapo};
     return all;
 }
 

@@ -6,12 +6,17 @@
 #include <QVariantMap>
 
 // One row of table `relate_song_to_playlist`: a song's membership in a playlist, with its
-// position key (`itemSort`) and key shift in semitones (`songKey`).
+// position key (`itemSort`), key shift in semitones (`songKey`) and capo fret (`capo`).
 struct RelateSongToPlaylist {
     QString songId;
     QString playlistId;
     qint64 songKey = 0;
     qint64 itemSort = 0;
+    // The capo fret (0-11) the set plays the song with; `noCapoChosen` leaves it to the song's
+    // own {capo}.
+    qint64 capo = noCapoChosen;
+
+    static constexpr qint64 noCapoChosen = -1;
 
     // Table `relate_song_to_playlist`, column for field. The row map follows the fields' order;
     // the table itself was created with playlistId first, which nothing here depends on.
@@ -23,6 +28,7 @@ struct RelateSongToPlaylist {
                 {"playlistId", &RelateSongToPlaylist::playlistId},
                 {"songKey", &RelateSongToPlaylist::songKey},
                 {"itemSort", &RelateSongToPlaylist::itemSort},
+                {"capo", &RelateSongToPlaylist::capo},
             }};
         return relations;
     }

@@ -14,3 +14,9 @@ QCoro::Task<> RelateSongToPlaylistService::updateSongKey(QString playlistId, QSt
     auto pendingKey = m_relateSongToPlaylistDao.updateSongKey(playlistId, songId, songKey);
     co_await pendingKey;
 }
+
+QCoro::Task<> RelateSongToPlaylistService::updateSongCapo(QString playlistId, QString songId,
+                                                          qint64 capo) {
+    auto pendingCapo = m_relateSongToPlaylistDao.updateSongCapo(playlistId, songId, capo);
+    co_await pendingCapo;
+}

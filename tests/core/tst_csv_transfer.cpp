@@ -1,5 +1,7 @@
 #include "storage_fixture.h"
 
+#include "db/schema.h"
+
 #include "services/song_csv_transfer.h"
 #include "services/song_service.h"
 #include "util/chord_source_util.h"
@@ -281,7 +283,7 @@ void TestCsvTransfer::readOnlyDatabaseAppliesNothing() {
     await(store.songs.createSong(Song{"seed", "seed", "", "", 1}));
     const QString path = store.path();
     store.close();
-    rawQuery(path, "PRAGMA user_version = 2");
+    rawQuery(path, QString("PRAGMA user_version = %1").arg(Schema::currentVersion() + 1));
     const QByteArray before = fileBytes(path);
     // A database written by a newer program is opened read-only and refuses every write.
     AppServices reopened({.databaseDirectory = store.dir.path(),

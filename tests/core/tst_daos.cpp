@@ -124,6 +124,29 @@ private slots:
         QCOMPARE(await(f.relations.getRelation("Q", "S")).songKey, 4);
     }
 
+    // The capo of one set entry: stored alone, kept through an edit of the set.
+    void capoIsKeptPerMembership() {
+        StorageFixture f;
+        f.relations.createRelation({"S", "P", 2, 2});
+        f.relations.createRelation({"T", "P", 0, 1});
+        f.relations.createRelation({"S", "Q", 0, 1});
+        QCOMPARE(await(f.relations.getRelation("P", "S")).capo, RelateSongToPlaylist::noCapoChosen);
+        QCOMPARE(await(f.relations.updateSongCapo("P", "S", 3)), 1);
+        QCOMPARE(await(f.relations.getRelation("P", "S")),
+                 (RelateSongToPlaylist{"S", "P", 2, 2, 3}));
+        QCOMPARE(await(f.relations.getRelation("Q", "S")).capo, RelateSongToPlaylist::noCapoChosen);
+        QCOMPARE(
+            await(f.relations.replacePlaylistMembers("P", {{"S", "P", 0, 1}, {"N", "P", 0, 2, 5}})),
+            2);
+        QCOMPARE(await(f.relations.getRelation("P", "S")),
+                 (RelateSongToPlaylist{"S", "P", 2, 1, 3}));
+        // A new member takes the capo it is given.
+        QCOMPARE(await(f.relations.getRelation("P", "N")).capo, 5);
+        QCOMPARE(await(f.relations.updateSongCapo("P", "S", RelateSongToPlaylist::noCapoChosen)),
+                 1);
+        QCOMPARE(await(f.relations.getRelation("P", "S")).capo, RelateSongToPlaylist::noCapoChosen);
+    }
+
     void aMembershipWithoutItsSongFailsTheJoin() {
         StorageFixture f;
         f.relations.createRelation({"gone", "P", 0, 1});

@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(Song::fromDatabaseJson(song.toDatabaseJson()), song);
         const Playlist playlist{"p-1", "Live", 3};
         QCOMPARE(Playlist::fromDatabaseJson(playlist.toDatabaseJson()), playlist);
-        const RelateSongToPlaylist relation{"s", "p", -3, 7};
+        const RelateSongToPlaylist relation{"s", "p", -3, 7, 2};
         QCOMPARE(RelateSongToPlaylist::fromDatabaseJson(relation.toDatabaseJson()), relation);
     }
 
@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(Playlist{}.toDatabaseJson().keys(),
                  (QStringList{"itemSort", "name", "playlistId"}));
         QCOMPARE(RelateSongToPlaylist{}.toDatabaseJson().keys(),
-                 (QStringList{"itemSort", "playlistId", "songId", "songKey"}));
+                 (QStringList{"capo", "itemSort", "playlistId", "songId", "songKey"}));
     }
 
     void extraColumnsAreIgnored() {

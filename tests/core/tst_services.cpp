@@ -173,6 +173,7 @@ enum class Operation {
     ReorderPlaylists,
     ReorderPlaylistSongs,
     SongKey,
+    SongCapo,
 };
 
 // Songs a, x, c (keys 3, 2, 1); playlist p holding a (key shift 5), x, c, with key 1; the empty
@@ -215,6 +216,8 @@ QCoro::Task<> startWrite(Store& s, Operation operation) {
         return s.playlists.reorderPlaylistSongOrder("p", songsByIds({"c", "a", "x"}));
     case Operation::SongKey:
         return s.relations.updateSongKey("p", "x", 3);
+    case Operation::SongCapo:
+        return s.relations.updateSongCapo("p", "x", 4);
     }
     Q_UNREACHABLE();
 }
@@ -436,7 +439,8 @@ void TestServices::songsWithNullArtistAndMarkupAreShownAndEditable() {
     putSongs(s, {2});
     // A row as another tool writes it: the schema allows NULL in these two columns.
     runSql(s, QStringLiteral("INSERT INTO songs VALUES ('n', 'Bare', NULL, NULL, 1)"));
-    runSql(s, QStringLiteral("INSERT INTO relate_song_to_playlist VALUES ('p', 'n', 0, 1)"));
+    runSql(s, QStringLiteral("INSERT INTO relate_song_to_playlist (playlistId, songId, songKey, "
+                             "itemSort) VALUES ('p', 'n', 0, 1)"));
 
     QCOMPARE(shown(get(s.songs.getSongs())), (QStringList{"a:2", "n:1"}));
     QCOMPARE(get(s.songs.getSongById("n")), (Song{"n", "Bare", "", "", 1}));
@@ -647,16 +651,18 @@ void TestServices::everyWriteEndsWithItsCommit_data() {
     QTest::newRow("delete song") << Operation::DeleteSong << "songs|a|A|||2" << true;
     QTest::newRow("reorder songs") << Operation::ReorderSongs << "songs|c|C|||3" << true;
     QTest::newRow("create playlist")
-        << Operation::CreatePlaylist << "relate_song_to_playlist|q|c|0|1" << true;
+        << Operation::CreatePlaylist << "relate_song_to_playlist|q|c|0|1|-1" << true;
     QTest::newRow("edit playlist") << Operation::EditPlaylist << "playlists|p|After|1" << true;
     QTest::newRow("delete playlist") << Operation::DeletePlaylist << "playlists|e|Empty|1" << true;
     QTest::newRow("reorder playlists")
         << Operation::ReorderPlaylists << "playlists|p|Before|2" << true;
     QTest::newRow("reorder playlist songs")
-        << Operation::ReorderPlaylistSongs << "relate_song_to_playlist|p|c|0|3" << true;
-    QTest::newRow("key shift") << Operation::SongKey << "relate_song_to_playlist|p|x|3|2" << true;
+        << Operation::ReorderPlaylistSongs << "relate_song_to_playlist|p|c|0|3|-1" << true;
+    QTest::newRow("key shift") << Operation::SongKey << "relate_song_to_playlist|p|x|3|2|-1"
+                               << true;
+    QTest::newRow("capo") << Operation::SongCapo << "relate_song_to_playlist|p|x|0|2|4" << true;
     QTest::newRow("delete song: memberships")
-        << Operation::DeleteSong << "relate_song_to_playlist|p|x|0|2" << false;
+        << Operation::DeleteSong << "relate_song_to_playlist|p|x|0|2|-1" << false;
 }
 
 // The task of a write completes when another program can read what it wrote, and not before:

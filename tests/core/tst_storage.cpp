@@ -28,10 +28,15 @@ const QStringList kVersionOneTables{
     "INTEGER DEFAULT 0, itemSort INTEGER NOT NULL)",
 };
 
+// The tables as this version writes them.
+const QStringList kCurrentTables =
+    kVersionOneTables + QStringList{"ALTER TABLE relate_song_to_playlist ADD COLUMN capo INTEGER "
+                                    "NOT NULL DEFAULT -1"};
+
 const QString kCurrentSchema =
     "playlists:playlistId TEXT 0 - 1|name TEXT 1 - 0|itemSort INTEGER 1 - 0;"
     "relate_song_to_playlist:playlistId TEXT 1 - 0|songId TEXT 1 - 0|"
-    "songKey INTEGER 0 0 0|itemSort INTEGER 1 - 0;"
+    "songKey INTEGER 0 0 0|itemSort INTEGER 1 - 0|capo INTEGER 1 -1 0;"
     "songs:songId TEXT 0 - 1|songName TEXT 1 - 0|artistName TEXT 0 NULL 0|"
     "source TEXT 0 NULL 0|itemSort INTEGER 1 - 0;";
 
@@ -58,7 +63,7 @@ private slots:
         StorageFixture f;
         QCOMPARE(await(f.songs.getSongs()).size(), 0);
         QVERIFY(f.path().endsWith("/VRLM.db"));
-        QCOMPARE(rawQuery(f.path(), "PRAGMA user_version").toInt(), 1);
+        QCOMPARE(rawQuery(f.path(), "PRAGMA user_version").toInt(), Schema::currentVersion());
         QCOMPARE(schemaOf(f.path()), kCurrentSchema);
     }
 
@@ -78,6 +83,8 @@ private slots:
         };
         add(0, "version 0, songs only", QStringList{kVersionOneTables.first()} + rows);
         add(0, "version 0, every table", kVersionOneTables + allRows);
+        // Memberships of version 1 leave the capo to the song.
+        add(1, "version 1, every table", kVersionOneTables + allRows);
         for (int version = 0; version < Schema::currentVersion(); ++version)
             QVERIFY2(files.value(version) > 0,
                      qPrintable(QString("no file at version %1 to upgrade").arg(version)));
@@ -251,7 +258,7 @@ private slots:
         rawQuery(path, "CREATE TABLE songs (songId TEXT PRIMARY KEY, songName TEXT NOT NULL, "
                        "artistName TEXT, source TEXT, itemSort INTEGER NOT NULL, extra TEXT)");
         rawQuery(path, "INSERT INTO songs VALUES ('s1', 'Song', 'Artist', '[C]', 1, 'x')");
-        rawQuery(path, "PRAGMA user_version = 2");
+        rawQuery(path, QString("PRAGMA user_version = %1").arg(Schema::currentVersion() + 1));
         const QByteArray before = fileBytes(path);
 
         {
@@ -329,12 +336,12 @@ private slots:
         close(watch);
     }
 
-    void aVersionOneFileIsNotChangedUntilTheFirstWrite() {
+    void aCurrentFileIsNotChangedUntilTheFirstWrite() {
         QTemporaryDir dir;
         const QString path = dir.filePath("VRLM.db");
-        makeFile(path, kVersionOneTables);
+        makeFile(path, kCurrentTables);
         rawQuery(path, "INSERT INTO songs VALUES ('s1', 'Song', 'Artist', '[C]', 1)");
-        rawQuery(path, "PRAGMA user_version = 1");
+        rawQuery(path, QString("PRAGMA user_version = %1").arg(Schema::currentVersion()));
         const QByteArray before = fileBytes(path);
         QCOMPARE(before.at(18), char(1)); // rollback journal
 
@@ -370,7 +377,7 @@ private slots:
             await(songs.updateSorts({{"s1", 2}}));
         }
         QCOMPARE(fileBytes(path).at(18), char(2)); // WAL from the first write on
-        QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), 1);
+        QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), Schema::currentVersion());
         QCOMPARE(indexesOf(path), expectedIndexes());
     }
 
