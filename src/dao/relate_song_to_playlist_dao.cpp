@@ -48,6 +48,15 @@ QFuture<int> RelateSongToPlaylistDao::updateSongCapo(const QString& playlistId,
                               {capo, playlistId, songId});
 }
 
+QFuture<int> RelateSongToPlaylistDao::updateSongKeyAndCapo(const QString& playlistId,
+                                                           const QString& songId, qint64 songKey,
+                                                           qint64 capo) {
+    return DaoSupport::change(m_db,
+                              QStringLiteral("UPDATE relate_song_to_playlist SET songKey = ?, "
+                                             "capo = ? WHERE playlistId = ? and songId = ?"),
+                              {songKey, capo, playlistId, songId});
+}
+
 namespace {
 // A membership that already holds the key is left alone, as for songs and playlists.
 const QString kUpdateMemberSort =

@@ -20,3 +20,10 @@ QCoro::Task<> RelateSongToPlaylistService::updateSongCapo(QString playlistId, QS
     auto pendingCapo = m_relateSongToPlaylistDao.updateSongCapo(playlistId, songId, capo);
     co_await pendingCapo;
 }
+
+QCoro::Task<> RelateSongToPlaylistService::updateSongKeyAndCapo(QString playlistId, QString songId,
+                                                                qint64 songKey, qint64 capo) {
+    auto pending =
+        m_relateSongToPlaylistDao.updateSongKeyAndCapo(playlistId, songId, songKey, capo);
+    co_await pending;
+}

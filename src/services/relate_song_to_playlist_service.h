@@ -19,6 +19,9 @@ public:
     // The capo fret (0-11) the playlist plays the song with, or
     // RelateSongToPlaylist::noCapoChosen for the song's own {capo}. Completes when stored.
     QCoro::Task<> updateSongCapo(QString playlistId, QString songId, qint64 capo);
+    // The key dialog's save: the key shift and the capo together, or neither.
+    QCoro::Task<> updateSongKeyAndCapo(QString playlistId, QString songId, qint64 songKey,
+                                       qint64 capo);
 
 private:
     RelateSongToPlaylistDao& m_relateSongToPlaylistDao;

@@ -1,8 +1,34 @@
 #include "util/capo_shapes.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace CapoShapes {
+
+int songCapo(const QString& source) {
+    static const QRegularExpression capoLine(
+        QStringLiteral("^[ \\t]*\\{[ \\t]*capo[ \\t]*:[ \\t]*(\\d{1,2})[ \\t]*\\}[ \\t]*\\r?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = capoLine.match(source);
+    if (!match.hasMatch())
+        return 0;
+    const int capo = match.captured(1).toInt();
+    return capo <= 11 ? capo : 0;
+}
+
+int capoFor(qint64 storedCapo, const QString& source) {
+    if (storedCapo >= 0 && storedCapo <= 11)
+        return int(storedCapo);
+    return songCapo(source);
+}
+
+QString capoText(int capo, const MusicKey& shapeKey) {
+    if (capo <= 0)
+        return {};
+    if (!shapeKey.isValid())
+        return QStringLiteral("Capo %1").arg(capo);
+    return QStringLiteral("Capo %1: shapes in %2").arg(capo).arg(shapeKey.name());
+}
 
 MusicKey capoShapeKey(const MusicKey& soundingKey, int capo) {
     return soundingKey.transposed(-capo);

@@ -20,6 +20,16 @@ MusicKey capoShapeKey(const MusicKey& soundingKey, int capo);
 // ("Eb" with capo 3 in C is "C"; "Bb/D" is "G/B").
 QString shapeOf(const QString& soundingChord, int capo, const MusicKey& shapeKey);
 
+// The song's own capo: the first `{capo: N}` line (0-11) of its markup; 0 without one.
+int songCapo(const QString& source);
+
+// The capo to play with: the one the set keeps (`storedCapo`, 0-11), else the song's own.
+// `storedCapo` below 0 means the set has chosen none.
+int capoFor(qint64 storedCapo, const QString& source);
+
+// The viewer's header: "Capo 3: shapes in C"; without a known key "Capo 3"; empty for no capo.
+QString capoText(int capo, const MusicKey& shapeKey);
+
 struct Suggestion {
     int capo = 0;
     int openShapes = 0; // how many of the song's chord names are then open-position shapes

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Verlume
 
-// A vertical number picker for the key shift: three rows of 50 × 100, the value in the middle
+// A vertical number picker for the key shift (or, with other bounds, the capo): three rows of
+// 50 × 100, the value in the middle
 // row. An empty row above the lowest and below the highest value lets either end stand in the
 // middle. Scrolling and the wheel report every new middle value through `moved`; when the
 // scrolling comes to rest, or `value` changes from outside, the picker settles the value into

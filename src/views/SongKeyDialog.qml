@@ -4,9 +4,10 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Verlume
 
-// The key dialog of the playlist song viewer. It edits the viewer's key shift directly
-// (`viewer.keyShift`); "保存" stores it and reopens the viewer in it, "キャンセル" puts back the
-// stored value, as Escape does. A click outside does nothing.
+// The key dialog of the playlist song viewer. It edits the viewer's key shift and capo directly
+// (`viewer.keyShift`, `viewer.capo`) and offers the capo that gives the most open shapes;
+// "保存" stores both and reopens the viewer in them, "キャンセル" puts back the stored values,
+// as Escape does. A click outside does nothing.
 Dialog {
     id: dialog
 
@@ -21,41 +22,122 @@ Dialog {
     closePolicy: Popup.NoAutoClose
     padding: 24
 
-    // The picker starts at the value the dialog opens with.
-    onAboutToShow: picker.contentY = picker.offsetOf(viewer.keyShift)
+    // The pickers start at the values the dialog opens with.
+    onAboutToShow: {
+        picker.contentY = picker.offsetOf(viewer.keyShift)
+        capoPicker.contentY = capoPicker.offsetOf(viewer.capo)
+    }
 
     contentItem: ColumnLayout {
         spacing: 16
 
-        KeyPicker {
-            id: picker
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 100
-            Layout.preferredHeight: 150
-            value: dialog.viewer.keyShift
-            onMoved: (value) => dialog.viewer.setKeyShift(value)
-        }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 8
+            spacing: 24
 
-            AppBarIconButton {
-                objectName: "keyMinus"
-                iconText: Icons.remove
-                iconColor: Theme.textPrimary
-                onClicked: dialog.viewer.decreaseKey()
+            ColumnLayout {
+                spacing: 16
+
+                KeyPicker {
+                    id: picker
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 100
+                    Layout.preferredHeight: 150
+                    value: dialog.viewer.keyShift
+                    onMoved: (value) => dialog.viewer.setKeyShift(value)
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 8
+
+                    AppBarIconButton {
+                        objectName: "keyMinus"
+                        iconText: Icons.remove
+                        iconColor: Theme.textPrimary
+                        onClicked: dialog.viewer.decreaseKey()
+                    }
+                    Label {
+                        objectName: "keyLabel"
+                        text: "キー変更: " + dialog.viewer.keyShift
+                        font.pixelSize: 16
+                        color: Theme.textPrimary
+                    }
+                    AppBarIconButton {
+                        objectName: "keyPlus"
+                        iconText: Icons.add
+                        iconColor: Theme.textPrimary
+                        onClicked: dialog.viewer.increaseKey()
+                    }
+                }
             }
-            Label {
-                objectName: "keyLabel"
-                text: "キー変更: " + dialog.viewer.keyShift
-                font.pixelSize: 16
-                color: Theme.textPrimary
+
+            // The capo, 0 (none) to 11, beside the key it is played in.
+            ColumnLayout {
+                spacing: 16
+
+                KeyPicker {
+                    id: capoPicker
+                    objectName: "capoPicker"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 100
+                    Layout.preferredHeight: 150
+                    from: 0
+                    to: 11
+                    value: dialog.viewer.capo
+                    onMoved: (value) => dialog.viewer.setCapo(value)
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 8
+
+                    AppBarIconButton {
+                        objectName: "capoMinus"
+                        iconText: Icons.remove
+                        iconColor: Theme.textPrimary
+                        onClicked: dialog.viewer.decreaseCapo()
+                    }
+                    Label {
+                        objectName: "capoLabel"
+                        text: "カポ: " + dialog.viewer.capo
+                        font.pixelSize: 16
+                        color: Theme.textPrimary
+                    }
+                    AppBarIconButton {
+                        objectName: "capoPlus"
+                        iconText: Icons.add
+                        iconColor: Theme.textPrimary
+                        onClicked: dialog.viewer.increaseCapo()
+                    }
+                }
             }
-            AppBarIconButton {
-                objectName: "keyPlus"
-                iconText: Icons.add
-                iconColor: Theme.textPrimary
-                onClicked: dialog.viewer.increaseKey()
+        }
+
+        // The suggested capo, one tap away; shown while it differs from the chosen one.
+        AbstractButton {
+            id: suggestion
+            objectName: "capoSuggestion"
+            Layout.alignment: Qt.AlignHCenter
+            visible: dialog.viewer.capoSuggestionText !== ""
+            enabled: dialog.viewer.suggestedCapo !== dialog.viewer.capo
+            implicitWidth: suggestionLabel.implicitWidth + 32
+            implicitHeight: 36
+            font.pixelSize: 14
+            text: dialog.viewer.capoSuggestionText
+            onClicked: dialog.viewer.takeSuggestedCapo()
+            contentItem: Text {
+                id: suggestionLabel
+                text: suggestion.text
+                font: suggestion.font
+                color: suggestion.enabled ? Theme.textPrimary : Theme.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                radius: 18
+                color: "transparent"
+                border.width: 1
+                border.color: suggestion.enabled ? Theme.textPrimary : Theme.textSecondary
+                opacity: suggestion.down ? 0.6 : 1
             }
         }
     }

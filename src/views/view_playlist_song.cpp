@@ -7,6 +7,7 @@
 #include "services/playlist_service.h"
 #include "services/relate_song_to_playlist_service.h"
 #include "services/song_service.h"
+#include "util/capo_shapes.h"
 
 #include <QCoroFuture>
 
@@ -102,6 +103,9 @@ QCoro::Task<> ViewPlaylistSong::_loadData() {
     m_nextSong = *next;
     m_keyShift = int(m_relation.songKey);
     emit keyShiftChanged();
+    m_capo = storedCapo();
+    emit capoChanged();
+    suggestCapo();
     emit loaded();
     getChords();
     // Only for the note on the last page: read after the pages are out, and a failure (the
@@ -149,22 +153,61 @@ void ViewPlaylistSong::setKeyShift(int keyShift) {
         return;
     m_keyShift = kept;
     emit keyShiftChanged();
+    suggestCapo();
+}
+
+int ViewPlaylistSong::storedCapo() const {
+    return CapoShapes::capoFor(m_relation.capo, m_song.source);
+}
+
+void ViewPlaylistSong::setCapo(int capo) {
+    const int kept = qBound(minCapo, capo, maxCapo);
+    if (kept == m_capo)
+        return;
+    m_capo = kept;
+    emit capoChanged();
+}
+
+void ViewPlaylistSong::suggestCapo() {
+    const QStringList chords = ChordNotation::chordsOf(m_song.source);
+    const MusicKey key = ChordNotation::songKeys(m_song.source).key;
+    const CapoShapes::Suggestion suggestion = CapoShapes::suggestCapo(chords, m_keyShift, key);
+    QString text;
+    if (suggestion.openShapes > 0) {
+        text = suggestion.capo == 0 ? QStringLiteral("おすすめ: カポなし")
+                                    : QStringLiteral("おすすめ: カポ %1（%2 フォーム）")
+                                          .arg(suggestion.capo)
+                                          .arg(suggestion.shapeKey.name());
+    }
+    if (suggestion.capo == m_suggestedCapo && text == m_capoSuggestionText)
+        return;
+    m_suggestedCapo = suggestion.capo;
+    m_capoSuggestionText = text;
+    emit capoSuggestionChanged();
 }
 
 void ViewPlaylistSong::saveKey() {
     emit keyDialogCloseRequested();
-    // The new viewer opens once the key shift is stored; after a failure this one stays, with
-    // the stored shift back in the picker.
+    // The capo is written as chosen only once it differs from what the viewer opened with:
+    // until then the set keeps following the song's own {capo}.
+    const qint64 capo = m_capo == storedCapo() ? m_relation.capo : qint64(m_capo);
+    // The new viewer opens once both are stored; after a failure this one stays, with the
+    // stored values back in the dialog.
     runWrite(
-        [this] {
-            return services().relateSongToPlaylistService().updateSongKey(m_playlistId, m_songId,
-                                                                          m_keyShift);
+        [this, capo] {
+            return services().relateSongToPlaylistService().updateSongKeyAndCapo(
+                m_playlistId, m_songId, m_keyShift, capo);
         },
-        [this] { openSong(m_songId); }, [this] { setKeyShift(int(m_relation.songKey)); });
+        [this] { openSong(m_songId); },
+        [this] {
+            setKeyShift(int(m_relation.songKey));
+            setCapo(storedCapo());
+        });
 }
 
 void ViewPlaylistSong::cancelKey() {
     setKeyShift(int(m_relation.songKey));
+    setCapo(storedCapo());
     emit keyDialogCloseRequested();
 }
 

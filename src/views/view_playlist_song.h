@@ -3,9 +3,9 @@
 #include "models/playlist.h"
 #include "models/relate_song_to_playlist.h"
 #include "models/song.h"
-#include "views/sheet_output.h"
 #include "sheet/chord_sheet_pages.h"
 #include "views/screen_model.h"
+#include "views/sheet_output.h"
 
 // The playlist song viewer: one song of a playlist as pages, in the key shift that the playlist
 // keeps for it. Turning past the last page opens the next song of the playlist, turning back
@@ -23,10 +23,18 @@ class ViewPlaylistSong : public ScreenModel {
     // On the last page of a song, the next song's name (and its key shift); empty otherwise.
     Q_PROPERTY(QString nextSongNote READ nextSongNote NOTIFY nextSongNoteChanged)
     Q_PROPERTY(SheetOutput* sheetOutput READ sheetOutput CONSTANT)
+    // The key dialog's capo (0-11): the set's, else the song's own {capo}.
+    Q_PROPERTY(int capo READ capo WRITE setCapo NOTIFY capoChanged)
+    // The capo fret that makes the most of the song's chords open shapes at the dialog's key
+    // shift, and the one-tap text for it ("おすすめ: カポ 1（D フォーム）"); empty without chords.
+    Q_PROPERTY(int suggestedCapo READ suggestedCapo NOTIFY capoSuggestionChanged)
+    Q_PROPERTY(QString capoSuggestionText READ capoSuggestionText NOTIFY capoSuggestionChanged)
 
 public:
     static constexpr int minKey = -7;
     static constexpr int maxKey = 7;
+    static constexpr int minCapo = 0;
+    static constexpr int maxCapo = 11;
 
     explicit ViewPlaylistSong(QObject* parent = nullptr);
 
@@ -60,8 +68,20 @@ public:
     // "保存": closes the dialog, stores the key shift and, once it is stored, opens a new viewer
     // that reads it.
     Q_INVOKABLE void saveKey();
-    // "キャンセル": back to the stored key shift; nothing is written.
+    // "キャンセル": back to the stored key shift and capo; nothing is written.
     Q_INVOKABLE void cancelKey();
+
+    int capo() const { return m_capo; }
+    // The capo the viewer was opened with: the set's, else the song's own.
+    int storedCapo() const;
+    // Kept within 0 to 11.
+    Q_INVOKABLE void setCapo(int capo);
+    Q_INVOKABLE void decreaseCapo() { setCapo(m_capo - 1); }
+    Q_INVOKABLE void increaseCapo() { setCapo(m_capo + 1); }
+    // The suggestion's one tap.
+    Q_INVOKABLE void takeSuggestedCapo() { setCapo(m_suggestedCapo); }
+    int suggestedCapo() const { return m_suggestedCapo; }
+    QString capoSuggestionText() const { return m_capoSuggestionText; }
 
     // Past the last page: the next song of the playlist, if there is one. Returns whether a
     // viewer for it was opened.
@@ -73,6 +93,8 @@ public:
 signals:
     void loaded();
     void keyShiftChanged();
+    void capoChanged();
+    void capoSuggestionChanged();
     void keyDialogCloseRequested();
     void nextSongNoteChanged();
 
@@ -82,6 +104,8 @@ protected:
 
 private:
     void openSong(const QString& songId);
+    // The suggestion for the song at the dialog's key shift.
+    void suggestCapo();
     // What the relay keys keys for this viewer by.
     static QString relayTarget(const QString& songId, const QString& playlistId);
 
@@ -95,5 +119,8 @@ private:
     RelateSongToPlaylist m_relation;
     RelateSongToPlaylist m_nextRelation;
     int m_keyShift = 0;
+    int m_capo = 0;
+    int m_suggestedCapo = 0;
+    QString m_capoSuggestionText;
     SheetOutput m_sheetOutput;
 };

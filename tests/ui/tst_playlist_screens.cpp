@@ -166,6 +166,7 @@ private slots:
     void keyDialogInTheWindow_data();
     void keyDialogInTheWindow();
     void keyPickerRowsAndWheel();
+    void capoInTheKeyDialog();
     void chooserAddsTheSongShownAfterASearch();
     void rowsShowTheirKeyShift();
     void setSavedAsChordPro();
@@ -1460,6 +1461,66 @@ void TestPlaylistScreens::setAtAGlance() {
     STEP(click(findItem(screen, "glanceAction")));
     QTRY_VERIFY(!findItem(screen, "glanceList"));
     QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"Opener", "Middle", "Closer"}));
+}
+
+// The capo beside the key: the song's own {capo} to begin with, the suggestion one tap away,
+// both stored by 保存; a capo left alone stays the song's.
+void TestPlaylistScreens::capoInTheKeyDialog() {
+    const QString eb =
+        QStringLiteral("{key: Eb}\n{capo: 2}\n[Eb] [Ab] [Bb] [Cm]\n[nextpage]\n[Eb]");
+    const QString playlistId = openSetViewer(eb);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem* screen = currentScreen();
+    auto* viewer = screen->findChild<ViewPlaylistSong*>();
+    QTRY_COMPARE(viewer->capo(), 2);
+    const QString songId = viewer->songId();
+
+    STEP(click(findItem(screen, "keyAction")));
+    QQuickItem* label = nullptr;
+    QTRY_VERIFY((label = findItem(m_window->contentItem(), "capoLabel")));
+    QCOMPARE(label->property("text").toString(), QStringLiteral("カポ: 2"));
+    QQuickItem* suggestion = findItem(m_window->contentItem(), "capoSuggestion");
+    QVERIFY(suggestion && suggestion->isVisible());
+    QCOMPARE(suggestion->property("text").toString(),
+             QStringLiteral("おすすめ: カポ 1（D フォーム）"));
+    STEP(click(suggestion));
+    QTRY_COMPARE(label->property("text").toString(), QStringLiteral("カポ: 1"));
+    QVERIFY(!suggestion->isEnabled());
+    QTRY_COMPARE(findItem(m_window->contentItem(), "capoPicker")->property("contentY").toReal(),
+                 50.0);
+    // Two semitones up the song sounds in F: D shapes at the third fret.
+    STEP(click(findItem(m_window->contentItem(), "keyPlus")));
+    STEP(click(findItem(m_window->contentItem(), "keyPlus")));
+    QTRY_COMPARE(suggestion->property("text").toString(),
+                 QStringLiteral("おすすめ: カポ 3（D フォーム）"));
+    STEP(click(findItem(m_window->contentItem(), "capoPlus")));
+    QTRY_COMPARE(label->property("text").toString(), QStringLiteral("カポ: 2"));
+    STEP(click(findItem(m_window->contentItem(), "keySave")));
+
+    QTRY_VERIFY(currentScreen() != screen);
+    services().databaseProvider().drain();
+    auto stored = services().relateSongToPlaylistService().getRelation(playlistId, songId);
+    stored.waitForFinished();
+    // Back at the song's own fret: the set goes on following the song's {capo}.
+    QCOMPARE(stored.result().capo, qint64(RelateSongToPlaylist::noCapoChosen));
+    QCOMPARE(stored.result().songKey, qint64(2));
+    auto* reopened = currentScreen()->findChild<ViewPlaylistSong*>();
+    QTRY_COMPARE(reopened->keyShift(), 2);
+    QCOMPARE(reopened->capo(), 2);
+
+    screen = currentScreen();
+    STEP(click(findItem(screen, "keyAction")));
+    QTRY_VERIFY((label = findItem(m_window->contentItem(), "capoLabel")));
+    STEP(click(findItem(m_window->contentItem(), "capoSuggestion")));
+    QTRY_COMPARE(label->property("text").toString(), QStringLiteral("カポ: 3"));
+    STEP(click(findItem(m_window->contentItem(), "keySave")));
+    QTRY_VERIFY(currentScreen() != screen);
+    services().databaseProvider().drain();
+    auto chosen = services().relateSongToPlaylistService().getRelation(playlistId, songId);
+    chosen.waitForFinished();
+    QCOMPARE(chosen.result().capo, qint64(3));
+    QTRY_COMPARE(currentScreen()->findChild<ViewPlaylistSong*>()->capo(), 3);
 }
 
 QTEST_MAIN(TestPlaylistScreens)
