@@ -22,6 +22,8 @@ private slots:
     void suggestCapo();
     void shapes_data();
     void shapes();
+    void capoOfASong_data();
+    void capoOfASong();
 };
 
 void TestChordNotation::notate_data() {
@@ -324,6 +326,31 @@ void TestChordNotation::shapes() {
     const MusicKey shapeKey = CapoShapes::capoShapeKey(MusicKey::parse(songKey), capo);
     QTEST(shapeKey.name(), "shapeKey");
     QTEST(CapoShapes::shapeOf(chord, capo, shapeKey), "shape");
+}
+
+void TestChordNotation::capoOfASong_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("capo");
+    QTest::addColumn<QString>("header"); // for a song in Eb
+    QTest::newRow("the song's own")
+        << "{title: x}\n{capo: 3}\n[Eb]" << -1 << 3 << "Capo 3: shapes in C";
+    QTest::newRow("the set's over the song's")
+        << "{capo: 3}\n[Eb]" << 1 << 1 << "Capo 1: shapes in D";
+    QTest::newRow("the set's none over the song's") << "{capo: 3}\n[Eb]" << 0 << 0 << "";
+    QTest::newRow("none anywhere") << "[Eb]" << -1 << 0 << "";
+    QTest::newRow("spaces and case") << " { Capo : 5 } \n[Eb]" << -1 << 5 << "Capo 5: shapes in Bb";
+    QTest::newRow("beyond the neck") << "{capo: 14}\n[Eb]" << -1 << 0 << "";
+    QTest::newRow("not a number") << "{capo: two}\n[Eb]" << -1 << 0 << "";
+}
+
+void TestChordNotation::capoOfASong() {
+    QFETCH(QString, source);
+    QFETCH(int, stored);
+    QFETCH(int, capo);
+    QCOMPARE(CapoShapes::capoFor(stored, source), capo);
+    QTEST(CapoShapes::capoText(capo, CapoShapes::capoShapeKey(MusicKey::parse(u"Eb"), capo)),
+          "header");
 }
 
 QTEST_GUILESS_MAIN(TestChordNotation)

@@ -142,6 +142,9 @@ private slots:
                  (RelateSongToPlaylist{"S", "P", 2, 1, 3}));
         // A new member takes the capo it is given.
         QCOMPARE(await(f.relations.getRelation("P", "N")).capo, 5);
+        QCOMPARE(await(f.relations.updateSongKeyAndCapo("P", "S", -4, 7)), 1);
+        QCOMPARE(await(f.relations.getRelation("P", "S")),
+                 (RelateSongToPlaylist{"S", "P", -4, 1, 7}));
         QCOMPARE(await(f.relations.updateSongCapo("P", "S", RelateSongToPlaylist::noCapoChosen)),
                  1);
         QCOMPARE(await(f.relations.getRelation("P", "S")).capo, RelateSongToPlaylist::noCapoChosen);
