@@ -1,19 +1,21 @@
 #include "util/capo_shapes.h"
 
-#include <QRegularExpression>
+#include "util/sheet_markup.h"
+
 #include <QSet>
 
 namespace CapoShapes {
 
 int songCapo(const QString& source) {
-    static const QRegularExpression capoLine(
-        QStringLiteral("^[ \\t]*\\{[ \\t]*capo[ \\t]*:[ \\t]*(\\d{1,2})[ \\t]*\\}[ \\t]*\\r?$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = capoLine.match(source);
-    if (!match.hasMatch())
-        return 0;
-    const int capo = match.captured(1).toInt();
-    return capo <= 11 ? capo : 0;
+    for (const QStringView line : QStringView(source).split(u'\n')) {
+        const std::optional<SheetMarkup::Directive> directive = SheetMarkup::parseDirective(line);
+        if (!directive || directive->name != u"capo")
+            continue;
+        bool number = false;
+        const int capo = directive->argument.trimmed().toInt(&number);
+        return number && capo >= 0 && capo <= 11 ? capo : 0;
+    }
+    return 0;
 }
 
 int capoFor(qint64 storedCapo, const QString& source) {

@@ -1,8 +1,7 @@
 #include "util/chord_notation.h"
 
 #include "util/chord_names.h"
-
-#include <QRegularExpression>
+#include "util/sheet_markup.h"
 
 #include <array>
 
@@ -300,34 +299,30 @@ MusicKey SongKeys::at(int line) const {
 }
 
 QStringList chordsOf(const QString& source) {
-    static const QRegularExpression group(QStringLiteral("\\[(.*?)\\]"));
     QStringList chords;
-    for (auto it = group.globalMatch(source); it.hasNext();) {
-        const QString inside = it.next().captured(1);
-        if (inside.startsWith(u'*') || inside == u"nextpage")
-            continue;
-        for (const QString& part : inside.split(u'|')) {
-            const QString chord = part.trimmed();
-            if (!chord.isEmpty())
-                chords.append(chord);
+    for (const QStringView line : QStringView(source).split(u'\n')) {
+        for (const SheetMarkup::Group& group : SheetMarkup::groups(line)) {
+            if (group.inner.startsWith(u'*') || group.inner == u"nextpage")
+                continue;
+            for (const QStringView part : group.inner.split(u'|')) {
+                const QStringView chord = part.trimmed();
+                if (!chord.isEmpty())
+                    chords.append(chord.toString());
+            }
         }
     }
     return chords;
 }
 
 SongKeys songKeys(const QString& source) {
-    static const QRegularExpression keyLine(
-        QStringLiteral("^\\s*\\{\\s*key\\s*:\\s*(.*?)\\s*\\}\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression directive(QStringLiteral("^\\s*\\{.*\\}\\s*$"));
     SongKeys keys;
     bool inBody = false;
-    const QStringList lines = source.split(u'\n');
+    const QList<QStringView> lines = QStringView(source).split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        const QRegularExpressionMatch match = keyLine.match(line);
-        if (match.hasMatch()) {
-            const MusicKey key = MusicKey::parse(match.captured(1));
+        const std::optional<SheetMarkup::Directive> directive =
+            SheetMarkup::parseDirective(lines[i]);
+        if (directive && directive->name == u"key") {
+            const MusicKey key = MusicKey::parse(directive->argument);
             if (!key.isValid())
                 continue;
             if (inBody)
@@ -336,14 +331,15 @@ SongKeys songKeys(const QString& source) {
                 keys.key = key;
             continue;
         }
-        if (!line.isEmpty() && !directive.match(line).hasMatch())
+        // The body starts at the first line that is neither blank nor a directive.
+        if (!directive && !lines[i].trimmed().isEmpty())
             inBody = true;
     }
     if (!keys.key.isValid()) {
         // Up to the first key change, the song's own chords tell its key.
         QString before = source;
         if (!keys.changes.isEmpty())
-            before = lines.mid(0, keys.changes.first().first).join(u'\n');
+            before = source.left(lines[keys.changes.first().first].data() - source.data());
         keys.key = inferKey(chordsOf(before));
         keys.inferred = keys.key.isValid();
     }
