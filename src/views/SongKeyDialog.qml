@@ -132,11 +132,12 @@ Dialog {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
+            // A chip in the theme's tint.
             background: Rectangle {
                 radius: 18
-                color: "transparent"
+                color: Theme.primaryTint
                 border.width: 1
-                border.color: suggestion.enabled ? Theme.textPrimary : Theme.textSecondary
+                border.color: suggestion.enabled ? Theme.accent : Theme.line
                 opacity: suggestion.down ? 0.6 : 1
             }
         }
