@@ -54,10 +54,156 @@ std::optional<QList<int>> stringsFromNotes(const QString& text, QStringList* nam
     return strings;
 }
 
+// How a hand holds a voicing: the fingers and at most two barres (see ChordVoicings::fingered).
+struct Hold {
+    int fingers = 0;
+    int count = 0;
+    Voicing::Barre barres[2];
+};
+
+Hold holdFrets(const int* frets, int strings) {
+    Hold hold;
+    int lowest = 0;
+    int highest = 0;
+    for (int s = 0; s < strings; ++s) {
+        if (frets[s] > 0 && (lowest == 0 || frets[s] < lowest))
+            lowest = frets[s];
+        highest = std::max(highest, frets[s]);
+    }
+    int fretted = 0;
+    for (int s = 0; s < strings; ++s)
+        if (frets[s] > 0)
+            ++fretted;
+    hold.fingers = fretted;
+    if (lowest == 0)
+        return hold;
+
+    // The index finger across the lowest fret's outer notes.
+    std::optional<Voicing::Barre> index;
+    int atIndex = 0;
+    bool crossing = false;
+    {
+        int from = -1;
+        int to = -1;
+        for (int s = 0; s < strings; ++s) {
+            if (frets[s] == lowest) {
+                ++atIndex;
+                if (from < 0)
+                    from = s;
+                to = s;
+            }
+        }
+        bool clear = true;
+        for (int s = from; s <= to; ++s)
+            clear = clear && frets[s] >= lowest;
+        if (atIndex >= 2 && clear)
+            index = Voicing::Barre{lowest, from, to};
+        // Two notes of the lowest fret with both an open string and a higher note between
+        // them: without the barre the fingers would have to cross.
+        int previous = from;
+        for (int s = from + 1; s <= to; ++s) {
+            if (frets[s] != lowest)
+                continue;
+            bool openBetween = false;
+            bool higherBetween = false;
+            for (int between = previous + 1; between < s; ++between) {
+                openBetween = openBetween || frets[between] <= 0;
+                higherBetween = higherBetween || frets[between] > lowest;
+            }
+            crossing = crossing || (openBetween && higherBetween);
+            previous = s;
+        }
+    }
+    // Another finger across the notes of a higher fret, over strings none of which is lower.
+    std::optional<Voicing::Barre> upper;
+    int atUpper = 0;
+    // Only across the shape's highest fret: the outermost finger lies flat, as the A shape's
+    // third finger does.
+    for (int fret = highest; fret > lowest && fret == highest; ++fret) {
+        int count = 0;
+        int from = -1;
+        int to = -1;
+        for (int s = 0; s <= strings; ++s) {
+            if (s < strings && frets[s] >= fret) {
+                if (frets[s] == fret) {
+                    ++count;
+                    if (from < 0)
+                        from = s;
+                    to = s;
+                }
+                continue;
+            }
+            if (count >= 2 && count > atUpper) {
+                atUpper = count;
+                upper = Voicing::Barre{fret, from, to};
+            }
+            count = 0;
+            from = -1;
+        }
+    }
+    // The ways to hold it, fewest barres first: a player barres only when the fingers run out.
+    struct Way {
+        Voicing::Barre barres[2];
+        int count;
+        int fingers;
+    };
+    Way ways[4];
+    int wayCount = 0;
+    ways[wayCount++] = {{}, 0, fretted};
+    if (index)
+        ways[wayCount++] = {{*index}, 1, fretted - atIndex + 1};
+    if (upper)
+        ways[wayCount++] = {{*upper}, 1, fretted - atUpper + 1};
+    if (index && upper)
+        ways[wayCount++] = {{*index, *upper}, 2, fretted - atIndex - atUpper + 2};
+    const auto holdable = [&](const Way& way) {
+        if (way.fingers > 4)
+            return false;
+        if (crossing && (way.count == 0 || way.barres[0].fret != lowest))
+            return false;
+        // At most two fingers on one fret, a barre counting as one; three only side by side on
+        // neighbouring strings, as in the open A.
+        for (int fret = lowest; fret <= highest; ++fret) {
+            int held = 0;
+            int first = -1;
+            int last = -1;
+            for (int s = 0; s < strings; ++s) {
+                if (frets[s] != fret)
+                    continue;
+                const bool barred = std::any_of(
+                    way.barres, way.barres + way.count, [&](const Voicing::Barre& barre) {
+                        return barre.fret == fret && s >= barre.from && s <= barre.to;
+                    });
+                if (barred)
+                    continue;
+                ++held;
+                if (first < 0)
+                    first = s;
+                last = s;
+            }
+            const bool sideBySide = held == 3 && last - first == 2;
+            for (int b = 0; b < way.count; ++b)
+                held += way.barres[b].fret == fret ? 1 : 0;
+            if (held > 2 && !sideBySide)
+                return false;
+        }
+        return true;
+    };
+    for (int w = 0; w < wayCount; ++w) {
+        if (holdable(ways[w])) {
+            hold.fingers = ways[w].fingers;
+            hold.count = ways[w].count;
+            std::copy(ways[w].barres, ways[w].barres + ways[w].count, hold.barres);
+            return hold;
+        }
+    }
+    hold.fingers = std::max(fretted, 5);
+    return hold;
+}
+
 struct Candidate {
     std::array<int, 8> frets{};
-    int strings = 0;
-    Voicing voicing;
+    Hold hold;
     std::tuple<int, int, int, int, int, int, int, int, int> rank;
 };
 
@@ -145,19 +291,25 @@ private:
         }
         if (sounding < m_minStrings || (mask & m_requiredMask) != m_requiredMask)
             return;
-        const QList<int> frets(m_frets.begin(), m_frets.begin() + m_open.size());
-        Voicing voicing = ChordVoicings::fingered(frets);
-        if (voicing.fingers > 4)
+        const int strings = int(m_open.size());
+        const Hold hold = holdFrets(m_frets.data(), strings);
+        if (hold.fingers > 4)
             return;
+        const std::array<int, 8>& frets = m_frets;
 
         const bool bassRight = pitchAt(first, m_frets[first]) == m_lowest;
         const int missing = std::popcount(unsigned(m_optionalMask & ~mask));
-        const int lowestFret = voicing.lowestFret();
-        const int highestFret = voicing.highestFret();
+        int lowestFret = 0;
+        int highestFret = 0;
+        for (int s = 0; s < strings; ++s) {
+            if (frets[s] > 0 && (lowestFret == 0 || frets[s] < lowestFret))
+                lowestFret = frets[s];
+            highestFret = std::max(highestFret, frets[s]);
+        }
         int last = first;
         bool open = false;
         int fretSum = 0;
-        for (int s = 0; s < frets.size(); ++s) {
+        for (int s = 0; s < strings; ++s) {
             open = open || frets[s] == 0;
             fretSum += std::max(frets[s], 0);
             if (frets[s] >= 0)
@@ -166,15 +318,13 @@ private:
         // The E and A shapes and their kin: the root on one of the two lowest strings, and the
         // index finger's barre from it (or another finger's from the next string) up to the
         // highest string played.
-        const bool hasIndexBarre =
-            !voicing.barres.isEmpty() && voicing.barres.first().fret == lowestFret;
-        const bool rootBarre = m_chord.bass < 0 && first <= 1 &&
-                               std::any_of(voicing.barres.begin(), voicing.barres.end(),
-                                           [&](const Voicing::Barre& barre) {
-                                               const int from =
-                                                   barre.fret == lowestFret ? first : first + 1;
-                                               return barre.from == from && barre.to == last;
-                                           });
+        const bool hasIndexBarre = hold.count > 0 && hold.barres[0].fret == lowestFret;
+        const bool rootBarre =
+            m_chord.bass < 0 && first <= 1 &&
+            std::any_of(hold.barres, hold.barres + hold.count, [&](const Voicing::Barre& barre) {
+                const int from = barre.fret == lowestFret ? first : first + 1;
+                return barre.from == from && barre.to == last;
+            });
         // A triad without its fifth sounds thin: every full one comes first.
         const bool thin = missing > 0 && m_chord.required.size() + m_chord.optional.size() <= 3;
         // Open position: the chords of the first three frets with open strings (or a lone
@@ -192,9 +342,9 @@ private:
         const bool pinkyOnFour = highestFret == 4 && lowestFret == 2 && atFour == 1 &&
                                  ((openStrings >= 2 && frets[first] == 0) || openStrings >= 3);
         const bool openPosition = (highestFret <= 3 || pinkyOnFour) && open &&
-                                  last == frets.size() - 1 &&
+                                  last == strings - 1 &&
                                   (sounding >= 5 || frets[first] == 0 || missing == 0) &&
-                                  (!hasIndexBarre || voicing.barres.first().to == last);
+                                  (!hasIndexBarre || hold.barres[0].to == last);
         // Then the barre shapes up the neck, the other closed shapes, and last the shapes that
         // mix open strings with fretted notes further up.
         const int category = openPosition ? 0 : rootBarre ? 1 : !open ? 2 : 3;
@@ -202,13 +352,14 @@ private:
         // A tone of the triad right above the bass, as in the E, A and C shapes: the fifth,
         // else the third, rather than a tone stacked on top.
         int second = first + 1;
-        while (second < frets.size() && frets[second] < 0)
+        while (second < strings && frets[second] < 0)
             ++second;
         const int above =
-            second < frets.size() ? (pitchAt(second, frets[second]) - m_lowest + 12) % 12 : 0;
+            second < strings ? (pitchAt(second, frets[second]) - m_lowest + 12) % 12 : 0;
         const int secondTone = above == 7 ? 0 : above == 3 || above == 4 ? 1 : 2;
         Candidate candidate;
-        candidate.voicing = voicing;
+        candidate.frets = frets;
+        candidate.hold = hold;
         // In open position the nearer the nut the better; up the neck, the fewer fingers.
         candidate.rank = {bassRight ? 0 : 1,
                           thin ? 1 : 0,
@@ -217,8 +368,8 @@ private:
                           -sounding,
                           secondTone,
                           missing,
-                          category == 0 ? fretSum : voicing.fingers,
-                          category == 0 ? voicing.fingers : fretSum};
+                          category == 0 ? fretSum : hold.fingers,
+                          category == 0 ? hold.fingers : fretSum};
         m_found.append(candidate);
     }
 
@@ -236,9 +387,9 @@ private:
 };
 
 // A voicing that is a better one with an edge string left out adds nothing to the list.
-bool isPartOf(const Voicing& part, const Voicing& whole) {
-    for (int s = 0; s < part.frets.size(); ++s)
-        if (part.frets[s] >= 0 && part.frets[s] != whole.frets[s])
+bool isPartOf(const std::array<int, 8>& part, const Voicing& whole) {
+    for (int s = 0; s < whole.frets.size(); ++s)
+        if (part[s] >= 0 && part[s] != whole.frets[s])
             return false;
     return true;
 }
@@ -256,9 +407,14 @@ QList<Voicing> compute(const QString& name, const Tuning& tuning, int capo) {
     QList<Voicing> voicings;
     for (const Candidate& candidate : found) {
         if (std::any_of(voicings.begin(), voicings.end(),
-                        [&](const Voicing& kept) { return isPartOf(candidate.voicing, kept); }))
+                        [&](const Voicing& kept) { return isPartOf(candidate.frets, kept); }))
             continue;
-        voicings.append(candidate.voicing);
+        Voicing voicing;
+        voicing.frets = QList<int>(candidate.frets.begin(), candidate.frets.begin() + open.size());
+        voicing.fingers = candidate.hold.fingers;
+        voicing.barres = QList<Voicing::Barre>(candidate.hold.barres,
+                                               candidate.hold.barres + candidate.hold.count);
+        voicings.append(voicing);
         if (voicings.size() == ChordVoicings::maxVoicings)
             break;
     }
@@ -355,132 +511,9 @@ Voicing Voicing::mirrored() const {
 Voicing ChordVoicings::fingered(const QList<int>& frets) {
     Voicing voicing;
     voicing.frets = frets;
-    const int strings = int(frets.size());
-    const int lowest = voicing.lowestFret();
-    int fretted = 0;
-    for (int fret : frets)
-        if (fret > 0)
-            ++fretted;
-    voicing.fingers = fretted;
-    if (lowest == 0)
-        return voicing;
-
-    // The index finger across the lowest fret's outer notes.
-    std::optional<Voicing::Barre> index;
-    int atIndex = 0;
-    bool crossing = false;
-    {
-        int from = -1;
-        int to = -1;
-        for (int s = 0; s < strings; ++s) {
-            if (frets[s] == lowest) {
-                ++atIndex;
-                if (from < 0)
-                    from = s;
-                to = s;
-            }
-        }
-        bool clear = true;
-        for (int s = from; s <= to; ++s)
-            clear = clear && frets[s] >= lowest;
-        if (atIndex >= 2 && clear)
-            index = Voicing::Barre{lowest, from, to};
-        // Two notes of the lowest fret with both an open string and a higher note between
-        // them: without the barre the fingers would have to cross.
-        int previous = from;
-        for (int s = from + 1; s <= to; ++s) {
-            if (frets[s] != lowest)
-                continue;
-            bool openBetween = false;
-            bool higherBetween = false;
-            for (int between = previous + 1; between < s; ++between) {
-                openBetween = openBetween || frets[between] <= 0;
-                higherBetween = higherBetween || frets[between] > lowest;
-            }
-            crossing = crossing || (openBetween && higherBetween);
-            previous = s;
-        }
-    }
-    // Another finger across the notes of a higher fret, over strings none of which is lower.
-    std::optional<Voicing::Barre> upper;
-    int atUpper = 0;
-    // Only across the shape's highest fret: the outermost finger lies flat, as the A shape's
-    // third finger does.
-    for (int fret = voicing.highestFret(); fret > lowest && fret == voicing.highestFret(); ++fret) {
-        int count = 0;
-        int from = -1;
-        int to = -1;
-        for (int s = 0; s <= strings; ++s) {
-            if (s < strings && frets[s] >= fret) {
-                if (frets[s] == fret) {
-                    ++count;
-                    if (from < 0)
-                        from = s;
-                    to = s;
-                }
-                continue;
-            }
-            if (count >= 2 && count > atUpper) {
-                atUpper = count;
-                upper = Voicing::Barre{fret, from, to};
-            }
-            count = 0;
-            from = -1;
-        }
-    }
-    // The ways to hold it, fewest barres first: a player barres only when the fingers run out.
-    struct Way {
-        QList<Voicing::Barre> barres;
-        int fingers;
-    };
-    QList<Way> ways{{{}, fretted}};
-    if (index)
-        ways.append({{*index}, fretted - atIndex + 1});
-    if (upper)
-        ways.append({{*upper}, fretted - atUpper + 1});
-    if (index && upper)
-        ways.append({{*index, *upper}, fretted - atIndex - atUpper + 2});
-    const auto holdable = [&](const Way& way) {
-        if (way.fingers > 4)
-            return false;
-        if (crossing && (way.barres.isEmpty() || way.barres.first().fret != lowest))
-            return false;
-        // At most two fingers on one fret, a barre counting as one; three only side by side on
-        // neighbouring strings, as in the open A.
-        for (int fret = lowest; fret <= voicing.highestFret(); ++fret) {
-            int held = 0;
-            int first = -1;
-            int last = -1;
-            for (int s = 0; s < strings; ++s) {
-                if (frets[s] != fret)
-                    continue;
-                const bool barred = std::any_of(
-                    way.barres.begin(), way.barres.end(), [&](const Voicing::Barre& barre) {
-                        return barre.fret == fret && s >= barre.from && s <= barre.to;
-                    });
-                if (barred)
-                    continue;
-                ++held;
-                if (first < 0)
-                    first = s;
-                last = s;
-            }
-            const bool sideBySide = held == 3 && last - first == 2;
-            for (const Voicing::Barre& barre : way.barres)
-                held += barre.fret == fret ? 1 : 0;
-            if (held > 2 && !sideBySide)
-                return false;
-        }
-        return true;
-    };
-    for (const Way& way : ways) {
-        if (holdable(way)) {
-            voicing.fingers = way.fingers;
-            voicing.barres = way.barres;
-            return voicing;
-        }
-    }
-    voicing.fingers = std::max(fretted, 5);
+    const Hold hold = holdFrets(frets.constData(), int(frets.size()));
+    voicing.fingers = hold.fingers;
+    voicing.barres = QList<Voicing::Barre>(hold.barres, hold.barres + hold.count);
     return voicing;
 }
 
