@@ -319,32 +319,40 @@ void TestChordVoicings::firstVoicings_data() {
     QTest::addColumn<QString>("tuning");
     QTest::addColumn<int>("capo");
     QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("count");
 
     QTest::newRow("C") << "C"
-                       << "Standard" << 0 << "x 3 2 0 1 0";
+                       << "Standard" << 0 << "x 3 2 0 1 0" << 12;
     QTest::newRow("G") << "G"
-                       << "Standard" << 0 << "3 2 0 0 0 3";
+                       << "Standard" << 0 << "3 2 0 0 0 3" << 12;
     QTest::newRow("D") << "D"
-                       << "Standard" << 0 << "x x 0 2 3 2";
+                       << "Standard" << 0 << "x x 0 2 3 2" << 12;
     QTest::newRow("F barre") << "F"
-                             << "Standard" << 0 << "1 3 3 2 1 1";
+                             << "Standard" << 0 << "1 3 3 2 1 1" << 12;
     QTest::newRow("Bm barre") << "Bm"
-                              << "Standard" << 0 << "x 2 4 4 3 2";
+                              << "Standard" << 0 << "x 2 4 4 3 2" << 12;
     QTest::newRow("F#m7b5") << "F#m7b5"
-                            << "Standard" << 0 << "2 0 2 2 1 0";
+                            << "Standard" << 0 << "2 0 2 2 1 0" << 12;
     QTest::newRow("D in Drop D") << "D"
-                                 << "Drop D" << 0 << "0 0 0 2 3 2";
+                                 << "Drop D" << 0 << "0 0 0 2 3 2" << 12;
     QTest::newRow("D in DADGAD") << "D"
-                                 << "DADGAD" << 0 << "0 0 0 2 0 4";
+                                 << "DADGAD" << 0 << "0 0 0 2 0 4" << 12;
     // The low D is the fifth: the root is the bass.
     QTest::newRow("G in Open G") << "G"
-                                 << "Open G" << 0 << "x 0 0 0 0 0";
+                                 << "Open G" << 0 << "x 0 0 0 0 0" << 12;
     QTest::newRow("D in Open D") << "D"
-                                 << "Open D" << 0 << "0 0 0 0 0 0";
+                                 << "Open D" << 0 << "0 0 0 0 0 0" << 12;
     QTest::newRow("Eb half-step down") << "Eb"
-                                       << "Half-step down" << 0 << "0 2 2 1 0 0";
+                                       << "Half-step down" << 0 << "0 2 2 1 0 0" << 12;
     QTest::newRow("capo 2: D as a C shape") << "D"
-                                            << "Standard" << 2 << "x 3 2 0 1 0";
+                                            << "Standard" << 2 << "x 3 2 0 1 0" << 12;
+    // Four frets of neck are left above a capo at 11.
+    QTest::newRow("capo 11") << "C"
+                             << "Standard" << 11 << "x 4 3 1 2 1" << 4;
+    QTest::newRow("altered, capo 9") << "C7alt"
+                                     << "Standard" << 9 << "x 6 4 6 0 3" << 11;
+    QTest::newRow("no room") << "D7b9"
+                             << "DADGAD" << 7 << "" << 0;
 }
 
 void TestChordVoicings::firstVoicings() {
@@ -352,11 +360,13 @@ void TestChordVoicings::firstVoicings() {
     QFETCH(QString, tuning);
     QFETCH(int, capo);
     QFETCH(QString, first);
+    QFETCH(int, count);
     const std::optional<Tuning> found = Tuning::find(tuning);
     QVERIFY(found);
     const QList<Voicing> voicings = ChordVoicings::voicingsFor(name, *found, capo);
-    QVERIFY(!voicings.isEmpty());
-    QCOMPARE(voicings.first().text(), first);
+    QCOMPARE(voicings.size(), count);
+    if (count > 0)
+        QCOMPARE(voicings.first().text(), first);
 }
 
 void TestChordVoicings::everyVoicingIsPlayable() {
