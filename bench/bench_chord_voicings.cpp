@@ -32,6 +32,7 @@ double median(QList<double> times) {
 int main() {
     QList<double> first;
     QList<double> cached;
+    QStringList runs;
     for (const Tuning& tuning : Tuning::named()) {
         for (int capo = 0; capo <= 11; ++capo) {
             QElapsedTimer timer;
@@ -40,6 +41,7 @@ int main() {
             for (const QString& name : kSong)
                 voicings += int(ChordVoicings::voicingsFor(name, tuning, capo).size());
             first.append(timer.nsecsElapsed() / 1e6);
+            runs.append(QStringLiteral("%1, capo %2").arg(tuning.name).arg(capo));
             timer.restart();
             for (const QString& name : kSong)
                 voicings += int(ChordVoicings::voicingsFor(name, tuning, capo).size());
@@ -49,11 +51,13 @@ int main() {
         }
     }
     const double firstMedian = median(first);
-    const double firstWorst = *std::max_element(first.begin(), first.end());
+    const auto worst = std::max_element(first.begin(), first.end());
+    const double firstWorst = *worst;
     std::printf("%-44s median %8.3f ms  worst %8.3f ms  (target < 5 ms) %s\n",
                 "30-chord song, first show", firstMedian, firstWorst,
                 firstWorst < 5 ? "ok" : "MISSED");
     std::printf("%-44s median %8.3f ms\n", "30-chord song, cached", median(cached));
-    std::printf("(%lld tunings and capos)\n", static_cast<long long>(first.size()));
+    std::printf("(%lld tunings and capos; the slowest %s)\n", static_cast<long long>(first.size()),
+                qPrintable(runs.at(int(worst - first.begin()))));
     return 0;
 }

@@ -161,8 +161,8 @@ Hold holdFrets(const int* frets, int strings) {
             return false;
         if (crossing && (way.count == 0 || way.barres[0].fret != lowest))
             return false;
-        // At most two fingers on one fret, a barre counting as one; three only side by side on
-        // neighbouring strings, as in the open A.
+        // At most two fingers on one fret, a barre counting as one; three only with no note of
+        // another fret between them, as in the open A or x 0 0 3 3 on G.
         for (int fret = lowest; fret <= highest; ++fret) {
             int held = 0;
             int first = -1;
@@ -181,10 +181,13 @@ Hold holdFrets(const int* frets, int strings) {
                     first = s;
                 last = s;
             }
-            const bool sideBySide = held == 3 && last - first == 2;
+            bool otherBetween = false;
+            for (int s = first + 1; first >= 0 && s < last; ++s)
+                otherBetween = otherBetween || (frets[s] > 0 && frets[s] != fret);
+            const bool together = held == 3 && !otherBetween;
             for (int b = 0; b < way.count; ++b)
                 held += way.barres[b].fret == fret ? 1 : 0;
-            if (held > 2 && !sideBySide)
+            if (held > 2 && !together)
                 return false;
         }
         return true;
@@ -236,22 +239,28 @@ public:
     }
 
     QList<Candidate> run() {
-        visit(0, 0, 0, 0);
+        visit(0, 0, 0, 0, 0, 0);
         return m_found;
     }
 
 private:
     int pitchAt(int string, int fret) const { return (m_open[string] + fret) % 12; }
 
-    // phase: 0 before the first played string, 1 while playing, 2 after the last.
-    void visit(int string, int phase, int lowest, int highest) {
-        if (string == m_open.size()) {
+    // phase: 0 before the first played string, 1 while playing, 2 after the last. `heard` holds
+    // the pitch classes sounded so far, `sounding` the strings played.
+    void visit(int string, int phase, int lowest, int highest, int heard, int sounding) {
+        const int left = int(m_open.size()) - string;
+        // Too few strings left for the tones still missing, or for a full enough chord.
+        if (std::popcount(unsigned(m_requiredMask & ~heard)) > (phase == 2 ? 0 : left) ||
+            sounding + (phase == 2 ? 0 : left) < m_minStrings)
+            return;
+        if (left == 0) {
             finish();
             return;
         }
         // Unplayed: before the first or after the last played string only.
         m_frets[string] = -1;
-        visit(string + 1, phase == 0 ? 0 : 2, lowest, highest);
+        visit(string + 1, phase == 0 ? 0 : 2, lowest, highest, heard, sounding);
         if (phase == 2)
             return;
         for (int fret = 0; fret <= m_maxFret; ++fret) {
@@ -272,7 +281,7 @@ private:
                     continue;
             }
             m_frets[string] = fret;
-            visit(string + 1, 1, low, high);
+            visit(string + 1, 1, low, high, heard | (1 << pitch), sounding + 1);
         }
         m_frets[string] = -1;
     }

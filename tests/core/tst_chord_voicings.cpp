@@ -78,9 +78,13 @@ QString fingeringProblem(const Voicing& voicing) {
             if (frets[s] == fret && !barred)
                 single.append(s);
         }
-        // Three fingers side by side on neighbouring strings fit, as in the open A.
-        const bool sideBySide = single.size() == 3 && single.last() - single.first() == 2;
-        if (barres + single.size() > 2 && !(sideBySide && barres == 0))
+        // Three fingers fit with no note of another fret between them, as in the open A.
+        bool otherBetween = false;
+        for (int s = single.isEmpty() ? 0 : single.first() + 1;
+             !single.isEmpty() && s < single.last(); ++s)
+            otherBetween = otherBetween || (frets[s] > 0 && frets[s] != fret);
+        const bool together = single.size() == 3 && !otherBetween;
+        if (barres + single.size() > 2 && !(together && barres == 0))
             return QStringLiteral("three fingers on fret %1").arg(fret);
     }
     // Without the index finger's barre, notes of the lowest fret with an open string and a
@@ -288,9 +292,8 @@ void TestChordVoicings::firstVoicingIsAStandardShape() {
     const QStringList differences{
         // The table's open Fsus2 leaves an inner string out.
         QStringLiteral("Fsus2: x x 3 0 1 1"),
-        // The second A fretted on the G string instead of the open G.
-        QStringLiteral("Gsus2: 3 0 0 2 3 3"),
-        // An open-position Bmaj7; the table has barres only.
+        // Open-position Bm7 and Bmaj7; the table has barres only.
+        QStringLiteral("Bm7: x 2 0 2 0 2"),
         QStringLiteral("Bmaj7: x 2 1 3 0 2"),
         // Closed shapes come before those mixing open strings with the fourth fret.
         QStringLiteral("E/G#: 4 2 2 1 x x"),
@@ -541,6 +544,7 @@ void TestChordVoicings::fingers_data() {
     QTest::newRow("blocked barre") << QList<int>{1, 0, 3, 2, 1, 1} << 5 << Barres{};
     QTest::newRow("crossing fingers") << QList<int>{1, 0, 3, 2, 1, -1} << 5 << Barres{};
     QTest::newRow("three fingers on a fret") << QList<int>{1, 0, 1, 2, 1, -1} << 5 << Barres{};
+    QTest::newRow("three apart, nothing between") << QList<int>{3, 0, 0, 0, 3, 3} << 3 << Barres{};
     QTest::newRow("all open") << QList<int>{0, 0, 0, 0, 0, 0} << 0 << Barres{};
 }
 
