@@ -1521,6 +1521,22 @@ void TestPlaylistScreens::capoInTheKeyDialog() {
     chosen.waitForFinished();
     QCOMPARE(chosen.result().capo, qint64(3));
     QTRY_COMPARE(currentScreen()->findChild<ViewPlaylistSong*>()->capo(), 3);
+
+    // キャンセル puts the stored capo back and writes nothing.
+    screen = currentScreen();
+    viewer = screen->findChild<ViewPlaylistSong*>();
+    STEP(click(findItem(screen, "keyAction")));
+    QTRY_VERIFY((label = findItem(m_window->contentItem(), "capoLabel")));
+    STEP(click(findItem(m_window->contentItem(), "capoMinus")));
+    QTRY_COMPARE(label->property("text").toString(), QStringLiteral("カポ: 2"));
+    STEP(click(findItem(m_window->contentItem(), "keyCancel")));
+    QTRY_VERIFY(!findItem(m_window->contentItem(), "capoLabel"));
+    QCOMPARE(viewer->capo(), 3);
+    QCOMPARE(currentScreen(), screen);
+    services().databaseProvider().drain();
+    auto kept = services().relateSongToPlaylistService().getRelation(playlistId, songId);
+    kept.waitForFinished();
+    QCOMPARE(kept.result().capo, qint64(3));
 }
 
 QTEST_MAIN(TestPlaylistScreens)
