@@ -60,6 +60,14 @@ QSqlDatabase& DatabaseFile::connection() {
                                StorageMessages::openFailed());
         }
         if (version > current || !writable) {
+            if (version < current) {
+                try {
+                    Schema::readAsCurrent(m_db, version);
+                } catch (const StorageError& error) {
+                    qCWarning(lcStorage).noquote()
+                        << "read as the current schema:" << error.detail();
+                }
+            }
             m_open = true;
             m_readOnly = true;
             const QString detail =

@@ -98,6 +98,14 @@ void upgrade(QSqlDatabase& db, qint64 from, const QList<Step>& steps) {
     }
 }
 
+void readAsCurrent(QSqlDatabase& db, qint64 version) {
+    if (version < 1 || version >= 2 || !hasTables(db))
+        return;
+    SqlStatements::exec(db, QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS relate_song_to_playlist "
+                                           "AS SELECT playlistId, songId, songKey, itemSort, -1 AS "
+                                           "capo FROM main.relate_song_to_playlist"));
+}
+
 qint64 storedVersion(QSqlDatabase& db) {
     QSqlQuery& query = SqlStatements::exec(db, QStringLiteral("PRAGMA user_version"));
     const qint64 version = query.next() ? query.value(0).toLongLong() : 0;

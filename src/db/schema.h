@@ -25,6 +25,11 @@ int currentVersion();
 // StorageError when a step fails: that step is rolled back, the earlier ones stay committed.
 void upgrade(QSqlDatabase& db, qint64 from, const QList<Step>& steps = Schema::steps());
 
+// A file of an older version opened read-only (its place cannot be written) is read as if it
+// were current: temporary views, which shadow its tables and are never written to it, give the
+// columns added since their defaults.
+void readAsCurrent(QSqlDatabase& db, qint64 version);
+
 // The file's user_version.
 qint64 storedVersion(QSqlDatabase& db);
 

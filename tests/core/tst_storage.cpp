@@ -393,6 +393,7 @@ private slots:
         const QString path = dir.filePath("VRLM.db");
         makeFile(path, kVersionOneTables);
         rawQuery(path, "INSERT INTO songs VALUES ('s1', 'Song', NULL, NULL, 1)");
+        rawQuery(path, "INSERT INTO relate_song_to_playlist VALUES ('p', 's1', 2, 1)");
         rawQuery(path, "PRAGMA user_version = 1");
         const QByteArray before = fileBytes(path);
         {
@@ -407,6 +408,12 @@ private slots:
             QCOMPARE(await(songs.getSongs()), (SongList{Song{"s1", "Song", "", "", 1}}));
             QCOMPARE(asked, QStringList{path});
             QVERIFY(db.isReadOnly());
+            // Read as a current file, though not upgraded: its memberships leave the capo to
+            // the song.
+            RelateSongToPlaylistDao relations(db);
+            QCOMPARE(await(relations.getRelation("p", "s1")),
+                     (RelateSongToPlaylist{"s1", "p", 2, 1}));
+            QCOMPARE(await(songs.getSongsByPlaylistId("p")).size(), 1);
             const auto refused = [](QFuture<qint64> write) {
                 try {
                     write.waitForFinished();
