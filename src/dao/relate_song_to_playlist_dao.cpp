@@ -40,21 +40,29 @@ QFuture<int> RelateSongToPlaylistDao::updateSongKey(const QString& playlistId,
                               {songKey, playlistId, songId});
 }
 
+namespace {
+// No capo is stored as NULL.
+QVariant capoValue(std::optional<qint64> capo) {
+    return capo ? QVariant(*capo) : QVariant(QMetaType(QMetaType::LongLong));
+}
+} // namespace
+
 QFuture<int> RelateSongToPlaylistDao::updateSongCapo(const QString& playlistId,
-                                                     const QString& songId, qint64 capo) {
+                                                     const QString& songId,
+                                                     std::optional<qint64> capo) {
     return DaoSupport::change(m_db,
                               QStringLiteral("UPDATE relate_song_to_playlist SET capo = ? "
                                              "WHERE playlistId = ? and songId = ?"),
-                              {capo, playlistId, songId});
+                              {capoValue(capo), playlistId, songId});
 }
 
 QFuture<int> RelateSongToPlaylistDao::updateSongKeyAndCapo(const QString& playlistId,
                                                            const QString& songId, qint64 songKey,
-                                                           qint64 capo) {
+                                                           std::optional<qint64> capo) {
     return DaoSupport::change(m_db,
                               QStringLiteral("UPDATE relate_song_to_playlist SET songKey = ?, "
                                              "capo = ? WHERE playlistId = ? and songId = ?"),
-                              {songKey, capo, playlistId, songId});
+                              {songKey, capoValue(capo), playlistId, songId});
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 
+#include <optional>
 #include <utility>
 
 class DatabaseProvider;
@@ -21,11 +22,12 @@ public:
     // Every membership of the playlist, in the playlist's order.
     QFuture<QList<RelateSongToPlaylist>> getRelationsByPlaylistId(const QString& playlistId);
     QFuture<int> updateSongKey(const QString& playlistId, const QString& songId, qint64 songKey);
-    // The capo fret, or RelateSongToPlaylist::noCapoChosen for the song's own.
-    QFuture<int> updateSongCapo(const QString& playlistId, const QString& songId, qint64 capo);
+    // The capo fret, or none for the song's own.
+    QFuture<int> updateSongCapo(const QString& playlistId, const QString& songId,
+                                std::optional<qint64> capo);
     // Both in one statement, as the key dialog saves them.
     QFuture<int> updateSongKeyAndCapo(const QString& playlistId, const QString& songId,
-                                      qint64 songKey, qint64 capo);
+                                      qint64 songKey, std::optional<qint64> capo);
     // Sets the position key of each (songId, itemSort) pair of the playlist, in one job; a
     // membership that already holds its key is not rewritten. Yields the number
     // of rows rewritten.

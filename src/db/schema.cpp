@@ -44,8 +44,8 @@ void createTables(QSqlDatabase& db) {
         SqlStatements::exec(db, statement);
 }
 
-// Version 2: the capo a set plays each song with, beside its key shift. Existing memberships
-// leave it to the song.
+// Version 2: the capo a set plays each song with, beside its key shift. NULL, as in every
+// existing membership, leaves it to the song.
 void addCapo(QSqlDatabase& db) {
     QSqlQuery& columns =
         SqlStatements::exec(db, QStringLiteral("PRAGMA table_info(relate_song_to_playlist)"));
@@ -55,7 +55,7 @@ void addCapo(QSqlDatabase& db) {
     columns.finish();
     if (!present)
         SqlStatements::exec(db, QStringLiteral("ALTER TABLE relate_song_to_playlist ADD COLUMN "
-                                               "capo INTEGER NOT NULL DEFAULT -1"));
+                                               "capo INTEGER DEFAULT NULL"));
 }
 
 } // namespace
@@ -102,8 +102,8 @@ void readAsCurrent(QSqlDatabase& db, qint64 version) {
     if (version < 1 || version >= 2 || !hasTables(db))
         return;
     SqlStatements::exec(db, QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS relate_song_to_playlist "
-                                           "AS SELECT playlistId, songId, songKey, itemSort, -1 AS "
-                                           "capo FROM main.relate_song_to_playlist"));
+                                           "AS SELECT playlistId, songId, songKey, itemSort, NULL "
+                                           "AS capo FROM main.relate_song_to_playlist"));
 }
 
 qint64 storedVersion(QSqlDatabase& db) {

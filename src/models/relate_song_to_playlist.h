@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 // One row of table `relate_song_to_playlist`: a song's membership in a playlist, with its
 // position key (`itemSort`), key shift in semitones (`songKey`) and capo fret (`capo`).
 struct RelateSongToPlaylist {
@@ -12,11 +14,9 @@ struct RelateSongToPlaylist {
     QString playlistId;
     qint64 songKey = 0;
     qint64 itemSort = 0;
-    // The capo fret (0-11) the set plays the song with; `noCapoChosen` leaves it to the song's
-    // own {capo}.
-    qint64 capo = noCapoChosen;
-
-    static constexpr qint64 noCapoChosen = -1;
+    // The capo fret (0-11) the set plays the song with; none (NULL) leaves it to the song's own
+    // {capo}.
+    std::optional<qint64> capo;
 
     // Table `relate_song_to_playlist`, column for field. The row map follows the fields' order;
     // the table itself was created with playlistId first, which nothing here depends on.

@@ -16,13 +16,14 @@ QCoro::Task<> RelateSongToPlaylistService::updateSongKey(QString playlistId, QSt
 }
 
 QCoro::Task<> RelateSongToPlaylistService::updateSongCapo(QString playlistId, QString songId,
-                                                          qint64 capo) {
+                                                          std::optional<qint64> capo) {
     auto pendingCapo = m_relateSongToPlaylistDao.updateSongCapo(playlistId, songId, capo);
     co_await pendingCapo;
 }
 
 QCoro::Task<> RelateSongToPlaylistService::updateSongKeyAndCapo(QString playlistId, QString songId,
-                                                                qint64 songKey, qint64 capo) {
+                                                                qint64 songKey,
+                                                                std::optional<qint64> capo) {
     auto pending =
         m_relateSongToPlaylistDao.updateSongKeyAndCapo(playlistId, songId, songKey, capo);
     co_await pending;

@@ -16,12 +16,12 @@ public:
     QFuture<RelateSongToPlaylist> getRelation(const QString& playlistId, const QString& songId);
     // Completes when the key shift is stored; fails when the write failed.
     QCoro::Task<> updateSongKey(QString playlistId, QString songId, qint64 songKey);
-    // The capo fret (0-11) the playlist plays the song with, or
-    // RelateSongToPlaylist::noCapoChosen for the song's own {capo}. Completes when stored.
-    QCoro::Task<> updateSongCapo(QString playlistId, QString songId, qint64 capo);
+    // The capo fret (0-11) the playlist plays the song with, or none for the song's own {capo}.
+    // Completes when stored.
+    QCoro::Task<> updateSongCapo(QString playlistId, QString songId, std::optional<qint64> capo);
     // The key dialog's save: the key shift and the capo together, or neither.
     QCoro::Task<> updateSongKeyAndCapo(QString playlistId, QString songId, qint64 songKey,
-                                       qint64 capo);
+                                       std::optional<qint64> capo);
 
 private:
     RelateSongToPlaylistDao& m_relateSongToPlaylistDao;

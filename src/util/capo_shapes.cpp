@@ -18,9 +18,9 @@ int songCapo(const QString& source) {
     return 0;
 }
 
-int capoFor(qint64 storedCapo, const QString& source) {
-    if (storedCapo >= 0 && storedCapo <= 11)
-        return int(storedCapo);
+int capoFor(std::optional<qint64> storedCapo, const QString& source) {
+    if (storedCapo && *storedCapo >= 0 && *storedCapo <= 11)
+        return int(*storedCapo);
     return songCapo(source);
 }
 

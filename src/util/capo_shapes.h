@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // Playing a song with a capo: the shapes the fingers make, and the capo fret that lets the most
 // of them be open chords.
 namespace CapoShapes {
@@ -24,8 +26,7 @@ QString shapeOf(const QString& soundingChord, int capo, const MusicKey& shapeKey
 int songCapo(const QString& source);
 
 // The capo to play with: the one the set keeps (`storedCapo`, 0-11), else the song's own.
-// `storedCapo` below 0 means the set has chosen none.
-int capoFor(qint64 storedCapo, const QString& source);
+int capoFor(std::optional<qint64> storedCapo, const QString& source);
 
 // The viewer's header: "Capo 3: shapes in C"; without a known key "Capo 3"; empty for no capo.
 QString capoText(int capo, const MusicKey& shapeKey);

@@ -190,7 +190,8 @@ void ViewPlaylistSong::saveKey() {
     emit keyDialogCloseRequested();
     // The capo is written as chosen only once it differs from what the viewer opened with:
     // until then the set keeps following the song's own {capo}.
-    const qint64 capo = m_capo == storedCapo() ? m_relation.capo : qint64(m_capo);
+    const std::optional<qint64> capo =
+        m_capo == storedCapo() ? m_relation.capo : std::optional<qint64>(m_capo);
     // The new viewer opens once both are stored; after a failure this one stays, with the
     // stored values back in the dialog.
     runWrite(

@@ -348,7 +348,9 @@ void TestChordNotation::capoOfASong() {
     QFETCH(QString, source);
     QFETCH(int, stored);
     QFETCH(int, capo);
-    QCOMPARE(CapoShapes::capoFor(stored, source), capo);
+    // A stored capo below 0 stands for none.
+    QCOMPARE(CapoShapes::capoFor(stored < 0 ? std::nullopt : std::optional<qint64>(stored), source),
+             capo);
     QTEST(CapoShapes::capoText(capo, CapoShapes::capoShapeKey(MusicKey::parse(u"Eb"), capo)),
           "header");
 }

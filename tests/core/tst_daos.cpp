@@ -130,11 +130,11 @@ private slots:
         f.relations.createRelation({"S", "P", 2, 2});
         f.relations.createRelation({"T", "P", 0, 1});
         f.relations.createRelation({"S", "Q", 0, 1});
-        QCOMPARE(await(f.relations.getRelation("P", "S")).capo, RelateSongToPlaylist::noCapoChosen);
+        QCOMPARE(await(f.relations.getRelation("P", "S")).capo, std::nullopt);
         QCOMPARE(await(f.relations.updateSongCapo("P", "S", 3)), 1);
         QCOMPARE(await(f.relations.getRelation("P", "S")),
                  (RelateSongToPlaylist{"S", "P", 2, 2, 3}));
-        QCOMPARE(await(f.relations.getRelation("Q", "S")).capo, RelateSongToPlaylist::noCapoChosen);
+        QCOMPARE(await(f.relations.getRelation("Q", "S")).capo, std::nullopt);
         QCOMPARE(
             await(f.relations.replacePlaylistMembers("P", {{"S", "P", 0, 1}, {"N", "P", 0, 2, 5}})),
             2);
@@ -145,9 +145,8 @@ private slots:
         QCOMPARE(await(f.relations.updateSongKeyAndCapo("P", "S", -4, 7)), 1);
         QCOMPARE(await(f.relations.getRelation("P", "S")),
                  (RelateSongToPlaylist{"S", "P", -4, 1, 7}));
-        QCOMPARE(await(f.relations.updateSongCapo("P", "S", RelateSongToPlaylist::noCapoChosen)),
-                 1);
-        QCOMPARE(await(f.relations.getRelation("P", "S")).capo, RelateSongToPlaylist::noCapoChosen);
+        QCOMPARE(await(f.relations.updateSongCapo("P", "S", std::nullopt)), 1);
+        QCOMPARE(await(f.relations.getRelation("P", "S")).capo, std::nullopt);
     }
 
     void aMembershipWithoutItsSongFailsTheJoin() {

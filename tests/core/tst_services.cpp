@@ -651,18 +651,17 @@ void TestServices::everyWriteEndsWithItsCommit_data() {
     QTest::newRow("delete song") << Operation::DeleteSong << "songs|a|A|||2" << true;
     QTest::newRow("reorder songs") << Operation::ReorderSongs << "songs|c|C|||3" << true;
     QTest::newRow("create playlist")
-        << Operation::CreatePlaylist << "relate_song_to_playlist|q|c|0|1|-1" << true;
+        << Operation::CreatePlaylist << "relate_song_to_playlist|q|c|0|1|" << true;
     QTest::newRow("edit playlist") << Operation::EditPlaylist << "playlists|p|After|1" << true;
     QTest::newRow("delete playlist") << Operation::DeletePlaylist << "playlists|e|Empty|1" << true;
     QTest::newRow("reorder playlists")
         << Operation::ReorderPlaylists << "playlists|p|Before|2" << true;
     QTest::newRow("reorder playlist songs")
-        << Operation::ReorderPlaylistSongs << "relate_song_to_playlist|p|c|0|3|-1" << true;
-    QTest::newRow("key shift") << Operation::SongKey << "relate_song_to_playlist|p|x|3|2|-1"
-                               << true;
+        << Operation::ReorderPlaylistSongs << "relate_song_to_playlist|p|c|0|3|" << true;
+    QTest::newRow("key shift") << Operation::SongKey << "relate_song_to_playlist|p|x|3|2|" << true;
     QTest::newRow("capo") << Operation::SongCapo << "relate_song_to_playlist|p|x|0|2|4" << true;
     QTest::newRow("delete song: memberships")
-        << Operation::DeleteSong << "relate_song_to_playlist|p|x|0|2|-1" << false;
+        << Operation::DeleteSong << "relate_song_to_playlist|p|x|0|2|" << false;
 }
 
 // The task of a write completes when another program can read what it wrote, and not before:

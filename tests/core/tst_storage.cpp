@@ -31,12 +31,12 @@ const QStringList kVersionOneTables{
 // The tables as this version writes them.
 const QStringList kCurrentTables =
     kVersionOneTables + QStringList{"ALTER TABLE relate_song_to_playlist ADD COLUMN capo INTEGER "
-                                    "NOT NULL DEFAULT -1"};
+                                    "DEFAULT NULL"};
 
 const QString kCurrentSchema =
     "playlists:playlistId TEXT 0 - 1|name TEXT 1 - 0|itemSort INTEGER 1 - 0;"
     "relate_song_to_playlist:playlistId TEXT 1 - 0|songId TEXT 1 - 0|"
-    "songKey INTEGER 0 0 0|itemSort INTEGER 1 - 0|capo INTEGER 1 -1 0;"
+    "songKey INTEGER 0 0 0|itemSort INTEGER 1 - 0|capo INTEGER 0 NULL 0;"
     "songs:songId TEXT 0 - 1|songName TEXT 1 - 0|artistName TEXT 0 NULL 0|"
     "source TEXT 0 NULL 0|itemSort INTEGER 1 - 0;";
 

@@ -1503,7 +1503,7 @@ void TestPlaylistScreens::capoInTheKeyDialog() {
     auto stored = services().relateSongToPlaylistService().getRelation(playlistId, songId);
     stored.waitForFinished();
     // Back at the song's own fret: the set goes on following the song's {capo}.
-    QCOMPARE(stored.result().capo, qint64(RelateSongToPlaylist::noCapoChosen));
+    QCOMPARE(stored.result().capo, std::nullopt);
     QCOMPARE(stored.result().songKey, qint64(2));
     auto* reopened = currentScreen()->findChild<ViewPlaylistSong*>();
     QTRY_COMPARE(reopened->keyShift(), 2);
@@ -1519,7 +1519,7 @@ void TestPlaylistScreens::capoInTheKeyDialog() {
     services().databaseProvider().drain();
     auto chosen = services().relateSongToPlaylistService().getRelation(playlistId, songId);
     chosen.waitForFinished();
-    QCOMPARE(chosen.result().capo, qint64(3));
+    QCOMPARE(chosen.result().capo, std::optional<qint64>(3));
     QTRY_COMPARE(currentScreen()->findChild<ViewPlaylistSong*>()->capo(), 3);
 
     // キャンセル puts the stored capo back and writes nothing.
@@ -1536,7 +1536,7 @@ void TestPlaylistScreens::capoInTheKeyDialog() {
     services().databaseProvider().drain();
     auto kept = services().relateSongToPlaylistService().getRelation(playlistId, songId);
     kept.waitForFinished();
-    QCOMPARE(kept.result().capo, qint64(3));
+    QCOMPARE(kept.result().capo, std::optional<qint64>(3));
 }
 
 QTEST_MAIN(TestPlaylistScreens)
