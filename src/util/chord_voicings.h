@@ -72,14 +72,17 @@ constexpr int maxVoicings = 12;
 // Every one holds each required chord tone, has the slash bass (else preferably the root) as
 // its lowest note, spans at most four frets, needs at most four fingers and leaves strings
 // unplayed only at the edges. Empty for N.C., an unreadable name or a capo outside 0-11.
-// Computed once for each name, tuning and capo, then kept; safe to call from any thread.
+// The frets count from the capo, so the same voicings come for the shape's name without a capo
+// ("Eb" with capo 1 is "D" with none). Computed once for each name, tuning and capo, then kept;
+// safe to call from any thread.
 QList<Voicing> voicingsFor(const QString& name, const Tuning& tuning = Tuning::standard(),
                            int capo = 0);
 
 // How a hand holds `frets`: with the fewest barres that leave it at most four fingers. The
 // index finger's barre lies across every string between the lowest fret's outer notes; one
 // more may lie across notes of the highest fret. No barre crosses a string that is open,
-// unplayed or fretted lower; no fret takes more than two fingers, a barre counting as one; and
+// unplayed or fretted lower; no fret takes more than two fingers, a barre counting as one (three
+// with no note of another fret between them); and
 // notes of the lowest fret with an open string and a higher note between them need the index
 // finger's barre, else the fingers would cross. `fingers` is over four when nothing holds it.
 Voicing fingered(const QList<int>& frets);
