@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The files of a library folder, without any storage: the set file's text, the names the sync
+// engines give their conflict copies, and whole-file writes that never leave half a file.
+namespace LibraryFiles {
+
+struct SetMember {
+    QString songId;
+    int keyShift = 0;
+    // Only for the reader of the file: the song's title, written as a note after the id.
+    QString title;
+
+    friend bool operator==(const SetMember& a, const SetMember& b) {
+        return a.songId == b.songId && a.keyShift == b.keyShift;
+    }
+};
+
+struct SetFile {
+    QString playlistId;
+    QString name;
+    QList<SetMember> members;
+};
+
+// A set as a few lines a person can read and edit:
+//   name: Friday night
+//   id: 2f0c…
+//   song: <song id> +2   # Autumn Leaves – Joseph Kosma
+// Lines starting with "#" and blank lines are notes.
+QString writeSet(const SetFile& set);
+// Null result (empty `name` and `playlistId` both) with `error` set when the text is no set.
+// A set without an id line gets an empty `playlistId`: a set written by hand.
+SetFile readSet(const QString& text, QString* error);
+
+// Whether the file name is a conflict copy left by Syncthing ("x.sync-conflict-20240101-101010-
+// ABCDEF0.cho"), Dropbox ("x (Mary's conflicted copy 2024-01-01).cho") or Nextcloud
+// ("x (conflicted copy 2024-01-01 101010).cho").
+bool isConflictCopy(const QString& fileName);
+// The file name the copy stands beside ("x.cho"); the name itself when it is no copy.
+QString conflictOriginal(const QString& fileName);
+
+// A file name for a song or set: its title with the characters that some file systems refuse
+// replaced, never empty, never hidden.
+QString fileNameFor(const QString& title, const QString& suffix);
+
+// Whether the name is one of our own temporary files, which the engines ignore.
+bool isOwnTemporary(const QString& fileName);
+
+// Writes `data` as the whole of `path`: into a temporary beside it (named so that the sync
+// engines skip it), flushed to disk, then renamed over the old file, so that a reader or a killed
+// program sees the old file or the new, never a part. A link at `path` is replaced, never
+// written through. False with `error` set when it failed; the old file is then untouched.
+bool writeWhole(const QString& path, const QByteArray& data, QString* error);
+// Removes temporaries of ours that a killed program left in `folder`.
+void sweepTemporaries(const QString& folder);
+
+} // namespace LibraryFiles

@@ -1,0 +1,463 @@
+#include "services/app_services.h"
+#include "sync/library_files.h"
+#include "sync/library_folder.h"
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+template <typename T> QCoro::Task<T> awaited(QFuture<T> future) {
+    co_return co_await future;
+}
+template <typename T> T get(QFuture<T> future) {
+    return QCoro::waitFor(awaited(std::move(future)));
+}
+
+// One machine: its own database and state, syncing its own folder.
+struct Home {
+    QTemporaryDir dir;
+    QString folder;
+    AppServices services{{.databaseDirectory = dir.filePath(QStringLiteral("data")),
+                          .localStoreDirectory = dir.filePath(QStringLiteral("documents"))}};
+    LibraryFolder library{services, dir.filePath(QStringLiteral("data/library-folder.json"))};
+    QStringList notices;
+
+    explicit Home(QString libraryFolder)
+        : folder(std::move(libraryFolder)) {
+        QObject::connect(&library, &LibraryFolder::notice,
+                         [this](const QString& n) { notices.append(n); });
+        library.setDelays(20, 20);
+    }
+    void start() {
+        library.setFolder(folder);
+        sync();
+    }
+    void sync() { QCoro::waitFor(library.syncNow()); }
+
+    QString addSong(const QString& name, const QString& source, const QString& artist = {}) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QCoro::waitFor(services.songService().createSong(id, name, artist, source));
+        return id;
+    }
+    // Songs and sets as comparable text, in a fixed order.
+    QStringList snapshot() {
+        QStringList out;
+        for (const Song& s : get(services.songService().getSongs()))
+            out << QStringLiteral("song %1|%2|%3|%4")
+                       .arg(s.songId, s.songName, s.artistName, s.source);
+        for (const Playlist& p : get(services.playlistService().getPlayList())) {
+            QString line = QStringLiteral("set %1|%2").arg(p.playlistId, p.name);
+            for (const auto& m : get(services.playlistService().getMembers(p.playlistId)))
+                line += QStringLiteral("|%1%2").arg(m.songId).arg(m.songKey, 3);
+            out << line;
+        }
+        out.sort();
+        return out;
+    }
+    Song song(const QString& id) { return get(services.songService().getSongById(id)); }
+};
+
+QMap<QString, QByteArray> filesOf(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(folder).relativeFilePath(path);
+        if (rel.startsWith(u"songs/") || rel.startsWith(u"sets/")) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            files.insert(rel, f.readAll());
+        }
+    }
+    return files;
+}
+
+void putFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// Two folders kept in step the way the engines do: a file changed on one side only goes across,
+// a deletion goes across unless the other side changed the file (the change wins), and a file
+// changed on both sides keeps side A's version with B's beside it as a Syncthing conflict copy.
+struct Engine {
+    QString a, b;
+    QMap<QString, QByteArray> base;
+
+    void run() {
+        const auto fa = filesOf(a), fb = filesOf(b);
+        QSet<QString> names;
+        for (const auto& k : fa.keys())
+            names.insert(k);
+        for (const auto& k : fb.keys())
+            names.insert(k);
+        for (const QString& rel : names) {
+            const bool inA = fa.contains(rel), inB = fb.contains(rel), inBase = base.contains(rel);
+            const QByteArray va = fa.value(rel), vb = fb.value(rel), vo = base.value(rel);
+            if (inA == inB && va == vb)
+                continue;
+            const bool aSame = inA == inBase && va == vo;
+            const bool bSame = inB == inBase && vb == vo;
+            if (aSame)
+                apply(a, rel, inB, vb);
+            else if (bSame)
+                apply(b, rel, inA, va);
+            else if (!inA)
+                apply(a, rel, true, vb);
+            else if (!inB)
+                apply(b, rel, true, va);
+            else {
+                const QFileInfo info(rel);
+                const QString copy = info.path() + u'/' + info.completeBaseName() +
+                                     QStringLiteral(".sync-conflict-20270101-120000-ABCDEF7.") +
+                                     info.suffix();
+                putFile(a + u'/' + copy, vb);
+                putFile(b + u'/' + copy, vb);
+                apply(b, rel, true, va);
+            }
+        }
+        base = filesOf(a);
+        QCOMPARE(filesOf(b), base);
+    }
+    static void apply(const QString& root, const QString& rel, bool exists,
+                      const QByteArray& data) {
+        if (exists)
+            putFile(root + u'/' + rel, data);
+        else
+            QFile::remove(root + u'/' + rel);
+    }
+};
+
+} // namespace
+
+class TestLibraryFolder : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_folders;
+    QString folderA() const { return m_folders.filePath(QStringLiteral("a")); }
+    QString folderB() const { return m_folders.filePath(QStringLiteral("b")); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        QDir(folderA()).removeRecursively();
+        QDir(folderB()).removeRecursively();
+    }
+
+    void conflictNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("original");
+        QTest::newRow("ours") << "Blue Moon.cho"
+                              << "";
+        QTest::newRow("syncthing") << "Blue Moon.sync-conflict-20240101-101010-ABCDEF7.cho"
+                                   << "Blue Moon.cho";
+        QTest::newRow("dropbox") << "Blue Moon (Mary's conflicted copy 2024-01-01).cho"
+                                 << "Blue Moon.cho";
+        QTest::newRow("nextcloud") << "Friday (conflicted copy 2024-01-01 101010).txt"
+                                   << "Friday.txt";
+        QTest::newRow("title with brackets") << "Blue Moon (live).cho"
+                                             << "";
+    }
+    void conflictNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, original);
+        QCOMPARE(LibraryFiles::isConflictCopy(name), !original.isEmpty());
+        if (!original.isEmpty())
+            QCOMPARE(LibraryFiles::conflictOriginal(name), original);
+    }
+
+    void setFileReadsWhatItWrites() {
+        const LibraryFiles::SetFile set{QStringLiteral("p-1"),
+                                        QStringLiteral("Friday: late"),
+                                        {{QStringLiteral("s-1"), 2, QStringLiteral("A # B")},
+                                         {QStringLiteral("s-2"), -3, {}},
+                                         {QStringLiteral("s-1"), 0, {}}}};
+        QString error;
+        const auto back = LibraryFiles::readSet(LibraryFiles::writeSet(set), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(back.playlistId, set.playlistId);
+        QCOMPARE(back.name, set.name);
+        QCOMPARE(back.members, set.members);
+    }
+
+    void setFileErrors_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no name") << "id: x\nsong: a +1\n";
+        QTest::newRow("bad shift") << "name: X\nsong: a up\n";
+        QTest::newRow("shift out of range") << "name: X\nsong: a +14\n";
+        QTest::newRow("unknown line") << "name: X\nsongs a\n";
+        QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff\xfe", 4);
+    }
+    void setFileErrors() {
+        QFETCH(QString, text);
+        QString error;
+        QVERIFY(LibraryFiles::readSet(text, &error).name.isEmpty());
+        QVERIFY(!error.isEmpty());
+    }
+
+    // A sync engine copies, with delays, both ways; both libraries end with the same songs and
+    // sets, and a pass over unchanged files reads none of them.
+    void twoHomesConverge() {
+        Home a(folderA()), b(folderB());
+        const QString s1 = a.addSong(QStringLiteral("Blue Moon"), QStringLiteral("[Bb|Gm]\nwords"),
+                                     QStringLiteral("Rodgers"));
+        const QString s2 = a.addSong(QStringLiteral("月の砂漠"), QStringLiteral("[Am|E7]"));
+        const QString s3 = a.addSong(QStringLiteral("Gone"), QStringLiteral("[C]"));
+        const QString set = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QCoro::waitFor(a.services.playlistService().createPlaylist(
+            set, QStringLiteral("Friday"), {a.song(s2), a.song(s1), a.song(s3)}));
+        QCoro::waitFor(a.services.relateSongToPlaylistService().updateSongKey(set, s1, 3));
+        a.start();
+        b.start();
+        Engine engine{folderA(), folderB(), {}};
+        engine.run();
+        b.sync();
+        QCOMPARE(b.snapshot(), a.snapshot());
+        QVERIFY(b.notices.join(u'\n').contains(QStringLiteral("4 added")));
+
+        // Edits on B: a song, the set's order and a key, a deletion.
+        QCoro::waitFor(b.services.songService().updateSong(s1, QStringLiteral("Blue Moon"),
+                                                           QStringLiteral("Rodgers"),
+                                                           QStringLiteral("[Bb|Eb]"), 0));
+        QCoro::waitFor(b.services.playlistService().reorderPlaylistSongOrder(
+            set, {b.song(s1), b.song(s2), b.song(s3)}));
+        QCoro::waitFor(b.services.relateSongToPlaylistService().updateSongKey(set, s2, -2));
+        QCoro::waitFor(b.services.songService().deleteSong(s3));
+        b.sync();
+        engine.run();
+        const int readBefore = a.library.filesRead();
+        a.sync();
+        QCOMPARE(a.snapshot(), b.snapshot());
+        QVERIFY(a.song(s3).isEmpty());
+        QCOMPARE(a.song(s1).source, QStringLiteral("[Bb|Eb]"));
+        QVERIFY(a.library.filesRead() > readBefore);
+
+        // Nothing changed: our own files are not read back, nothing is written.
+        a.sync();
+        b.sync();
+        const int readA = a.library.filesRead(), writtenA = a.library.filesWritten();
+        a.sync();
+        QCOMPARE(a.library.filesRead(), readA);
+        QCOMPARE(a.library.filesWritten(), writtenA);
+        engine.run();
+        QCOMPARE(a.snapshot(), b.snapshot());
+    }
+
+    // The folder is watched: a file the engine delivers comes in without anyone asking.
+    void deliveredFileComesInByItself() {
+        Home a(folderA()), b(folderB());
+        a.start();
+        b.start();
+        const QString id = a.addSong(QStringLiteral("Autumn"), QStringLiteral("[Am7|D7]"));
+        a.sync();
+        Engine{folderA(), folderB(), {}}.run();
+        QTRY_COMPARE_WITH_TIMEOUT(b.song(id).songName, QStringLiteral("Autumn"), 2000);
+    }
+
+    // Both machines changed one song: both versions stay, the player keeps one, and the kept one
+    // reaches the other machine.
+    void conflictKeepsBothUntilChosen() {
+        Home a(folderA()), b(folderB());
+        const QString id = a.addSong(QStringLiteral("Blue Moon"), QStringLiteral("[C]"));
+        a.start();
+        b.start();
+        Engine engine{folderA(), folderB(), {}};
+        engine.run();
+        b.sync();
+        QCoro::waitFor(a.services.songService().updateSong(id, QStringLiteral("Blue Moon"), {},
+                                                           QStringLiteral("[C|A]\nA's"), 0));
+        QCoro::waitFor(b.services.songService().updateSong(id, QStringLiteral("Blue Moon"), {},
+                                                           QStringLiteral("[C|B]\nB's"), 0));
+        a.sync();
+        b.sync();
+        engine.run();
+        a.sync();
+        b.sync();
+        QCOMPARE(a.library.conflicts().size(), 1);
+        QCOMPARE(b.library.conflicts().size(), 1);
+        const QVariantMap c = b.library.conflicts().first().toMap();
+        QVERIFY(c.value(QStringLiteral("copy")).toString().contains(QStringLiteral("B's")));
+        QVERIFY(c.value(QStringLiteral("current")).toString().contains(QStringLiteral("A's")));
+        QCOMPARE(c.value(QStringLiteral("title")).toString(), QStringLiteral("Blue Moon"));
+        // Until chosen, the library holds the engine's winner and the copy is never applied.
+        QCOMPARE(b.song(id).source, QStringLiteral("[C|A]\nA's"));
+
+        QSignalSpy finished(&b.library, &LibraryFolder::passFinished);
+        b.library.keepConflictCopy(c.value(QStringLiteral("copyPath")).toString());
+        QTRY_VERIFY(b.library.conflicts().isEmpty());
+        QTRY_COMPARE(b.song(id).source, QStringLiteral("[C|B]\nB's"));
+        b.sync();
+        engine.run();
+        a.sync();
+        QCOMPARE(a.song(id).source, QStringLiteral("[C|B]\nB's"));
+        QVERIFY(a.library.conflicts().isEmpty());
+        QCOMPARE(a.snapshot(), b.snapshot());
+    }
+
+    // Deleted on one machine, edited on the other: the song is kept everywhere, also when the
+    // deletion reaches a machine whose edit is not written out yet.
+    void deletionAgainstEditKeepsTheSong() {
+        Home a(folderA()), b(folderB());
+        const QString id = a.addSong(QStringLiteral("Keep me"), QStringLiteral("[G]"));
+        a.start();
+        b.start();
+        Engine engine{folderA(), folderB(), {}};
+        engine.run();
+        b.sync();
+        QCoro::waitFor(a.services.songService().deleteSong(id));
+        QCoro::waitFor(b.services.songService().updateSong(id, QStringLiteral("Keep me"), {},
+                                                           QStringLiteral("[G|D]"), 0));
+        a.sync();
+        b.sync();
+        engine.run();
+        a.sync();
+        QCOMPARE(a.song(id).source, QStringLiteral("[G|D]"));
+        QCOMPARE(a.snapshot(), b.snapshot());
+
+        // B edits; before B writes it out, the file disappears.
+        QCoro::waitFor(b.services.songService().updateSong(id, QStringLiteral("Keep me"), {},
+                                                           QStringLiteral("[G|Em]"), 0));
+        const auto files = filesOf(folderB());
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (it.key().startsWith(u"songs/"))
+                QVERIFY(QFile::remove(folderB() + u'/' + it.key()));
+        b.sync();
+        QCOMPARE(b.song(id).source, QStringLiteral("[G|Em]"));
+        QVERIFY(filesOf(folderB()).keys().join(u' ').contains(QStringLiteral("Keep me")));
+    }
+
+    // An unplugged drive: the folder vanishes, or only an empty mount point stays. Nothing is
+    // deleted, syncing pauses with a notice and resumes when the folder is back.
+    void missingFolderPausesAndDeletesNothing() {
+        Home a(folderA());
+        a.addSong(QStringLiteral("One"), QStringLiteral("[C]"));
+        a.addSong(QStringLiteral("Two"), QStringLiteral("[D]"));
+        a.start();
+        const QStringList before = a.snapshot();
+        const QString away = m_folders.filePath(QStringLiteral("away"));
+        QVERIFY(QDir().rename(folderA(), away));
+        a.sync();
+        QVERIFY(a.library.paused());
+        QVERIFY(a.notices.last().contains(QStringLiteral("missing")));
+        QVERIFY(QDir().mkpath(folderA())); // the empty mount point
+        a.sync();
+        QVERIFY(a.library.paused());
+        QCOMPARE(a.snapshot(), before);
+        QVERIFY(QDir(folderA()).removeRecursively());
+        QVERIFY(QDir().rename(away, folderA()));
+        a.sync();
+        QVERIFY(!a.library.paused());
+        QCOMPARE(a.snapshot(), before);
+        QCOMPARE(filesOf(folderA()).size(), 2);
+    }
+
+    // A broken file is reported once and skipped; the song it stood for stays as stored.
+    void badFilesAreSkipped() {
+        Home a(folderA());
+        const QString id = a.addSong(QStringLiteral("Solid"), QStringLiteral("[C|F]"));
+        a.start();
+        const QStringList before = a.snapshot();
+        const QString songFile = folderA() + u'/' + filesOf(folderA()).firstKey();
+        putFile(songFile, QByteArray());
+        putFile(folderA() + QStringLiteral("/sets/broken.txt"), "song: nothing\n");
+        putFile(folderA() + QStringLiteral("/songs/huge.cho"), QByteArray(2 * 1024 * 1024, 'x'));
+        a.sync();
+        a.sync();
+        QCOMPARE(a.snapshot(), before);
+        QCOMPARE(a.notices.filter(QStringLiteral("could not be read")).size(), 3);
+        QCOMPARE(a.song(id).source, QStringLiteral("[C|F]"));
+    }
+
+    // First use of a folder that already holds songs: a hand-written one is added and given our
+    // id, one equal to a stored song is not doubled.
+    void firstUseMergesAFolder() {
+        Home a(folderA());
+        const QString id =
+            a.addSong(QStringLiteral("Known"), QStringLiteral("[C]"), QStringLiteral("Me"));
+        putFile(folderA() + QStringLiteral("/songs/by hand.cho"),
+                "{title: By Hand}\n{artist: Someone}\n[Am]|[G]\n");
+        putFile(folderA() + QStringLiteral("/songs/copy of known.cho"),
+                "{title: Known}\n{artist: Me}\n[C]\n");
+        a.start();
+        const QStringList snap = a.snapshot();
+        QCOMPARE(snap.size(), 2);
+        QVERIFY(snap.join(u'\n').contains(QStringLiteral("|By Hand|Someone|")));
+        QVERIFY(
+            a.notices.join(u'\n').contains(QStringLiteral("1 added, 1 already in the library")));
+        const auto files = filesOf(folderA());
+        QCOMPARE(files.size(), 2);
+        QFile hand(folderA() + QStringLiteral("/songs/by hand.cho"));
+        QVERIFY(hand.open(QIODevice::ReadOnly));
+        QVERIFY(hand.readAll().contains("x_verlume_id"));
+        QVERIFY(!a.song(id).isEmpty());
+    }
+
+    void refusesAFolderHoldingTheDatabase() {
+        Home a(folderA());
+        a.library.setFolder(a.dir.path());
+        QVERIFY(a.library.folder().isEmpty());
+        QVERIFY(a.notices.join(u'\n').contains(QStringLiteral("cannot hold the database")));
+    }
+
+    // A writer killed at any moment leaves the old file or the new one, whole; its temporary,
+    // which the engines ignore, is swept at the next start.
+    void killedWriteLeavesNoHalfFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("song.cho"));
+        const QByteArray one(3 * 1024 * 1024, '1'), two(3 * 1024 * 1024 + 7, '2');
+        QString error;
+        QVERIFY(LibraryFiles::writeWhole(path, one, &error));
+        for (int round = 0; round < 5; ++round) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                for (int i = 0;; ++i)
+                    LibraryFiles::writeWhole(path, i % 2 ? one : two, nullptr);
+            }
+            QVERIFY(child > 0);
+            QTest::qSleep(30 + round * 17);
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray data = f.readAll();
+            QVERIFY2(data == one || data == two, qPrintable(QString::number(data.size())));
+        }
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(name == u"song.cho" || LibraryFiles::isOwnTemporary(name));
+        LibraryFiles::sweepTemporaries(dir.path());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.cho"});
+    }
+
+    // A link where the file should be is replaced, and what it pointed to is untouched.
+    void writeNeverFollowsALink() {
+        QTemporaryDir dir;
+        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+        putFile(outside, "keep");
+        const QString path = dir.filePath(QStringLiteral("song.cho"));
+        QVERIFY(QFile::link(outside, path));
+        QString error;
+        QVERIFY(LibraryFiles::writeWhole(path, "new", &error));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QFile f(outside);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryFolder)
+#include "tst_library_folder.moc"
