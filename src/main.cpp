@@ -1,12 +1,16 @@
 #include "app/app_context.h"
+#include "app/app_settings.h"
 #include "app/command_line.h"
 #include "app/ui_helpers.h"
 #include "app_info.h"
 #include "services/app_services.h"
+#include "sync/library_folder.h"
 #include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -51,9 +55,20 @@ int main(int argc, char* argv[]) {
 
     int status = 0;
     {
+        // Its state lives beside the database, never in the synced folder. Declared before the
+        // engine, so that it outlives the screens that show it.
+        LibraryFolder libraryFolder(services, QFileInfo(services.databaseProvider().filePath())
+                                                  .absoluteDir()
+                                                  .filePath(QStringLiteral("library-folder.json")));
         QQmlApplicationEngine engine;
         UiSetup::prepareEngine(engine);
-        AppContext::install(engine, services);
+        AppContext& context = AppContext::install(engine, services);
+        context.setLibraryFolder(&libraryFolder);
+        QObject::connect(&libraryFolder, &LibraryFolder::notice, context.snackBar(),
+                         &SnackBarHost::show);
+        QObject::connect(&appSettings(), &AppSettings::libraryFolderChanged, &libraryFolder,
+                         [&] { libraryFolder.setFolder(appSettings().libraryFolder()); });
+        libraryFolder.setFolder(appSettings().libraryFolder());
         QObject::connect(
             &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
             [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);

@@ -61,6 +61,8 @@ ApplicationWindow {
 
     SnackBar {}
 
+    SyncConflictBar {}
+
     // The screen saver waits while a song is read from the window; a closed or minimised window
     // lets it run again.
     Binding {

@@ -18,6 +18,8 @@ class AppContext : public QObject {
     QML_SINGLETON
     Q_PROPERTY(Navigator* navigator READ navigator CONSTANT)
     Q_PROPERTY(SnackBarHost* snackBar READ snackBar CONSTANT)
+    // The library folder's syncing (a LibraryFolder), or null when the program runs without it.
+    Q_PROPERTY(QObject* libraryFolder READ libraryFolder CONSTANT)
 
 public:
     explicit AppContext(AppServices& services, QObject* parent = nullptr);
@@ -32,9 +34,13 @@ public:
     AppServices& services() const { return m_services; }
     Navigator* navigator() { return &m_navigator; }
     SnackBarHost* snackBar() { return &m_snackBar; }
+    QObject* libraryFolder() const { return m_libraryFolder; }
+    // Set once, before the window is loaded.
+    void setLibraryFolder(QObject* folder) { m_libraryFolder = folder; }
 
 private:
     AppServices& m_services;
     Navigator m_navigator{this};
     SnackBarHost m_snackBar{this};
+    QObject* m_libraryFolder = nullptr;
 };

@@ -30,6 +30,7 @@ const QString zoomKey = QStringLiteral("viewer/zoom");
 const QString fitKey = QStringLiteral("viewer/fit");
 const QString spellingKey = QStringLiteral("viewer/chordSpelling");
 const QString darkKey = QStringLiteral("window/dark");
+const QString libraryFolderKey = QStringLiteral("sync/libraryFolder");
 
 // Kept as words, so that the stored file reads plainly; the index is the ChordSpelling value.
 const std::array<QString, 3> spellingNames{QStringLiteral("sharps"), QStringLiteral("flats"),
@@ -135,6 +136,7 @@ AppSettings::AppSettings(QObject* parent)
             m_chordSpelling = i;
     }
     m_darkTheme = QSettings().value(darkKey, false).toBool();
+    m_libraryFolder = QSettings().value(libraryFolderKey).toString();
 }
 
 void AppSettings::setChordSpelling(int spelling) {
@@ -151,6 +153,15 @@ void AppSettings::setDarkTheme(bool dark) {
     m_darkTheme = dark;
     QSettings().setValue(darkKey, dark);
     emit darkThemeChanged();
+}
+
+void AppSettings::setLibraryFolder(const QString& folder) {
+    const QString cleaned = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+    if (cleaned == m_libraryFolder)
+        return;
+    m_libraryFolder = cleaned;
+    QSettings().setValue(libraryFolderKey, cleaned);
+    emit libraryFolderChanged();
 }
 
 AppSettings* AppSettings::create(QQmlEngine*, QJSEngine*) {

@@ -23,6 +23,10 @@ class AppSettings : public QObject {
         int chordSpelling READ chordSpelling WRITE setChordSpelling NOTIFY chordSpellingChanged)
     // The dark look for dim stages, for the whole window.
     Q_PROPERTY(bool darkTheme READ darkTheme WRITE setDarkTheme NOTIFY darkThemeChanged)
+    // The folder a sync engine carries between machines, kept in step with the library; empty
+    // when the library lives in its database only.
+    Q_PROPERTY(
+        QString libraryFolder READ libraryFolder WRITE setLibraryFolder NOTIFY libraryFolderChanged)
 
 public:
     // Not default-constructible, so that QML takes the process-wide instance from create().
@@ -63,12 +67,17 @@ public:
     void setChordSpelling(int spelling);
     bool darkTheme() const { return m_darkTheme; }
     void setDarkTheme(bool dark);
+    QString libraryFolder() const { return m_libraryFolder; }
+    // Stored at once; a folder dialog's file: URL is taken as its local path.
+    void setLibraryFolder(const QString& folder);
+    Q_INVOKABLE void setLibraryFolderUrl(const QUrl& url) { setLibraryFolder(url.toLocalFile()); }
 
 signals:
     void sheetZoomChanged();
     void sheetFitChanged();
     void chordSpellingChanged();
     void darkThemeChanged();
+    void libraryFolderChanged();
 
 private:
     void setSheetFit(bool fit);
@@ -77,6 +86,7 @@ private:
     bool m_sheetFit = false;
     int m_chordSpelling = 0;
     bool m_darkTheme = false;
+    QString m_libraryFolder;
 };
 
 AppSettings& appSettings();

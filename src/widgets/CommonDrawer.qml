@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Verlume
 
@@ -129,5 +130,30 @@ Drawer {
             checked: AppSettings.darkTheme
             onToggled: AppSettings.darkTheme = checked
         }
+        // The folder a sync engine carries between machines; the database stays out of it.
+        ItemDelegate {
+            objectName: "libraryFolderItem"
+            width: drawer.width
+            leftPadding: 16
+            text: "Library folder"
+                  + (AppSettings.libraryFolder ? "\n" + AppSettings.libraryFolder : "\nOff")
+                  + (App.libraryFolder && App.libraryFolder.paused ? " (paused)" : "")
+            font.pixelSize: 14
+            onClicked: libraryFolderDialog.open()
+        }
+        Button {
+            objectName: "libraryFolderOff"
+            visible: AppSettings.libraryFolder !== ""
+            x: 16
+            flat: true
+            text: "Stop syncing"
+            onClicked: AppSettings.libraryFolder = ""
+        }
+    }
+
+    FolderDialog {
+        id: libraryFolderDialog
+        title: "Library folder"
+        onAccepted: AppSettings.setLibraryFolderUrl(selectedFolder)
     }
 }

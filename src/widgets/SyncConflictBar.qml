@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Verlume
+
+// A song or set changed on two machines between syncs: both versions are kept in the library
+// folder until the player keeps one here. Shows the first conflict; the next follows.
+Pane {
+    id: bar
+    objectName: "syncConflictBar"
+
+    readonly property var folder: App.libraryFolder
+    readonly property var conflict: folder && folder.conflicts.length > 0 ? folder.conflicts[0] : null
+    property bool comparing: false
+
+    visible: conflict !== null
+    anchors.left: parent.left
+    anchors.right: parent.right
+    // At the bottom, so that the bar and its menu stay in reach.
+    anchors.bottom: parent.bottom
+    z: 10
+    Material.elevation: 6
+    padding: 12
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        Label {
+            objectName: "syncConflictText"
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            text: bar.conflict
+                  ? (bar.conflict.kind === "song" ? "The song \"%1\"" : "The set \"%1\"").arg(bar.conflict.title)
+                    + " was changed on two machines. Both versions are kept until you keep one."
+                  : ""
+        }
+        RowLayout {
+            visible: bar.comparing
+            Layout.fillWidth: true
+            Layout.preferredHeight: 240
+            Repeater {
+                model: bar.conflict ? [["This version", bar.conflict.current], ["The other version", bar.conflict.copy]] : []
+                delegate: ColumnLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Label { text: modelData[0]; font.bold: true }
+                    ScrollView {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        TextArea { readOnly: true; text: modelData[1]; font.family: "Noto Sans Mono CJK JP" }
+                    }
+                }
+            }
+        }
+        RowLayout {
+            Button {
+                objectName: "syncConflictCompare"
+                text: bar.comparing ? "Hide" : "Compare"
+                flat: true
+                onClicked: bar.comparing = !bar.comparing
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "syncConflictKeepThis"
+                text: "Keep this version"
+                onClicked: { bar.comparing = false; bar.folder.keepCurrent(bar.conflict.copyPath) }
+            }
+            Button {
+                objectName: "syncConflictKeepOther"
+                text: "Keep the other version"
+                highlighted: true
+                onClicked: { bar.comparing = false; bar.folder.keepConflictCopy(bar.conflict.copyPath) }
+            }
+        }
+    }
+}
