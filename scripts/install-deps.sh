@@ -25,6 +25,8 @@ packages=(
     chromium chromium-driver python3-selenium
     # Our ChordPro is read back by other programs in the tests: chordii, and a parser from npm.
     chordii
+    # The library folder's end-to-end test carries files between two instances of it.
+    syncthing
 )
 for option in "$@"; do
     case "$option" in
