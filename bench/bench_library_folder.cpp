@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         for (int s = 0; s < setCount; ++s) {
             const SongList members = songs.mid(s * 30, 30);
             auto create = services.playlistService().createPlaylist(
-                QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Set %1").arg(s),
+                Playlist{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                         QStringLiteral("Set %1").arg(s), 0},
                 members);
             co_await create;
         }
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     std::sort(times.begin(), times.end());
     std::printf("rescan at start, nothing changed: median %lld ms, worst %lld ms over %d runs "
                 "(target <= 1000 ms)\n",
-                static_cast<long long>(times[runs / 2]), static_cast<long long>(times.last()), runs);
+                static_cast<long long>(times[runs / 2]), static_cast<long long>(times.last()),
+                runs);
     return times[runs / 2] <= 1000 ? 0 : 1;
 }

@@ -391,8 +391,8 @@ QCoro::Task<> LibraryFolder::readIn() {
             if (!stored.isEmpty()) {
                 if (stored.songName != parsed.songName || stored.artistName != parsed.artistName ||
                     stored.source != parsed.source) {
-                    auto write = songService.updateSong(id, parsed.songName, parsed.artistName,
-                                                        parsed.source, stored.itemSort);
+                    auto write = songService.updateSong(Song{id, parsed.songName, parsed.artistName,
+                                                             parsed.source, stored.itemSort});
                     co_await write;
                 }
                 e.adopt = true;
@@ -417,8 +417,8 @@ QCoro::Task<> LibraryFolder::readIn() {
                     const bool ours = !id.isEmpty();
                     if (!ours)
                         id = UuidUtil::createUuid();
-                    auto create = songService.createSong(id, parsed.songName, parsed.artistName,
-                                                         parsed.source);
+                    auto create = songService.createSong(
+                        Song{id, parsed.songName, parsed.artistName, parsed.source, 0});
                     co_await create;
                     byContent->insert(songDigest(parsed.songName, parsed.artistName, parsed.source),
                                       id);
@@ -517,13 +517,14 @@ QCoro::Task<> LibraryFolder::readIn() {
                     storedMembers.append({r.songId, int(r.songKey), {}});
             }
             if (stored.isEmpty()) {
-                auto create = playlistService.createPlaylist(set.playlistId, set.name, songs);
+                auto create =
+                    playlistService.createPlaylist(Playlist{set.playlistId, set.name, 0}, songs);
                 co_await create;
                 if (firstUse)
                     ++added;
             } else if (stored.name != set.name || storedMembers != members) {
-                auto update = playlistService.updaetPlaylist(set.playlistId, set.name,
-                                                             stored.itemSort, songs);
+                auto update = playlistService.updaetPlaylist(
+                    Playlist{set.playlistId, set.name, stored.itemSort}, songs);
                 co_await update;
             }
             if (stored.isEmpty() || storedMembers != members) {

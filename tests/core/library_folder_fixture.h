@@ -44,7 +44,7 @@ struct Home {
 
     QString addSong(const QString& name, const QString& source, const QString& artist = {}) {
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QCoro::waitFor(services.songService().createSong(id, name, artist, source));
+        QCoro::waitFor(services.songService().createSong(Song{id, name, artist, source, 0}));
         return id;
     }
     // Songs and sets as comparable text, in a fixed order.

@@ -149,7 +149,7 @@ private slots:
         const QString s3 = a.addSong(QStringLiteral("Gone"), QStringLiteral("[C]"));
         const QString set = QUuid::createUuid().toString(QUuid::WithoutBraces);
         QCoro::waitFor(a.services.playlistService().createPlaylist(
-            set, QStringLiteral("Friday"), {a.song(s2), a.song(s1), a.song(s3)}));
+            Playlist{set, QStringLiteral("Friday"), 0}, {a.song(s2), a.song(s1), a.song(s3)}));
         QCoro::waitFor(a.services.relateSongToPlaylistService().updateSongKey(set, s1, 3));
         a.start();
         b.start();
@@ -160,9 +160,9 @@ private slots:
         QVERIFY(b.notices.join(u'\n').contains(QStringLiteral("4 added")));
 
         // Edits on B: a song, the set's order and a key, a deletion.
-        QCoro::waitFor(b.services.songService().updateSong(s1, QStringLiteral("Blue Moon"),
-                                                           QStringLiteral("Rodgers"),
-                                                           QStringLiteral("[Bb|Eb]"), 0));
+        QCoro::waitFor(b.services.songService().updateSong(Song{s1, QStringLiteral("Blue Moon"),
+                                                                QStringLiteral("Rodgers"),
+                                                                QStringLiteral("[Bb|Eb]"), 0}));
         QCoro::waitFor(b.services.playlistService().reorderPlaylistSongOrder(
             set, {b.song(s1), b.song(s2), b.song(s3)}));
         QCoro::waitFor(b.services.relateSongToPlaylistService().updateSongKey(set, s2, -2));
@@ -208,10 +208,10 @@ private slots:
         Engine engine{folderA(), folderB(), {}};
         engine.run();
         b.sync();
-        QCoro::waitFor(a.services.songService().updateSong(id, QStringLiteral("Blue Moon"), {},
-                                                           QStringLiteral("[C|A]\nA's"), 0));
-        QCoro::waitFor(b.services.songService().updateSong(id, QStringLiteral("Blue Moon"), {},
-                                                           QStringLiteral("[C|B]\nB's"), 0));
+        QCoro::waitFor(a.services.songService().updateSong(
+            Song{id, QStringLiteral("Blue Moon"), {}, QStringLiteral("[C|A]\nA's"), 0}));
+        QCoro::waitFor(b.services.songService().updateSong(
+            Song{id, QStringLiteral("Blue Moon"), {}, QStringLiteral("[C|B]\nB's"), 0}));
         a.sync();
         b.sync();
         engine.run();
@@ -249,8 +249,8 @@ private slots:
         engine.run();
         b.sync();
         QCoro::waitFor(a.services.songService().deleteSong(id));
-        QCoro::waitFor(b.services.songService().updateSong(id, QStringLiteral("Keep me"), {},
-                                                           QStringLiteral("[G|D]"), 0));
+        QCoro::waitFor(b.services.songService().updateSong(
+            Song{id, QStringLiteral("Keep me"), {}, QStringLiteral("[G|D]"), 0}));
         a.sync();
         b.sync();
         engine.run();
@@ -259,8 +259,8 @@ private slots:
         QCOMPARE(a.snapshot(), b.snapshot());
 
         // B edits; before B writes it out, the file disappears.
-        QCoro::waitFor(b.services.songService().updateSong(id, QStringLiteral("Keep me"), {},
-                                                           QStringLiteral("[G|Em]"), 0));
+        QCoro::waitFor(b.services.songService().updateSong(
+            Song{id, QStringLiteral("Keep me"), {}, QStringLiteral("[G|Em]"), 0}));
         const auto files = filesOf(folderB());
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             if (it.key().startsWith(u"songs/"))

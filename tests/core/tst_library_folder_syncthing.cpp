@@ -118,13 +118,13 @@ private slots:
 
         // A set with a key shift made on B reaches A.
         const QString set = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QCoro::waitFor(b.services.playlistService().createPlaylist(set, QStringLiteral("Gig"),
-                                                                   {b.song(song)}));
+        QCoro::waitFor(b.services.playlistService().createPlaylist(
+            Playlist{set, QStringLiteral("Gig"), 0}, {b.song(song)}));
         QCoro::waitFor(b.services.relateSongToPlaylistService().updateSongKey(set, song, 2));
         QTRY_COMPARE_WITH_TIMEOUT(a.snapshot(), b.snapshot(), 90000);
 
-        QCoro::waitFor(a.services.songService().updateSong(song, QStringLiteral("Over Syncthing"),
-                                                           {}, QStringLiteral("[C|G]\nedited"), 0));
+        QCoro::waitFor(a.services.songService().updateSong(
+            Song{song, QStringLiteral("Over Syncthing"), {}, QStringLiteral("[C|G]\nedited"), 0}));
         QTRY_COMPARE_WITH_TIMEOUT(b.song(song).source, QStringLiteral("[C|G]\nedited"), 90000);
         QVERIFY(a.library.conflicts().isEmpty());
         QVERIFY(b.library.conflicts().isEmpty());
