@@ -189,6 +189,7 @@ void LibraryFolder::setFolder(const QString& path) {
     if (m_folder.isEmpty())
         return;
     loadState();
+    m_sweep = true;
     m_watcher = new QFileSystemWatcher(this);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &LibraryFolder::folderTouched);
     m_lastTick = 0;
@@ -284,8 +285,13 @@ QCoro::Task<> LibraryFolder::runPass() {
         m_again = false;
         if (!checkFolder())
             break;
-        if (m_firstUse)
-            LibraryFiles::sweepTemporaries(songsDir()), LibraryFiles::sweepTemporaries(setsDir());
+        if (m_sweep) {
+            // What a killed run was writing: its files are written again from the library.
+            m_sweep = false;
+            LibraryFiles::sweepTemporaries(m_folder);
+            LibraryFiles::sweepTemporaries(songsDir());
+            LibraryFiles::sweepTemporaries(setsDir());
+        }
         watch();
         std::exception_ptr failure;
         try {

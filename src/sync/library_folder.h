@@ -108,6 +108,7 @@ private:
     bool m_firstUse = false;
     bool m_running = false;
     bool m_stopping = false;
+    bool m_sweep = false;
     bool m_again = false;
     bool m_needRead = true;
     int m_writeDelay = 500;

@@ -372,6 +372,31 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.cho"});
     }
 
+    // A run killed after a commit and before its write-out, and in the middle of a write: the
+    // next start sweeps the half-written temporary and writes the change.
+    void nextStartWritesWhatAKilledRunDidNot() {
+        Home a(folderA());
+        const QString id = a.addSong(QStringLiteral("Late"), QStringLiteral("[C]"));
+        a.start();
+        a.library.setDelays(60000, 60000);
+        QCoro::waitFor(a.services.songService().updateSong(
+            Song{id, QStringLiteral("Late"), {}, QStringLiteral("[C|G]"), 0}));
+        const QString songFile = folderA() + u'/' + filesOf(folderA()).firstKey();
+        const QString leftover =
+            folderA() + QStringLiteral("/songs/.syncthing.Late.cho.1.verlume.tmp");
+        putFile(leftover, "{title: La");
+        const QString state = a.dir.filePath(QStringLiteral("data/library-folder.json"));
+        a.library.setFolder({}); // the run ends without its pass
+        LibraryFolder next(a.services, state);
+        next.setFolder(folderA());
+        QCoro::waitFor(next.syncNow());
+        QVERIFY(!QFile::exists(leftover));
+        QFile f(songFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY2(text.contains("[G]"), text.constData());
+    }
+
     // A link where the file should be is replaced, and what it pointed to is untouched.
     void writeNeverFollowsALink() {
         QTemporaryDir dir;
