@@ -43,6 +43,8 @@ QString writeSet(const SetFile& set) {
     for (const SetMember& m : set.members) {
         out += QStringLiteral("song: ") + m.songId + u' ';
         out += (m.keyShift > 0 ? QStringLiteral("+") : QString()) + QString::number(m.keyShift);
+        if (m.capo)
+            out += QStringLiteral(" capo ") + QString::number(*m.capo);
         if (!m.title.isEmpty())
             out += QStringLiteral("   # ") + QString(m.title).replace(u'\n', u' ');
         out += u'\n';
@@ -84,9 +86,16 @@ SetFile readSet(const QString& text, QString* error) {
                 m.keyShift = shift.toInt(&ok);
                 ok = ok && m.keyShift >= -11 && m.keyShift <= 11;
             }
-            if (!ok || parts.size() > 2) {
+            if (ok && parts.size() > 2) {
+                const int fret =
+                    parts.size() == 4 && parts[2] == u"capo" ? parts[3].toInt(&ok) : -1;
+                ok = ok && fret >= 0 && fret <= 11;
+                m.capo = fret;
+            }
+            if (!ok || parts.size() > 4) {
                 if (error)
-                    *error = QStringLiteral("line %1: a song line is \"song: <id> <key shift>\"")
+                    *error = QStringLiteral(
+                                 "line %1: a song line is \"song: <id> <key shift> [capo <fret>]\"")
                                  .arg(lineNumber);
                 return {};
             }

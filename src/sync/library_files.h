@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The files of a library folder, without any storage: the set file's text, the names the sync
 // engines give their conflict copies, and whole-file writes that never leave half a file.
 namespace LibraryFiles {
@@ -10,11 +12,13 @@ namespace LibraryFiles {
 struct SetMember {
     QString songId;
     int keyShift = 0;
+    // The fret the set plays the song with; none leaves it to the song's own {capo}.
+    std::optional<int> capo;
     // Only for the reader of the file: the song's title, written as a note after the id.
     QString title;
 
     friend bool operator==(const SetMember& a, const SetMember& b) {
-        return a.songId == b.songId && a.keyShift == b.keyShift;
+        return a.songId == b.songId && a.keyShift == b.keyShift && a.capo == b.capo;
     }
 };
 
@@ -27,7 +31,7 @@ struct SetFile {
 // A set as a few lines a person can read and edit:
 //   name: Friday night
 //   id: 2f0c…
-//   song: <song id> +2   # Autumn Leaves – Joseph Kosma
+//   song: <song id> +2 capo 3   # Autumn Leaves – Joseph Kosma
 // Lines starting with "#" and blank lines are notes.
 QString writeSet(const SetFile& set);
 // Null result (empty `name` and `playlistId` both) with `error` set when the text is no set.

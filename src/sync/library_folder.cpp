@@ -52,6 +52,7 @@ QByteArray setDigest(const QString& name, const QList<LibraryFiles::SetMember>& 
         h.addData(QByteArrayView("\0", 1));
         h.addData(m.songId.toUtf8());
         h.addData(QByteArray::number(m.keyShift));
+        h.addData(m.capo ? QByteArray::number(*m.capo) : QByteArray("-"));
     }
     return h.result();
 }
@@ -98,6 +99,13 @@ bool parseSet(const QString& path, LibraryFiles::SetFile* set, QString* error) {
         return false;
     *set = LibraryFiles::readSet(text, error);
     return !set->name.isEmpty();
+}
+
+LibraryFiles::SetMember memberOf(const RelateSongToPlaylist& r) {
+    LibraryFiles::SetMember m{r.songId, int(r.songKey), {}, {}};
+    if (r.capo)
+        m.capo = int(*r.capo);
+    return m;
 }
 
 QString errorText(const std::exception_ptr& error) {
@@ -520,7 +528,7 @@ QCoro::Task<> LibraryFolder::readIn() {
                 auto pendingMembers = playlistService.getMembers(set.playlistId);
                 const auto rows = co_await pendingMembers;
                 for (const auto& r : rows)
-                    storedMembers.append({r.songId, int(r.songKey), {}});
+                    storedMembers.append(memberOf(r));
             }
             if (stored.isEmpty()) {
                 auto create =
@@ -535,10 +543,11 @@ QCoro::Task<> LibraryFolder::readIn() {
             }
             if (stored.isEmpty() || storedMembers != members) {
                 for (const auto& m : std::as_const(members)) {
-                    if (m.keyShift == 0)
+                    if (m.keyShift == 0 && !m.capo)
                         continue;
-                    auto shift = m_services.relateSongToPlaylistService().updateSongKey(
-                        set.playlistId, m.songId, m.keyShift);
+                    auto shift = m_services.relateSongToPlaylistService().updateSongKeyAndCapo(
+                        set.playlistId, m.songId, m.keyShift,
+                        m.capo ? std::optional<qint64>(*m.capo) : std::nullopt);
                     co_await shift;
                 }
             }
@@ -570,7 +579,7 @@ QCoro::Task<> LibraryFolder::readIn() {
         const auto rows = co_await pendingMembers;
         QList<LibraryFiles::SetMember> storedMembers;
         for (const auto& r : rows)
-            storedMembers.append({r.songId, int(r.songKey), {}});
+            storedMembers.append(memberOf(r));
         if (setDigest(stored.name, storedMembers) == gone.digest) {
             auto remove = playlistService.deletePlaylist(gone.id);
             co_await remove;
@@ -704,8 +713,11 @@ QCoro::Task<> LibraryFolder::writeOut() {
         auto pendingMembers = playlistService.getMembers(p.playlistId);
         const auto rows = co_await pendingMembers;
         LibraryFiles::SetFile set{p.playlistId, p.name, {}};
-        for (const auto& r : rows)
-            set.members.append({r.songId, int(r.songKey), titles.value(r.songId)});
+        for (const auto& r : rows) {
+            LibraryFiles::SetMember m = memberOf(r);
+            m.title = titles.value(r.songId);
+            set.members.append(m);
+        }
         const QByteArray digest = setDigest(p.name, set.members);
         const QString rel = pathById.value(setsName + u'/' + p.playlistId);
         if (!rel.isEmpty()) {

@@ -56,7 +56,10 @@ struct Home {
         for (const Playlist& p : get(services.playlistService().getPlayList())) {
             QString line = QStringLiteral("set %1|%2").arg(p.playlistId, p.name);
             for (const auto& m : get(services.playlistService().getMembers(p.playlistId)))
-                line += QStringLiteral("|%1%2").arg(m.songId).arg(m.songKey, 3);
+                line += QStringLiteral("|%1%2 capo %3")
+                            .arg(m.songId)
+                            .arg(m.songKey, 3)
+                            .arg(m.capo ? QString::number(*m.capo) : QStringLiteral("-"));
             out << line;
         }
         out.sort();

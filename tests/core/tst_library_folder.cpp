@@ -113,9 +113,9 @@ private slots:
     void setFileReadsWhatItWrites() {
         const LibraryFiles::SetFile set{QStringLiteral("p-1"),
                                         QStringLiteral("Friday: late"),
-                                        {{QStringLiteral("s-1"), 2, QStringLiteral("A # B")},
-                                         {QStringLiteral("s-2"), -3, {}},
-                                         {QStringLiteral("s-1"), 0, {}}}};
+                                        {{QStringLiteral("s-1"), 2, 3, QStringLiteral("A # B")},
+                                         {QStringLiteral("s-2"), -3, {}, {}},
+                                         {QStringLiteral("s-1"), 0, 0, {}}}};
         QString error;
         const auto back = LibraryFiles::readSet(LibraryFiles::writeSet(set), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -129,6 +129,8 @@ private slots:
         QTest::newRow("no name") << "id: x\nsong: a +1\n";
         QTest::newRow("bad shift") << "name: X\nsong: a up\n";
         QTest::newRow("shift out of range") << "name: X\nsong: a +14\n";
+        QTest::newRow("capo out of range") << "name: X\nsong: a +1 capo 12\n";
+        QTest::newRow("capo without fret") << "name: X\nsong: a 0 capo\n";
         QTest::newRow("unknown line") << "name: X\nsongs a\n";
         QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff\xfe", 4);
     }
@@ -165,7 +167,8 @@ private slots:
                                                                 QStringLiteral("[Bb|Eb]"), 0}));
         QCoro::waitFor(b.services.playlistService().reorderPlaylistSongOrder(
             set, {b.song(s1), b.song(s2), b.song(s3)}));
-        QCoro::waitFor(b.services.relateSongToPlaylistService().updateSongKey(set, s2, -2));
+        QCoro::waitFor(
+            b.services.relateSongToPlaylistService().updateSongKeyAndCapo(set, s2, -2, 4));
         QCoro::waitFor(b.services.songService().deleteSong(s3));
         b.sync();
         engine.run();
