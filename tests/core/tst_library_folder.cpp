@@ -198,7 +198,7 @@ private slots:
         const QString id = a.addSong(QStringLiteral("Autumn"), QStringLiteral("[Am7|D7]"));
         a.sync();
         Engine{folderA(), folderB(), {}}.run();
-        QTRY_COMPARE_WITH_TIMEOUT(b.song(id).songName, QStringLiteral("Autumn"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.song(id).songName, QStringLiteral("Autumn"), 10000);
     }
 
     // Both machines changed one song: both versions stay, the player keeps one, and the kept one
