@@ -405,6 +405,29 @@ QCoro::Task<> LibraryFolder::readIn() {
             if (!stored.isEmpty()) {
                 if (stored.songName != parsed.songName || stored.artistName != parsed.artistName ||
                     stored.source != parsed.source) {
+                    // A folder new to this library holds another version of a stored song: the
+                    // stored one is kept beside it as a conflict copy, for the player to choose.
+                    if (firstUse) {
+                        const QFileInfo original(s.info);
+                        const QString copy = original.absolutePath() + u'/' +
+                                             original.completeBaseName() +
+                                             QStringLiteral(" (conflicted copy %1 Verlume).")
+                                                 .arg(QDateTime::currentDateTime().toString(
+                                                     QStringLiteral("yyyy-MM-dd hhmmss"))) +
+                                             original.suffix();
+                        QString error;
+                        if (!LibraryFiles::writeWhole(
+                                copy,
+                                ChordPro::write(stored.songName, stored.artistName, stored.source,
+                                                0, ChordSpelling::Sharps, id)
+                                    .toUtf8(),
+                                &error)) {
+                            reportBad(s, error);
+                            continue;
+                        }
+                        copies.append(
+                            Seen{songsName + u'/' + QFileInfo(copy).fileName(), QFileInfo(copy)});
+                    }
                     auto write = songService.updateSong(Song{id, parsed.songName, parsed.artistName,
                                                              parsed.source, stored.itemSort});
                     co_await write;

@@ -339,6 +339,27 @@ private slots:
         QVERIFY(!a.song(id).isEmpty());
     }
 
+    // A folder new to this library with another version of a stored song: both are kept and
+    // shown as a conflict.
+    void firstUseKeepsTheStoredVersionOfAChangedSong() {
+        Home a(folderA());
+        const QString id = a.addSong(QStringLiteral("Both"), QStringLiteral("[C]\nstored"));
+        putFile(folderA() + QStringLiteral("/songs/Both.cho"),
+                QStringLiteral("{title: Both}\n{x_verlume_id: %1}\n[D]\nin the folder\n")
+                    .arg(id)
+                    .toUtf8());
+        a.start();
+        QCOMPARE(a.library.conflicts().size(), 1);
+        const QVariantMap c = a.library.conflicts().first().toMap();
+        QVERIFY(c.value(QStringLiteral("copy")).toString().contains(QStringLiteral("stored")));
+        QVERIFY(c.value(QStringLiteral("current"))
+                    .toString()
+                    .contains(QStringLiteral("in the folder")));
+        a.library.keepConflictCopy(c.value(QStringLiteral("copyPath")).toString());
+        QTRY_VERIFY(a.library.conflicts().isEmpty());
+        QTRY_VERIFY(a.song(id).source.contains(QStringLiteral("stored")));
+    }
+
     void refusesAFolderHoldingTheDatabase() {
         Home a(folderA());
         a.library.setFolder(a.dir.path());
