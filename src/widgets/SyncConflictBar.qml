@@ -50,7 +50,12 @@ Pane {
                     ScrollView {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        TextArea { readOnly: true; text: modelData[1]; font.family: "Noto Sans Mono CJK JP" }
+                        TextArea {
+                            readOnly: true
+                            focusPolicy: Qt.NoFocus
+                            text: modelData[1]
+                            font.family: "Noto Sans Mono CJK JP"
+                        }
                     }
                 }
             }
@@ -60,17 +65,21 @@ Pane {
                 objectName: "syncConflictCompare"
                 text: bar.comparing ? "Hide" : "Compare"
                 flat: true
+                // The page keys stay with the page shown behind the bar.
+                focusPolicy: Qt.NoFocus
                 onClicked: bar.comparing = !bar.comparing
             }
             Item { Layout.fillWidth: true }
             Button {
                 objectName: "syncConflictKeepThis"
                 text: "Keep this version"
+                focusPolicy: Qt.NoFocus
                 onClicked: { bar.comparing = false; bar.folder.keepCurrent(bar.conflict.copyPath) }
             }
             Button {
                 objectName: "syncConflictKeepOther"
                 text: "Keep the other version"
+                focusPolicy: Qt.NoFocus
                 highlighted: true
                 onClicked: { bar.comparing = false; bar.folder.keepConflictCopy(bar.conflict.copyPath) }
             }
