@@ -52,7 +52,7 @@ Pane {
                         Layout.fillHeight: true
                         TextArea {
                             readOnly: true
-                            focusPolicy: Qt.NoFocus
+                            activeFocusOnPress: false
                             text: modelData[1]
                             font.family: "Noto Sans Mono CJK JP"
                         }
