@@ -8,8 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#else
+#include <QSaveFile>
+#endif
 
 namespace LibraryFiles {
 
@@ -152,6 +157,15 @@ bool isOwnTemporary(const QString& fileName) {
 }
 
 bool writeWhole(const QString& path, const QByteArray& data, QString* error) {
+#ifndef Q_OS_UNIX
+    // Elsewhere Qt's own atomic writer serves; its temporary is not named for the engines.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return true;
+    if (error)
+        *error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+    return false;
+#else
     const QFileInfo target(path);
     const QString temp = target.dir().filePath(tempPrefix + target.fileName() + u'.' +
                                                QString::number(::getpid()) + tempSuffix);
@@ -194,6 +208,7 @@ bool writeWhole(const QString& path, const QByteArray& data, QString* error) {
     if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
         return fail("Could not replace");
     return true;
+#endif
 }
 
 void sweepTemporaries(const QString& folder) {
