@@ -176,8 +176,8 @@ void LibraryFolder::setFolder(const QString& path) {
         for (const QString& d : {dbDir, canonicalDb}) {
             for (const QString& f : {folder, canonicalFolder}) {
                 if (!d.isEmpty() && !f.isEmpty() && (d == f || d.startsWith(f + u'/'))) {
-                    emit notice(tr("The library folder cannot hold the database: a sync engine "
-                                   "would corrupt it. Choose another folder."));
+                    emit notice(QStringLiteral("ライブラリフォルダーにデータベースを置くことはできません（同期で壊れます）。"
+                                   "別のフォルダーを選んでください。"));
                     return;
                 }
             }
@@ -236,7 +236,7 @@ void LibraryFolder::setPaused(bool paused, const QString& why) {
     if (paused)
         emit notice(why);
     else if (!m_folder.isEmpty())
-        emit notice(tr("The library folder is back: syncing again."));
+        emit notice(QStringLiteral("ライブラリフォルダーが戻りました。同期を続けます。"));
 }
 
 bool LibraryFolder::checkFolder() {
@@ -248,8 +248,8 @@ bool LibraryFolder::checkFolder() {
         dir.mkpath(QStringLiteral("."));
     const bool marked = QFileInfo::exists(dir.filePath(markerName));
     if (!dir.exists() || (!marked && !m_entries.isEmpty())) {
-        setPaused(true, tr("The library folder %1 is missing: syncing is paused and nothing in "
-                           "the library is deleted.")
+        setPaused(true, QStringLiteral("ライブラリフォルダー %1 が見つかりません。同期を止めています。ライブラリの"
+                           "曲は消していません。")
                             .arg(QDir::toNativeSeparators(m_folder)));
         return false;
     }
@@ -258,13 +258,13 @@ bool LibraryFolder::checkFolder() {
         if (!LibraryFiles::writeWhole(dir.filePath(markerName),
                                       "A Verlume library: songs/ and sets/ are kept in step.\n",
                                       &error)) {
-            setPaused(true, tr("The library folder cannot be written: %1").arg(error));
+            setPaused(true, QStringLiteral("ライブラリフォルダーに書き込めません: %1").arg(error));
             return false;
         }
     }
     m_firstUse = m_entries.isEmpty();
     if (!dir.mkpath(songsName) || !dir.mkpath(setsName)) {
-        setPaused(true, tr("The library folder cannot be written."));
+        setPaused(true, QStringLiteral("ライブラリフォルダーに書き込めません。"));
         return false;
     }
     setPaused(false);
@@ -365,7 +365,7 @@ QCoro::Task<> LibraryFolder::readIn() {
         if (m_badFiles.value(s.rel) == sig)
             return;
         m_badFiles.insert(s.rel, sig);
-        emit notice(tr("%1 could not be read (%2): it is skipped.").arg(s.rel, why));
+        emit notice(QStringLiteral("%1 を読めませんでした（%2）。読み飛ばしました。").arg(s.rel, why));
     };
     auto stamp = [](Entry& e, const QFileInfo& info) {
         e.size = info.size();
@@ -500,7 +500,7 @@ QCoro::Task<> LibraryFolder::readIn() {
             auto remove = songService.deleteSong(gone.id);
             co_await remove;
         } else {
-            emit notice(tr("\"%1\" was deleted in the library folder but changed here: it is kept.")
+            emit notice(QStringLiteral("「%1」はライブラリフォルダーで削除されましたが、ここで変更されていたため残しました。")
                             .arg(stored.songName));
         }
     }
@@ -607,17 +607,17 @@ QCoro::Task<> LibraryFolder::readIn() {
             auto remove = playlistService.deletePlaylist(gone.id);
             co_await remove;
         } else {
-            emit notice(tr("The set \"%1\" was deleted in the library folder but changed here: it "
-                           "is kept.")
+            emit notice(QStringLiteral("セット「%1」はライブラリフォルダーで削除されましたが、ここで変更されていた"
+                           "ため残しました。")
                             .arg(stored.name));
         }
     }
 
     if (firstUse && (added || alreadyThere))
         emit notice(
-            tr("Library folder merged: %n added", nullptr, added) +
-            (alreadyThere ? tr(", %n already in the library", nullptr, alreadyThere) : QString()) +
-            u'.');
+            QStringLiteral("ライブラリフォルダーを取り込みました: %1 曲を追加").arg(added) +
+            (alreadyThere ? QStringLiteral("、%1 曲はすでにあります").arg(alreadyThere) : QString()) +
+            u'。');
 
     // Conflict copies: both versions stay until the player keeps one.
     QVariantList conflicts;
@@ -679,7 +679,7 @@ QCoro::Task<> LibraryFolder::writeOut() {
         const QString path = m_folder + u'/' + rel;
         QString error;
         if (!LibraryFiles::writeWhole(path, text.toUtf8(), &error)) {
-            emit notice(tr("The library folder could not be written: %1").arg(error));
+            emit notice(QStringLiteral("ライブラリフォルダーに書き込めませんでした: %1").arg(error));
             return;
         }
         ++m_filesWritten;
@@ -805,7 +805,7 @@ QCoro::Task<> LibraryFolder::resolve(QString copyPath, bool takeCopy) {
         if (ok)
             ok = LibraryFiles::writeWhole(original, text.toUtf8(), &error);
         if (!ok) {
-            emit notice(tr("The other version could not be kept: %1").arg(error));
+            emit notice(QStringLiteral("もう一方を残せませんでした: %1").arg(error));
             co_return;
         }
     }

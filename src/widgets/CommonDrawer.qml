@@ -135,7 +135,7 @@ Drawer {
             objectName: "libraryFolderItem"
             width: drawer.width
             leftPadding: 16
-            text: "Library folder"
+            text: "ライブラリフォルダー"
                   + (AppSettings.libraryFolder ? "\n" + AppSettings.libraryFolder : "\nOff")
                   + (App.libraryFolder && App.libraryFolder.paused ? " (paused)" : "")
             font.pixelSize: 14
@@ -146,14 +146,14 @@ Drawer {
             visible: AppSettings.libraryFolder !== ""
             x: 16
             flat: true
-            text: "Stop syncing"
+            text: "同期をやめる"
             onClicked: AppSettings.libraryFolder = ""
         }
     }
 
     FolderDialog {
         id: libraryFolderDialog
-        title: "Library folder"
+        title: "ライブラリフォルダー"
         onAccepted: AppSettings.setLibraryFolderUrl(selectedFolder)
     }
 }

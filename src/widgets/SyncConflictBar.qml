@@ -32,8 +32,8 @@ Pane {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             text: bar.conflict
-                  ? (bar.conflict.kind === "song" ? "The song \"%1\"" : "The set \"%1\"").arg(bar.conflict.title)
-                    + " was changed on two machines. Both versions are kept until you keep one."
+                  ? (bar.conflict.kind === "song" ? "曲「%1」" : "セット「%1」").arg(bar.conflict.title)
+                    + "は二か所で変更されました。どちらかを残すまで、両方とも取っておきます。"
                   : ""
         }
         RowLayout {
@@ -41,7 +41,7 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: 240
             Repeater {
-                model: bar.conflict ? [["This version", bar.conflict.current], ["The other version", bar.conflict.copy]] : []
+                model: bar.conflict ? [["こちら", bar.conflict.current], ["もう一方", bar.conflict.copy]] : []
                 delegate: ColumnLayout {
                     required property var modelData
                     Layout.fillWidth: true
@@ -63,7 +63,7 @@ Pane {
         RowLayout {
             Button {
                 objectName: "syncConflictCompare"
-                text: bar.comparing ? "Hide" : "Compare"
+                text: bar.comparing ? "閉じる" : "比べる"
                 flat: true
                 // The page keys stay with the page shown behind the bar.
                 focusPolicy: Qt.NoFocus
@@ -72,13 +72,13 @@ Pane {
             Item { Layout.fillWidth: true }
             Button {
                 objectName: "syncConflictKeepThis"
-                text: "Keep this version"
+                text: "こちらを残す"
                 focusPolicy: Qt.NoFocus
                 onClicked: { bar.comparing = false; bar.folder.keepCurrent(bar.conflict.copyPath) }
             }
             Button {
                 objectName: "syncConflictKeepOther"
-                text: "Keep the other version"
+                text: "もう一方を残す"
                 focusPolicy: Qt.NoFocus
                 highlighted: true
                 onClicked: { bar.comparing = false; bar.folder.keepConflictCopy(bar.conflict.copyPath) }

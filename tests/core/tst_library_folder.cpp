@@ -159,7 +159,7 @@ private slots:
         engine.run();
         b.sync();
         QCOMPARE(b.snapshot(), a.snapshot());
-        QVERIFY(b.notices.join(u'\n').contains(QStringLiteral("4 added")));
+        QVERIFY(b.notices.join(u'\n').contains(QStringLiteral("4 曲を追加")));
 
         // Edits on B: a song, the set's order and a key, a deletion.
         QCoro::waitFor(b.services.songService().updateSong(Song{s1, QStringLiteral("Blue Moon"),
@@ -285,7 +285,7 @@ private slots:
         QVERIFY(QDir().rename(folderA(), away));
         a.sync();
         QVERIFY(a.library.paused());
-        QVERIFY(a.notices.last().contains(QStringLiteral("missing")));
+        QVERIFY(a.notices.last().contains(QStringLiteral("見つかりません")));
         QVERIFY(QDir().mkpath(folderA())); // the empty mount point
         a.sync();
         QVERIFY(a.library.paused());
@@ -311,7 +311,7 @@ private slots:
         a.sync();
         a.sync();
         QCOMPARE(a.snapshot(), before);
-        QCOMPARE(a.notices.filter(QStringLiteral("could not be read")).size(), 3);
+        QCOMPARE(a.notices.filter(QStringLiteral("を読めませんでした")).size(), 3);
         QCOMPARE(a.song(id).source, QStringLiteral("[C|F]"));
     }
 
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(snap.size(), 2);
         QVERIFY(snap.join(u'\n').contains(QStringLiteral("|By Hand|Someone|")));
         QVERIFY(
-            a.notices.join(u'\n').contains(QStringLiteral("1 added, 1 already in the library")));
+            a.notices.join(u'\n').contains(QStringLiteral("1 曲を追加、1 曲はすでにあります")));
         const auto files = filesOf(folderA());
         QCOMPARE(files.size(), 2);
         QFile hand(folderA() + QStringLiteral("/songs/by hand.cho"));
@@ -364,7 +364,7 @@ private slots:
         Home a(folderA());
         a.library.setFolder(a.dir.path());
         QVERIFY(a.library.folder().isEmpty());
-        QVERIFY(a.notices.join(u'\n').contains(QStringLiteral("cannot hold the database")));
+        QVERIFY(a.notices.join(u'\n').contains(QStringLiteral("データベースを置くことはできません")));
     }
 
     // A writer killed at any moment leaves the old file or the new one, whole; its temporary,

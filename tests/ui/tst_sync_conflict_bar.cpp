@@ -60,7 +60,7 @@ private slots:
 
         QQuickItem* text = nullptr;
         QTRY_VERIFY((text = findItem(window, QStringLiteral("syncConflictText"))));
-        QVERIFY(text->property("text").toString().contains(QStringLiteral("\"Blue Moon\"")));
+        QVERIFY(text->property("text").toString().contains(QStringLiteral("「Blue Moon」")));
         clickItem(window, findItem(window, QStringLiteral("syncConflictKeepOther")));
         QTRY_VERIFY(!findItem(window, QStringLiteral("syncConflictBar")));
         QTRY_VERIFY(QCoro::waitFor(songById(services.songService(), id))
