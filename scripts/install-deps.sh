@@ -10,7 +10,7 @@ packages=(
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qttest qml6-module-qt-labs-folderlistmodel
-    libqt6sql6-sqlite qt6-qpa-plugins qcoro-qt6-dev
+    libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins qcoro-qt6-dev
     fonts-noto-cjk fonts-roboto-unhinted fonts-material-design-icons-iconfont xdg-utils
     desktop-file-utils appstream
     # dbus-daemon: the screen-saver tests run their own session bus.

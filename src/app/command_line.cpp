@@ -305,8 +305,7 @@ QCoro::Task<int> writeSheets(AppServices& services, QString out, Selection selec
         const std::optional<Playlist> playlist = co_await pending;
         if (!playlist)
             co_return 1;
-        auto pendingDocument = SheetDocuments::forPlaylist(services.songService(),
-                                                           services.playlistService(), *playlist);
+        auto pendingDocument = SheetDocuments::forPlaylist(services.setDao(), playlist->playlistId);
         document = co_await pendingDocument;
     } else {
         auto pendingDocument = SheetDocuments::songbook(services.songService());
@@ -335,7 +334,7 @@ QCoro::Task<int> writeChordProSet(AppServices& services, QString out, QString pl
     if (!playlist)
         co_return 1;
     SongFileTransfer transfer(services.songService());
-    auto pendingText = transfer.chordProSet(services.playlistService(), playlist->playlistId,
+    auto pendingText = transfer.chordProSet(services.setDao(), playlist->playlistId,
                                             ChordSpelling(appSettings().chordSpelling()));
     const std::optional<QString> text = co_await pendingText;
     const QString failure = text ? SongFileTransfer::writeChordProFile(out, *text)

@@ -4,6 +4,8 @@
 #include "db/storage_log.h"
 #include "db/storage_messages.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSemaphore>
 
 #include <exception>
@@ -19,6 +21,8 @@ DatabaseProvider::DatabaseProvider(QString directory, QObject* parent)
     , m_queue([this] { m_file.close(); }) {}
 
 DatabaseProvider::~DatabaseProvider() {
+    // No check of the file may be queued once the connection is closing.
+    m_watcher.reset();
     // What is still queued runs first; then the connection closes on its own thread.
     m_queue.stop();
 }
@@ -43,6 +47,7 @@ void DatabaseProvider::execute(const Job& job) {
         m_changes.noteWrite();
     try {
         QSqlDatabase& db = m_file.connection();
+        m_touched.watch(db, m_file.connectionsClosed());
         if (writes && m_file.isReadOnly())
             throw StorageError(
                 QStringLiteral("refused on a read-only database: %1").arg(job.statement),
@@ -54,6 +59,9 @@ void DatabaseProvider::execute(const Job& job) {
         else
             job.body(db);
         SqlStatements::releaseAll();
+        // A group's statements are told when the group ends.
+        if (writes && !job.group)
+            tellTouched();
         job.deliver();
     } catch (const StorageError& error) {
         failed(job, error, writes);
@@ -65,6 +73,9 @@ void DatabaseProvider::execute(const Job& job) {
 
 void DatabaseProvider::failed(const Job& job, const StorageError& error, bool writes) {
     SqlStatements::releaseAll();
+    // A job without a transaction may have committed some statements before the failure.
+    if (writes && !job.group)
+        tellTouched();
     qCWarning(lcStorage).noquote() << "failed:" << error.detail();
     if (job.group) {
         // The group reports once, when it is rolled back.
@@ -105,7 +116,11 @@ QFuture<void> DatabaseProvider::endGroup() {
     commit.access = Access::Write;
     commit.statement = QStringLiteral("COMMIT");
     commit.body = [this, group, promise](QSqlDatabase& db) {
-        if (Transactions::finish(db, *group, m_file.isOpen() && !m_file.isReadOnly())) {
+        const bool committed =
+            Transactions::finish(db, *group, m_file.isOpen() && !m_file.isReadOnly());
+        // Told after a rollback too: a screen that showed a change before it failed reads back.
+        tellTouched();
+        if (committed) {
             promise->finish();
             return;
         }
@@ -137,11 +152,77 @@ QFuture<ChangeStamp> DatabaseProvider::changeStamp() {
         [this](QSqlDatabase& db) { return m_changes.read(db, m_file.connectionsClosed()); });
 }
 
+void DatabaseProvider::tellTouched() {
+    const QStringList tables = m_touched.take();
+    if (tables.isEmpty())
+        return;
+    // Queued to the provider's thread: the listeners are screens, and a provider gone meanwhile
+    // drops it.
+    QMetaObject::invokeMethod(
+        this, [this, tables] { emit tablesChanged(tables, false); }, Qt::QueuedConnection);
+}
+
+void DatabaseProvider::watchForOutsideChanges() {
+    if (m_watcher)
+        return;
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    // Another program's commit appends to the write-ahead log (or, without one, writes the file);
+    // the folder tells when the log is made anew.
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, [this] {
+        watchPaths();
+        checkOutside();
+    });
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
+        watchPaths();
+        checkOutside();
+    });
+    watchPaths();
+}
+
+void DatabaseProvider::watchPaths() {
+    if (!m_watcher)
+        return;
+    const QString path = filePath();
+    QStringList wanted{QFileInfo(path).absolutePath(), path, path + QStringLiteral("-wal")};
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    wanted.removeIf(
+        [&watched](const QString& p) { return watched.contains(p) || !QFileInfo::exists(p); });
+    if (!wanted.isEmpty())
+        m_watcher->addPaths(wanted);
+}
+
+void DatabaseProvider::checkOutside() {
+    if (m_checking) {
+        m_checkAgain = true;
+        return;
+    }
+    m_checking = true;
+    QFuture<bool> pending = run<bool>(
+        Access::Read, QStringLiteral("PRAGMA data_version"),
+        [this](QSqlDatabase& db) { return m_touched.outsideCommitted(db); }, false);
+    pending
+        .then(this,
+              [this](bool outside) {
+                  m_checking = false;
+                  if (outside)
+                      emit tablesChanged(TouchedTables::allTables(), true);
+                  if (std::exchange(m_checkAgain, false) && m_watcher)
+                      checkOutside();
+              })
+        .onFailed(this, [this] {
+            // Logged by the job; the next change of the file tries again.
+            m_checking = false;
+            m_checkAgain = false;
+        });
+}
+
 void DatabaseProvider::drain() {
     m_queue.drain();
 }
 
 void DatabaseProvider::close() {
+    // The checkpoint below changes the file; it must not open the connection again.
+    m_watcher.reset();
     QSemaphore done;
     m_queue.post([this, &done] {
         m_file.checkpoint();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/change_notices.h"
 #include "db/change_stamp.h"
 #include "db/database_file.h"
 #include "db/sql_statements.h"
@@ -13,11 +14,14 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QFileSystemWatcher;
 
 // Owns the one SQLite database file and the one connection to it. The connection lives on a
 // storage thread of its own: every table operation is a job in one first-in-first-out queue,
@@ -28,6 +32,11 @@
 // A job that fails logs the statement and the error and fails its future. Because writes are
 // often started without anyone awaiting them, every failure is also announced through
 // `failureReported`, so nothing fails silently.
+//
+// After each write job or group, `tablesChanged` tells which tables it touched. Once
+// watchForOutsideChanges() has been called, another program's commit is told too: the database
+// file and its write-ahead log are watched, and SQLite's data version is read only when one of
+// them changes, so nothing runs while nobody writes.
 class DatabaseProvider : public QObject {
     Q_OBJECT
 
@@ -80,6 +89,9 @@ public:
     // The stamp as of now, read in the queue's order: after every write issued before it.
     QFuture<ChangeStamp> changeStamp();
 
+    // Starts watching the file for other programs' commits; later calls do nothing.
+    void watchForOutsideChanges();
+
     // Blocks until every job issued so far has run. For shutdown and benchmarks.
     void drain();
     // Blocks until every job issued so far has run, then copies the write-ahead log into the
@@ -98,6 +110,10 @@ signals:
     // A failure, or something the user should know about the database file. `userMessage` is
     // short and meant for the window; `detail` goes to the log. Emitted on the storage thread.
     void failureReported(const QString& userMessage, const QString& detail);
+    // A write job or group of this program ended having touched `tables` (sorted names), or
+    // another program committed (`outside`: SQLite does not tell what, so every table is named).
+    // Emitted on the provider's own thread, after the commit or rollback.
+    void tablesChanged(const QStringList& tables, bool outside);
 
 private:
     struct Job {
@@ -113,12 +129,22 @@ private:
     void post(Job job);
     void execute(const Job& job);
     void failed(const Job& job, const StorageError& error, bool writes);
+    // Storage thread: tells what the writes since the last call touched.
+    void tellTouched();
+    // User-interface thread: one data-version read at a time, one more if the file changed
+    // meanwhile.
+    void checkOutside();
+    void watchPaths();
 
     // Storage thread only, but for the settings made before the first call.
     DatabaseFile m_file;
     ChangeCounter m_changes;
+    TouchedTables m_touched;
     // User-interface thread only.
     WriteGroups m_groups;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    bool m_checking = false;
+    bool m_checkAgain = false;
     // Last: its thread runs jobs that use the members above, and it is stopped first.
     StorageQueue m_queue;
 };

@@ -1,13 +1,10 @@
 #include "print/sheet_document.h"
 
-#include "models/playlist.h"
-#include "models/relate_song_to_playlist.h"
+#include "dao/set_dao.h"
 #include "models/song.h"
-#include "services/playlist_service.h"
 #include "services/song_service.h"
 
 #include <QCoroFuture>
-#include <QHash>
 
 SheetDocument SheetDocument::forSong(const Song& song, int keyShift, const QString& setName) {
     SheetDocument document;
@@ -36,23 +33,17 @@ QCoro::Task<SheetDocument> SheetDocuments::songbook(SongService& songs) {
     co_return document.asSongbook();
 }
 
-QCoro::Task<SheetDocument>
-SheetDocuments::forPlaylist(SongService& songs, PlaylistService& playlists, Playlist playlist) {
-    auto pendingSongs = songs.getSongsByPlaylistId(playlist.playlistId);
-    auto pendingMembers = playlists.getMembers(playlist.playlistId);
-    const SongList members = co_await pendingSongs;
-    const QList<RelateSongToPlaylist> relations = co_await pendingMembers;
-    QHash<QString, qint64> keys;
-    for (const RelateSongToPlaylist& relation : relations)
-        keys.insert(relation.songId, relation.songKey);
+QCoro::Task<SheetDocument> SheetDocuments::forPlaylist(SetDao& sets, QString playlistId) {
+    auto pending = sets.getSet(playlistId);
+    const PlaylistSet set = co_await pending;
 
     SheetDocument document;
-    document.setName = playlist.name;
+    document.setName = set.playlist.name;
     document.date = QDate::currentDate();
     document.cover = true;
-    for (const Song& song : members) {
+    for (const SetEntry& entry : set.entries) {
         document.songs.append(
-            {song.songName, song.artistName, int(keys.value(song.songId)), song.source});
+            {entry.song.songName, entry.song.artistName, int(entry.songKey), entry.song.source});
     }
     co_return document;
 }

@@ -7,9 +7,8 @@
 #include <QList>
 #include <QString>
 
+class SetDao;
 class SongService;
-class PlaylistService;
-struct Playlist;
 struct Song;
 
 // What goes on paper: one song, or a set with its cover sheet, each song in its key shift.
@@ -53,6 +52,6 @@ namespace SheetDocuments {
 QCoro::Task<SheetDocument> songbook(SongService& songs);
 
 // The whole set in its order, each song in the key shift the set keeps for it.
-QCoro::Task<SheetDocument> forPlaylist(SongService& songs, PlaylistService& playlists,
-                                       Playlist playlist);
+// A set that is gone gives a document without songs.
+QCoro::Task<SheetDocument> forPlaylist(SetDao& sets, QString playlistId);
 } // namespace SheetDocuments

@@ -12,6 +12,7 @@ AppServices::AppServices(const Options& options, QObject* parent)
     , m_songDao(m_db)
     , m_playlistDao(m_db)
     , m_relationDao(m_db)
+    , m_setDao(m_db)
     , m_songService(m_db, m_songDao, m_relationDao)
     , m_playlistService(m_db, m_playlistDao, m_relationDao)
     , m_relationService(m_relationDao) {

@@ -2,6 +2,7 @@
 
 #include "dao/playlist_dao.h"
 #include "dao/relate_song_to_playlist_dao.h"
+#include "dao/set_dao.h"
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
 #include "db/localstrage_provider.h"
@@ -42,6 +43,7 @@ public:
     SongDao& songDao() { return m_songDao; }
     PlaylistDao& playlistDao() { return m_playlistDao; }
     RelateSongToPlaylistDao& relateSongToPlaylistDao() { return m_relationDao; }
+    SetDao& setDao() { return m_setDao; }
     SongService& songService() { return m_songService; }
     PlaylistService& playlistService() { return m_playlistService; }
     RelateSongToPlaylistService& relateSongToPlaylistService() { return m_relationService; }
@@ -59,6 +61,7 @@ private:
     SongDao m_songDao;
     PlaylistDao m_playlistDao;
     RelateSongToPlaylistDao m_relationDao;
+    SetDao m_setDao;
     SongService m_songService;
     PlaylistService m_playlistService;
     RelateSongToPlaylistService m_relationService;

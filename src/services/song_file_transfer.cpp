@@ -1,7 +1,7 @@
 #include "services/song_file_transfer.h"
 
+#include "dao/set_dao.h"
 #include "db/storage_error.h"
-#include "services/playlist_service.h"
 #include "services/song_csv_transfer.h"
 #include "services/song_service.h"
 #include "util/chordpro.h"
@@ -349,27 +349,18 @@ QString SongFileTransfer::ImportResult::text() const {
     return text + report;
 }
 
-QCoro::Task<std::optional<QString>> SongFileTransfer::chordProSet(PlaylistService& playlists,
-                                                                  QString playlistId,
+QCoro::Task<std::optional<QString>> SongFileTransfer::chordProSet(SetDao& sets, QString playlistId,
                                                                   ChordSpelling spelling) {
-    // Issued together: the storage runs them in order, so all three see the same set.
-    auto pendingPlaylist = playlists.getPlaylistById(playlistId);
-    auto pendingSongs = m_songService.getSongsByPlaylistId(playlistId);
-    auto pendingMembers = playlists.getMembers(playlistId);
-    const Playlist playlist = co_await pendingPlaylist;
-    const SongList songs = co_await pendingSongs;
-    const QList<RelateSongToPlaylist> members = co_await pendingMembers;
-    if (playlist.isEmpty())
+    auto pending = sets.getSet(playlistId);
+    const PlaylistSet set = co_await pending;
+    if (set.isEmpty())
         co_return std::nullopt;
-    QHash<QString, qint64> keys;
-    for (const RelateSongToPlaylist& member : members)
-        keys.insert(member.songId, member.songKey);
     QList<ChordPro::SetEntry> entries;
-    entries.reserve(songs.size());
-    for (const Song& song : songs)
-        entries.append({song.songName, song.artistName, song.source, int(keys.value(song.songId)),
-                        song.songId});
-    co_return ChordPro::writeSet(playlist.name, entries, spelling);
+    entries.reserve(set.entries.size());
+    for (const SetEntry& entry : set.entries)
+        entries.append({entry.song.songName, entry.song.artistName, entry.song.source,
+                        int(entry.songKey), entry.song.songId});
+    co_return ChordPro::writeSet(set.playlist.name, entries, spelling);
 }
 
 QString SongFileTransfer::writeChordProFile(const QString& path, const QString& text) {

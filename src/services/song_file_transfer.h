@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class PlaylistService;
+class SetDao;
 class SongService;
 
 // Brings songs in from files of any kind we read (our CSV, ChordPro, chords over words; several
@@ -59,7 +59,7 @@ public:
 
     // A set as one ChordPro text: the set's name as a leading comment, then its songs in the
     // set's order, each song's chords in the set's key shift for it. Nothing when the set is gone.
-    QCoro::Task<std::optional<QString>> chordProSet(PlaylistService& playlists, QString playlistId,
+    QCoro::Task<std::optional<QString>> chordProSet(SetDao& sets, QString playlistId,
                                                     ChordSpelling spelling = ChordSpelling::Sharps);
 
     // ChordPro text as a file (UTF-8, no byte order mark), written whole or not at all: a file

@@ -7,6 +7,7 @@
 #include "services/playlist_service.h"
 #include "services/song_file_transfer.h"
 #include "services/song_service.h"
+#include "util/key_shift.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -17,22 +18,61 @@ PlaylistSongs::PlaylistSongs(QObject* parent)
     , m_songs(this)
     , m_sheetOutput([this]() -> SnackBarHost& { return snackBar(); },
                     [this] {
-                        return SheetDocuments::forPlaylist(
-                            services().songService(), services().playlistService(), m_playlist);
+                        return SheetDocuments::forPlaylist(services().setDao(),
+                                                           m_playlist.playlistId);
                     },
                     [this] { return m_playlist.name; }, this) {
     m_sheetOutput.setSet(
-        [this] {
-            return SheetDocuments::forPlaylist(services().songService(),
-                                               services().playlistService(), m_playlist);
-        },
+        [this] { return SheetDocuments::forPlaylist(services().setDao(), m_playlist.playlistId); },
         [this] { return m_playlist.name; }, true);
-    // Every key is rewritten, which also closes the gaps that song deletions left. No load is
-    // started: the cycle reads the order back, also the stored one after a failed write (the
-    // change stamp moves with every write, failed ones too).
+    // Every key is rewritten, which also closes the gaps that song deletions left. The change
+    // notice brings the stored order back; after a failure that touched nothing, so does this.
     connect(&m_songs, &SongListModel::reordered, this, [this] {
-        services().playlistService().reorderPlaylistSongOrder(m_playlistId, m_songs.songs());
+        afterWrite(
+            services().playlistService().reorderPlaylistSongOrder(m_playlistId, m_songs.songs()),
+            {}, [this] {
+                m_changed = true;
+                wake();
+            });
     });
+}
+
+void PlaylistSongs::listen() {
+    if (std::exchange(m_listening, true))
+        return;
+    DatabaseProvider& db = services().databaseProvider();
+    connect(&db, &DatabaseProvider::tablesChanged, this,
+            [this](const QStringList& tables) { noticeTables(tables); });
+    db.watchForOutsideChanges();
+    // A covered screen ends its wait, so that its cycle stops; a pull reads at once.
+    connect(this, &ScreenModel::activeChanged, this, [this] {
+        if (!isActive())
+            wake();
+    });
+    connect(this, &ScreenModel::refreshingChanged, this, [this] {
+        if (isRefreshing()) {
+            m_changed = true;
+            wake();
+        }
+    });
+}
+
+void PlaylistSongs::noticeTables(const QStringList& tables) {
+    static const QStringList setTables = {QStringLiteral("playlists"),
+                                          QStringLiteral("relate_song_to_playlist"),
+                                          QStringLiteral("songs")};
+    for (const QString& table : tables) {
+        if (setTables.contains(table)) {
+            m_changed = true;
+            wake();
+            return;
+        }
+    }
+}
+
+void PlaylistSongs::wake() {
+    if (std::shared_ptr<QPromise<void>> waiting = std::exchange(m_wake, nullptr))
+        waiting->finish();
 }
 
 void PlaylistSongs::takeArgument(const QVariant& argument) {
@@ -40,30 +80,39 @@ void PlaylistSongs::takeArgument(const QVariant& argument) {
 }
 
 QCoro::Task<> PlaylistSongs::_loadData() {
-    // Most loads find nothing written since the last one: then the rows shown are the stored
-    // ones, and reading them again would only cost time five times a second.
-    auto pendingStamp = whileAlive(services().songService().getChangeStamp());
-    const std::optional<ChangeStamp> stamp = co_await pendingStamp;
-    if (!stamp || *stamp == m_loadedStamp)
+    listen();
+    if (!m_changed && isActive() && !isRefreshing()) {
+        // Nothing to read until the storage tells of a change: the load waits on a promise,
+        // which no timer touches, so an idle screen never wakes the program.
+        QPointer<PlaylistSongs> self(this);
+        auto waiting = std::make_shared<QPromise<void>>();
+        waiting->start();
+        m_wake = waiting;
+        QFuture<void> woken = waiting->future();
+        co_await woken;
+        if (!self)
+            co_return;
+    }
+    // Woken because the screen is covered: its cycle ends, and starts again when it is shown.
+    if (!m_changed)
         co_return;
+    m_changed = false;
 
-    // Both reads are issued together; a drop after this point writes behind them, and the
-    // model then ignores these rows rather than put the old order back.
+    // A drop after this point writes behind the read, and the model then ignores these rows
+    // rather than put the old order back.
     const int dropsBeforeRead = m_songs.dropCount();
-    auto pendingPlaylist = whileAlive(services().playlistService().getPlaylistById(m_playlistId));
     // Names only: the rows never show the markup.
-    auto pendingSongs =
-        whileAlive(services().songService().getSongTitlesByPlaylistId(m_playlistId));
-    auto pendingMembers = whileAlive(services().playlistService().getMembers(m_playlistId));
-    const std::optional<Playlist> playlist = co_await pendingPlaylist;
-    if (!playlist)
+    auto pendingSet = whileAlive(services().setDao().getSet(m_playlistId, SetDao::Content::Titles));
+    std::optional<PlaylistSet> set;
+    try {
+        set = co_await pendingSet;
+    } catch (...) {
+        m_changed = true; // read again at the next load
+        throw;
+    }
+    if (!set)
         co_return;
-    const std::optional<SongList> songs = co_await pendingSongs;
-    if (!songs)
-        co_return;
-    const std::optional<QList<RelateSongToPlaylist>> members = co_await pendingMembers;
-    if (!members)
-        co_return;
+    const Playlist* playlist = &set->playlist;
     if (playlist->isEmpty()) {
         // Deleted meanwhile. Only the shown screen leaves, once; a covered one leaves when it
         // is shown again.
@@ -75,8 +124,8 @@ QCoro::Task<> PlaylistSongs::_loadData() {
         co_return;
     }
     QHash<QString, qint64> keys;
-    for (const RelateSongToPlaylist& member : *members)
-        keys.insert(member.songId, member.songKey);
+    for (const SetEntry& entry : set->entries)
+        keys.insert(entry.song.songId, entry.songKey);
     if (keys != m_keys) {
         m_keys = keys;
         ++m_keyShiftsRevision;
@@ -87,17 +136,13 @@ QCoro::Task<> PlaylistSongs::_loadData() {
         emit playlistChanged();
     }
     // Rows a drop made stale are read again at the next load, which the drop's writes let through.
-    m_songs.setSongs(*songs, dropsBeforeRead);
-    m_loadedStamp = *stamp;
+    m_songs.setSongs(set->songs(), dropsBeforeRead);
 }
 
 QString PlaylistSongs::keyShiftText(int row) const {
     if (row < 0 || row >= m_songs.rowCount())
         return {};
-    const qint64 shift = m_keys.value(m_songs.songs().at(row).songId);
-    if (shift == 0)
-        return {};
-    return shift > 0 ? QStringLiteral("+%1").arg(shift) : QString::number(shift);
+    return KeyShift::signedShift(int(m_keys.value(m_songs.songs().at(row).songId)));
 }
 
 void PlaylistSongs::openSong(int row) {
@@ -129,7 +174,7 @@ QCoro::Task<> PlaylistSongs::runChordProExport(QString path, ChordSpelling spell
     SnackBarHost& bar = snackBar();
     // Read afresh: the rows shown carry no markup, and the keys may have changed since.
     SongFileTransfer transfer(services().songService());
-    auto pending = transfer.chordProSet(services().playlistService(), m_playlistId, spelling);
+    auto pending = transfer.chordProSet(services().setDao(), m_playlistId, spelling);
     const std::optional<QString> text = co_await pending;
     QString error;
     if (!text)

@@ -1,18 +1,21 @@
 #pragma once
 
-#include "db/change_stamp.h"
+#include "lists/song_list_model.h"
 #include "models/playlist.h"
-#include "views/sheet_output.h"
 #include "util/chord_source_util.h"
 #include "views/screen_model.h"
-#include "lists/song_list_model.h"
+#include "views/sheet_output.h"
 
 #include <QHash>
+#include <QPromise>
+#include <QStringList>
 
-// The songs of one playlist in the playlist's order. The screen loads over and over, one load
-// after another, so that what the editor saves shows up here without a word between the two
-// screens: a load reads the playlist and its songs again when anything has been written since
-// the last, and a reload changes only the rows that differ.
+#include <memory>
+
+// The songs of one playlist in the playlist's order. What the editor saves, or another program
+// writes, shows up here without a word between the two: each load waits, without waking the
+// program, until the storage tells of a change to the set's tables, then reads the set in one
+// statement; a reload changes only the rows that differ.
 class PlaylistSongs : public ScreenModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(PlaylistSongsModel)
@@ -61,11 +64,19 @@ protected:
 
 private:
     QCoro::Task<> runChordProExport(QString path, ChordSpelling spelling);
+    // Listens to the storage's change notices, once.
+    void listen();
+    void noticeTables(const QStringList& tables);
+    // Ends the wait of the load under way, if it waits.
+    void wake();
     QString m_playlistId;
     Playlist m_playlist;
     SongListModel m_songs;
-    // The store as of the last rows read; a load that finds it unchanged reads nothing.
-    ChangeStamp m_loadedStamp;
+    bool m_listening = false;
+    // Something the set is made of changed since the last read (or nothing was read yet).
+    bool m_changed = true;
+    // Completed to end a load's wait for a change.
+    std::shared_ptr<QPromise<void>> m_wake;
     QHash<QString, qint64> m_keys; // songId -> key shift
     int m_keyShiftsRevision = 0;
     bool m_left = false; // the playlist went and the screen went back to the list

@@ -227,14 +227,14 @@ void TestSongFileTransfer::setInItsOrderAndKeys() {
     await(store.relations.updateSongKey("p", "a", 2));
 
     const std::optional<QString> text =
-        settle(store.transfer.chordProSet(store.playlistService, "p"));
+        settle(store.transfer.chordProSet(store.services->setDao(), "p"));
     QVERIFY(text.has_value());
     QCOMPARE(*text, QStringLiteral("{title: B}\n{x_verlume_id: b}\n{comment: Live 12/24}\n"
                                    "{comment: x}\n[G#m/D#]\n{new_song}\n"
                                    "{title: A}\n{artist: Y}\n{x_verlume_id: a}\n| [D] [A/C#] |\n"
                                    "la\n"));
     // A set that is gone gives nothing to write.
-    QVERIFY(!settle(store.transfer.chordProSet(store.playlistService, "gone")).has_value());
+    QVERIFY(!settle(store.transfer.chordProSet(store.services->setDao(), "gone")).has_value());
 
     // Written whole, in UTF-8 without a byte order mark; a folder in the way is refused.
     QTemporaryDir folder;
