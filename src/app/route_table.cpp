@@ -27,8 +27,9 @@ const QList<Route>& RouteTable::routes() {
          QStringLiteral("views/PlaylistSongs.qml"), QString()},
         {RouteName::editPlaylist, //
          QStringLiteral("views/EditPlaylist.qml"), QString()},
+        // One viewer: a song on its own, or one song of a set.
         {RouteName::viewPlaylistSong, //
-         QStringLiteral("views/ViewPlaylistSong.qml"), QString()},
+         QStringLiteral("views/ViewSong.qml"), QString()},
         {RouteName::importExport, //
          QStringLiteral("views/ImportExport.qml"), QStringLiteral("IMPORT／EXPORT")},
     };

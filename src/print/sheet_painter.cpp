@@ -2,7 +2,7 @@
 
 #include "print/pdf_finish.h"
 #include "util/chord_source_util.h"
-#include "views/view_playlist_song.h"
+#include "util/key_shift.h"
 #include "widgets/chord_cell_fit.h"
 #include "widgets/page_geometry.h"
 #include "widgets/text_lines.h"
@@ -690,7 +690,7 @@ void paintHeader(QPainter& painter, const Frame& frame, const SheetSong& song) {
     const qreal titleHeight = Frame::lineHeight(frame.titleFont);
     QString key;
     if (song.keyShift != 0)
-        key = QStringLiteral("キー ") + ViewPlaylistSong::signedShift(song.keyShift);
+        key = QStringLiteral("キー ") + KeyShift::signedShift(song.keyShift);
     const qreal keyWidth =
         key.isEmpty() ? 0 : QFontMetricsF(frame.titleFont).horizontalAdvance(key) + frame.base;
     drawLine(painter, frame.titleFont, textColour,
@@ -747,7 +747,7 @@ void paintCover(QPainter& painter, const Frame& frame, const SheetDocument& docu
                  QRectF(artistLeft, y, keyLeft - artistLeft - frame.base, h), Qt::AlignLeft,
                  song.artist);
         drawLine(painter, frame.listFont, textColour, QRectF(keyLeft, y, sheetLeft - keyLeft, h),
-                 Qt::AlignLeft, ViewPlaylistSong::signedShift(song.keyShift));
+                 Qt::AlignLeft, KeyShift::signedShift(song.keyShift));
         drawLine(painter, frame.listFont, textColour, QRectF(sheetLeft, y, w - sheetLeft, h),
                  Qt::AlignRight, QString::number(firstSheets.value(i)));
         painter.fillRect(QRectF(0, y + h - PageGeometry::lineWidth, w, PageGeometry::lineWidth),

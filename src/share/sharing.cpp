@@ -2,7 +2,6 @@
 
 #include "share/share_address.h"
 #include "sheet/chord_sheet_pages.h"
-#include "views/view_playlist_song.h"
 #include "views/view_song.h"
 
 #include <QPainter>
@@ -12,8 +11,6 @@ namespace {
 
 // The pages a viewer shows; null for anything that is not a viewer.
 ChordSheetPages* sheetOf(QObject* viewer) {
-    if (auto* playlistViewer = qobject_cast<ViewPlaylistSong*>(viewer))
-        return playlistViewer->sheet();
     if (auto* songViewer = qobject_cast<ViewSong*>(viewer))
         return songViewer->sheet();
     return nullptr;
@@ -119,8 +116,8 @@ void Sharing::watch(QObject* viewer) {
             if (m_followed == viewer)
                 publish();
         });
-        if (auto* playlistViewer = qobject_cast<ViewPlaylistSong*>(viewer)) {
-            connect(playlistViewer, &ViewPlaylistSong::nextSongNoteChanged, this, [this, viewer] {
+        if (auto* songViewer = qobject_cast<ViewSong*>(viewer)) {
+            connect(songViewer, &ViewSong::nextSongNoteChanged, this, [this, viewer] {
                 if (m_followed == viewer)
                     publish();
             });
@@ -151,15 +148,12 @@ SharedPage Sharing::pageOf(QObject* viewer) {
     shared.pageCount = sheet->pageCount();
     shared.pageIndex = std::clamp(sheet->currentPage(), 0, sheet->pageCount() - 1);
     shared.page = sheet->pages().at(shared.pageIndex);
-    if (const auto* playlistViewer = qobject_cast<const ViewPlaylistSong*>(viewer)) {
-        shared.songName = playlistViewer->song().songName;
-        shared.artistName = playlistViewer->song().artistName;
-        shared.keyShift = int(playlistViewer->relation().songKey);
-        if (shared.pageIndex == shared.pageCount - 1)
-            shared.nextSongName = playlistViewer->nextSong().songName;
-    } else if (const auto* songViewer = qobject_cast<const ViewSong*>(viewer)) {
+    if (const auto* songViewer = qobject_cast<const ViewSong*>(viewer)) {
         shared.songName = songViewer->song().songName;
         shared.artistName = songViewer->song().artistName;
+        shared.keyShift = int(songViewer->relation().songKey);
+        if (shared.pageIndex == shared.pageCount - 1)
+            shared.nextSongName = songViewer->nextSong().songName;
     }
     shared.spelling = ChordSpelling(sheet->chordSpelling());
     shared.keyChord = firstChord(sheet->pages());

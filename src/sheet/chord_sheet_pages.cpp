@@ -13,6 +13,8 @@ namespace {
 constexpr qreal appBarHeight = 56;
 constexpr qreal arrowRowHeight = 70;
 constexpr qreal atEnd = std::numeric_limits<qreal>::infinity();
+// Keys pressed before the pages are drawn that wait; a pedal held down sends more.
+constexpr int maxWaitingKeys = 4;
 // Long enough to let a window being dragged to a new size settle, short enough to go unseen.
 constexpr int refitDelayMs = 60;
 
@@ -29,12 +31,6 @@ ChordSheetPages::ChordSheetPages(QObject* parent)
     m_refitTimer.setSingleShot(true);
     m_refitTimer.setInterval(refitDelayMs);
     connect(&m_refitTimer, &QTimer::timeout, this, &ChordSheetPages::refit);
-}
-
-void ChordSheetPages::setKeyHandOver(std::function<QList<PageKey>()> handedOver,
-                                     std::function<void(PageKey)> keepForNext) {
-    m_handedOver = std::move(handedOver);
-    m_keepForNext = std::move(keepForNext);
 }
 
 void ChordSheetPages::setWindowSize(const QSizeF& size) {
@@ -129,6 +125,40 @@ void ChordSheetPages::layOut(const QString& source, int keyShift) {
     applyWaitingKeys();
 }
 
+void ChordSheetPages::showSong(const QString& source, int keyShift, bool toEnd) {
+    m_source = source;
+    m_keyShift = keyShift;
+    m_layoutSize = m_windowSize;
+    m_layoutArea = currentPageArea();
+    m_laidOut = true;
+    m_turning = false;
+    m_currentPage = 0;
+    const QVariantList before = m_pagesForView;
+    build();
+    // Two songs that lay out alike keep the drawn pages (the view draws nothing new), but not
+    // the old song's place in them.
+    if (m_pagesForView == before) {
+        for (PageState& state : m_pageStates)
+            state.position = 0;
+    }
+    if (toEnd && pageCount() > 0)
+        m_currentPage = pageCount() - 1;
+    if (m_currentPage < m_pageStates.size()) {
+        PageState& state = m_pageStates[m_currentPage];
+        state.position = toEnd ? atEnd : 0;
+        if (state.contentHeight >= 0) {
+            state.position = scrollPosition();
+            emit scrollRequested(m_currentPage, state.position, false);
+        }
+    }
+    // The view is at the old song's page until it is placed on this one.
+    m_holdingPage = m_currentPage != 0;
+    emit currentPageChanged();
+    emit positionChanged();
+    emit relaidOut();
+    applyWaitingKeys();
+}
+
 void ChordSheetPages::build() {
     const qreal normalFont = PageGeometry::baseFontSize(m_layoutSize.width());
     const qreal pageHeight = m_layoutSize.height();
@@ -220,7 +250,7 @@ void ChordSheetPages::setPrev() {
     if (previous >= 0)
         turnTo(previous);
     else
-        emit beforeFirstPage();
+        emit beforeFirstPage(false);
 }
 
 void ChordSheetPages::turnTo(int page, bool toEnd) {
@@ -309,37 +339,24 @@ qreal ChordSheetPages::scrollOf(int page) const {
 }
 
 void ChordSheetPages::pressPageKey(PageKey key) {
-    if (m_leaving) {
-        if (m_keepForNext)
-            m_keepForNext(key);
-        return;
-    }
     if (!m_waitingKeys.isEmpty() || !act(key)) {
-        if (m_waitingKeys.size() < PageKeyRelay::maxKeys)
+        if (m_waitingKeys.size() < maxWaitingKeys)
             m_waitingKeys.append(key);
     }
 }
 
 void ChordSheetPages::applyWaitingKeys() {
-    if (!m_pages.isEmpty()) {
-        // Pressed before this viewer's own keys, on the one it replaced.
-        QList<PageKey> keys = m_handedOver ? m_handedOver() : QList<PageKey>();
-        if (!keys.isEmpty()) {
-            keys += m_waitingKeys;
-            m_waitingKeys = keys.mid(0, PageKeyRelay::maxKeys);
-        }
-    }
-    while (!m_waitingKeys.isEmpty() && !m_leaving) {
+    // A key that changes the song lays out the next one from inside act(): the keys after it
+    // wait for that song's pages, in the loop below.
+    if (m_applyingKeys)
+        return;
+    m_applyingKeys = true;
+    while (!m_waitingKeys.isEmpty()) {
         if (!act(m_waitingKeys.first()))
-            return;
+            break;
         m_waitingKeys.removeFirst();
     }
-    // Keys left after a song change go on to the next viewer.
-    while (!m_waitingKeys.isEmpty()) {
-        const PageKey key = m_waitingKeys.takeFirst();
-        if (m_keepForNext)
-            m_keepForNext(key);
-    }
+    m_applyingKeys = false;
 }
 
 bool ChordSheetPages::act(PageKey key) {
@@ -373,7 +390,7 @@ bool ChordSheetPages::act(PageKey key) {
         if (previous >= 0)
             turnTo(previous, true);
         else
-            emit beforeFirstPage();
+            emit beforeFirstPage(true);
     }
     return true;
 }

@@ -89,19 +89,17 @@ public:
 
     // Lays out `source` in `keyShift` for the window as it is now: page height the window's
     // height, base font size from its width (PageGeometry::baseFontSize) times the zoom. Later
-    // window sizes do not change it, except in fit mode.
+    // window sizes do not change it, except in fit mode. The reader stays on the same page: for
+    // the same song again.
     void layOut(const QString& source, int keyShift);
+    // Another song in place of the one shown: at its first page, or at the end of its last page
+    // (`atEnd`, for a reader who stepped back from the song after it). Keys pressed meanwhile
+    // wait for its pages and then act on them.
+    void showSong(const QString& source, int keyShift, bool atEnd = false);
 
     Q_INVOKABLE void setNext();
     Q_INVOKABLE void setPrev();
-    // For a holder that hands keys from one sheet to the next (a set's songs): `handedOver`
-    // gives the keys pressed on the sheet this one replaced, to act before its own; `keepForNext`
-    // takes each key pressed once this sheet is leaving (setLeaving) or left over when it does.
-    void setKeyHandOver(std::function<QList<PageKey>()> handedOver,
-                        std::function<void(PageKey)> keepForNext);
-    // The holder has asked for another sheet: further keys are for that one.
-    void setLeaving() { m_leaving = true; }
-    // Acts on the keys that wait (and those handed over), as far as the drawn pages allow.
+    // Acts on the keys that wait, as far as the drawn pages allow.
     void applyWaitingKeys();
 
     // The page view's scroll position in pages (1.5 is half-way between pages 1 and 2).
@@ -129,7 +127,8 @@ signals:
     void currentPageChanged();
     void windowSizeChanged();
     void zoomChanged();
-    // The same song laid out again, at another zoom: the view shows the current page anew.
+    // New pages (the same song at another zoom, or another song): the view shows the current
+    // page anew.
     void relaidOut();
     // Animate the page view to `page`, starting from where it is now.
     void turnRequested(int page);
@@ -140,10 +139,11 @@ signals:
     void pageAreaSizeChanged();
     // The pages, the current page or its scroll position changed.
     void positionChanged();
-    // A turn with no page to go to. The song viewer stays; a playlist viewer opens the next or
-    // previous song.
+    // A turn with no page to go to. The song viewer stays; a set viewer opens the next or
+    // previous song. A page key steps back into the previous song's end (`toEnd`); the arrow
+    // button opens it at its start.
     void pastLastPage();
-    void beforeFirstPage();
+    void beforeFirstPage(bool toEnd);
 
 private:
     struct PageState {
@@ -195,7 +195,5 @@ private:
     QList<PageKey> m_waitingKeys;
     // A window being resized passes many sizes; the layout follows the last one.
     QTimer m_refitTimer;
-    bool m_leaving = false;
-    std::function<QList<PageKey>()> m_handedOver;
-    std::function<void(PageKey)> m_keepForNext;
+    bool m_applyingKeys = false;
 };

@@ -58,33 +58,6 @@ qreal up(const QList<qreal>& rowBottoms, qreal viewport, qreal y) {
 
 } // namespace PageScroll
 
-void PageKeyRelay::expect(const QString& target) {
-    m_target = target;
-    m_keys.clear();
-    m_since.start();
-}
-
-void PageKeyRelay::add(PageKey key) {
-    if (m_target.isEmpty() || m_keys.size() >= maxKeys)
-        return;
-    m_keys.append(key);
-    emit keyAdded(m_target);
-}
-
-QList<PageKey> PageKeyRelay::take(const QString& target) {
-    if (target.isEmpty() || target != m_target)
-        return {};
-    const bool fresh = m_since.isValid() && m_since.elapsed() <= keepMs;
-    QList<PageKey> keys = fresh ? m_keys : QList<PageKey>{};
-    m_keys.clear();
-    return keys;
-}
-
-PageKeyRelay& pageKeyRelay() {
-    static PageKeyRelay* const instance = new PageKeyRelay(nullptr);
-    return *instance;
-}
-
 bool PageKeyBounce::isPageKey(int key) {
     return key == Qt::Key_PageDown || key == Qt::Key_PageUp || key == Qt::Key_Right ||
            key == Qt::Key_Left;

@@ -26,38 +26,6 @@ qreal up(const QList<qreal>& rowBottoms, qreal viewport, qreal y);
 
 } // namespace PageScroll
 
-// Page keys pressed on a viewer that has already asked for the next (or previous) song: they
-// wait here for the viewer that replaces it, which applies them once its pages are laid out.
-// Only the viewer of the song that was asked for takes them, and only soon after.
-class PageKeyRelay : public QObject {
-    Q_OBJECT
-
-public:
-    static constexpr int maxKeys = 4;
-    static constexpr qint64 keepMs = 5000;
-
-    using QObject::QObject;
-
-    // A viewer for `target` is on its way; keys kept for an earlier one are dropped.
-    void expect(const QString& target);
-    // Kept for the expected viewer; beyond four presses, the rest are dropped.
-    void add(PageKey key);
-    // The keys kept for `target`, oldest first; each is handed over once.
-    QList<PageKey> take(const QString& target);
-
-signals:
-    // A key was kept for `target`; its viewer takes it when it is ready.
-    void keyAdded(const QString& target);
-
-private:
-    QString m_target;
-    QList<PageKey> m_keys;
-    QElapsedTimer m_since;
-};
-
-// The process-wide relay.
-PageKeyRelay& pageKeyRelay();
-
 // A cheap pedal's contact bounces: one press reaches the window as two or three key presses
 // under 50 ms apart, while presses made on purpose are 100 ms apart or more. A page key pressed
 // within `bounceMs` of the previous one is the same press and never reaches the window; the

@@ -4,9 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Verlume
 
-// The key dialog of the playlist song viewer. It edits the viewer's key shift and capo directly
+// The key dialog of the set viewer. It edits the viewer's key shift and capo directly
 // (`viewer.keyShift`, `viewer.capo`) and offers the capo that gives the most open shapes;
-// "保存" stores both and reopens the viewer in them, "キャンセル" puts back the stored values,
+// "保存" stores both and lays the song out in them, "キャンセル" puts back the stored values,
 // as Escape does. A click outside does nothing.
 Dialog {
     id: dialog

@@ -2,50 +2,81 @@ import QtQuick
 import QtQuick.Controls
 import Verlume
 
-// The song viewer: the song's chord sheet in its stored key, in the shared pager.
+// The viewer: a song's chord sheet in the shared pager, on its own in its stored key, or as one
+// song of a set in the set's key for it. In a set the arrows and page keys turn the pages and,
+// past either end, lay out the neighbouring song in this same screen. The pages take the
+// keyboard focus when the viewer opens, so the arrow keys play a whole set.
 ScreenPage {
     id: page
-    objectName: "viewSongScreen"
+    // The route argument of a set viewer is {songId, playlistId}; a song viewer's is the id.
+    readonly property bool inSet: typeof page.argument === "object" && page.argument !== null
+    objectName: inSet ? "viewPlaylistSongScreen" : "viewSongScreen"
     keyTarget: pager
     // Back from the editor: the song as saved.
-    onReturnedTo: viewSongModel.reload()
+    onReturnedTo: viewerModel.reload()
 
     // Not a plain `title:` binding: the navigator hands every page an initial title, which
     // would replace it.
     Binding {
         target: page
         property: "title"
-        value: viewSongModel.title
+        value: viewerModel.title
     }
 
     actions: [
         ShareAction {
-            viewer: viewSongModel
+            viewer: viewerModel
             onDialogClosed: pager.takeFocus()
+        },
+        Label {
+            objectName: "keyShiftLabel"
+            height: 48
+            rightPadding: 8
+            verticalAlignment: Text.AlignVCenter
+            visible: page.inSet && text !== ""
+            text: viewerModel.keyShiftText
+            color: Theme.primaryText
+            font.pixelSize: 20
+            font.weight: Font.Medium
+        },
+        AppBarIconButton {
+            objectName: "playlistSongsAction"
+            visible: page.inSet
+            iconText: Icons.folderOpen
+            onClicked: viewerModel.openPlaylistSongs()
+        },
+        AppBarIconButton {
+            objectName: "keyAction"
+            visible: page.inSet
+            iconText: Icons.settings
+            onClicked: keyDialog.open()
         },
         AppBarIconButton {
             objectName: "homeAction"
+            visible: !page.inSet
             iconText: Icons.musicNote
-            onClicked: viewSongModel.goHome()
+            onClicked: viewerModel.goHome()
         },
         AppBarIconButton {
             objectName: "editAction"
+            visible: !page.inSet
             iconText: Icons.edit
-            onClicked: viewSongModel.edit()
+            onClicked: viewerModel.edit()
         },
         ChordProSaveAction {
             objectName: "chordProAction"
-            suggestedName: viewSongModel.chordProFileName
-            enabled: viewSongModel.title.length > 0
-            onSaveTo: (path) => viewSongModel.exportChordPro(path)
+            visible: !page.inSet
+            suggestedName: viewerModel.chordProFileName
+            enabled: viewerModel.title.length > 0
+            onSaveTo: (path) => viewerModel.exportChordPro(path)
         },
         PrintAction {
-            output: viewSongModel.sheetOutput
+            output: viewerModel.sheetOutput
         }
     ]
 
     ViewSongModel {
-        id: viewSongModel
+        id: viewerModel
         app: App
         objectName: "viewModel"
         argument: page.argument
@@ -54,8 +85,16 @@ ScreenPage {
 
     ChordSheetPager {
         id: pager
-        sheet: viewSongModel.sheet
+        sheet: viewerModel.sheet
+        footnote: viewerModel.nextSongNote
     }
 
     StackView.onActivated: pager.takeFocus()
+
+    SongKeyDialog {
+        id: keyDialog
+        viewer: viewerModel
+        // Back to the pages once the dialog has gone.
+        onClosed: pager.takeFocus()
+    }
 }

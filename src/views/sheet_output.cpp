@@ -29,6 +29,7 @@ void SheetOutput::setSet(Source set, Name setName, bool isShown) {
     m_set = std::move(set);
     m_setName = std::move(setName);
     m_setIsShown = isShown;
+    emit setChanged();
 }
 
 int SheetOutput::paperType() const {

@@ -26,8 +26,8 @@ class SheetOutput : public QObject {
     Q_PROPERTY(bool fitEachSong READ fitEachSong WRITE setFitEachSong NOTIFY paperChanged)
     // Whether the screen belongs to a set, whose sheets and book can be asked for; and whether
     // that set is more than what the screen shows (a song of it).
-    Q_PROPERTY(bool hasSet READ hasSet CONSTANT)
-    Q_PROPERTY(bool setIsMore READ setIsMore CONSTANT)
+    Q_PROPERTY(bool hasSet READ hasSet NOTIFY setChanged)
+    Q_PROPERTY(bool setIsMore READ setIsMore NOTIFY setChanged)
 
 public:
     // Reads what is to be printed, when it is asked for.
@@ -66,6 +66,8 @@ public:
 signals:
     void chordSpellingChanged();
     void paperChanged();
+    // A viewer learns whether it shows a song of a set when it starts loading.
+    void setChanged();
     // The file was written; for tests and whatever waits on it.
     void saved(const QString& path);
     void printed();

@@ -4,32 +4,74 @@
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
 #include "services/app_services.h"
+#include "services/relate_song_to_playlist_service.h"
 #include "services/song_file_transfer.h"
 #include "services/song_service.h"
 #include "util/chordpro.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
+#include <QJSValue>
 
 ViewSong::ViewSong(QObject* parent)
     : ScreenModel(LoadPolicy::once(ScreenPause::detail), parent)
     , m_sheet(this)
-    , m_sheetOutput(
-          [this]() -> SnackBarHost& { return snackBar(); },
-          [this]() -> QCoro::Task<SheetDocument> { co_return SheetDocument::forSong(m_song); },
-          [this] { return m_song.songName; }, this) {}
+    , m_sheetOutput([this]() -> SnackBarHost& { return snackBar(); },
+                    [this]() -> QCoro::Task<SheetDocument> {
+                        co_return SheetDocument::forSong(m_song, int(m_relation.songKey),
+                                                         m_set.playlist.name);
+                    },
+                    [this] { return m_song.songName; }, this) {
+    connect(&m_sheet, &ChordSheetPages::currentPageChanged, this, &ViewSong::nextSongNoteChanged);
+    connect(&m_sheet, &ChordSheetPages::pagesChanged, this, &ViewSong::nextSongNoteChanged);
+    // Past the last page the next song of the set, before the first the previous one.
+    connect(&m_sheet, &ChordSheetPages::pastLastPage, this, [this] { openNextSong(); });
+    connect(&m_sheet, &ChordSheetPages::beforeFirstPage, this,
+            [this](bool toEnd) { openPreviousSong(toEnd); });
+}
 
-void ViewSong::takeArgument(const QVariant& argument) {
-    m_songId = argument.toString();
+void ViewSong::takeArgument(const QVariant& given) {
+    // From QML the argument arrives as a JavaScript value.
+    const QVariant argument = given.metaType() == QMetaType::fromType<QJSValue>()
+                                  ? given.value<QJSValue>().toVariant()
+                                  : given;
+    if (argument.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap ids = argument.toMap();
+        m_songId = ids.value(QStringLiteral("songId")).toString();
+        m_playlistId = ids.value(QStringLiteral("playlistId")).toString();
+        // The row opened, for a set that holds the song twice.
+        bool ok = false;
+        const int index = ids.value(QStringLiteral("index")).toInt(&ok);
+        m_openedIndex = ok ? index : -1;
+        if (!m_playlistId.isEmpty()) {
+            // The whole set from its viewer: the same sheets as the set's own screen prints.
+            m_sheetOutput.setSet(
+                [this] { return SheetDocuments::forPlaylist(services().setDao(), m_playlistId); },
+                [this] { return m_set.playlist.name; }, false);
+            emit inSetChanged();
+        }
+    } else {
+        m_songId = argument.toString();
+    }
 }
 
 QString ViewSong::title() const {
-    QStringList parts{m_song.songName, m_song.artistName};
+    QStringList parts{m_song.songName, m_song.artistName, m_set.playlist.name};
     parts.removeAll(QString());
     return parts.join(QStringLiteral(" - "));
 }
 
 QCoro::Task<> ViewSong::_loadData() {
+    if (inSet()) {
+        auto load = loadSet();
+        co_await load;
+    } else {
+        auto load = loadSong();
+        co_await load;
+    }
+}
+
+QCoro::Task<> ViewSong::loadSong() {
     auto pending = whileAlive(services().songService().getSongById(m_songId));
     const std::optional<Song> song = co_await pending;
     if (!song)
@@ -45,8 +87,145 @@ QCoro::Task<> ViewSong::_loadData() {
     getChords();
 }
 
+QCoro::Task<> ViewSong::loadSet() {
+    // One read for the whole set: a song change later reads nothing.
+    auto pending = whileAlive(services().setDao().getSet(m_playlistId));
+    const std::optional<PlaylistSet> set = co_await pending;
+    if (!set)
+        co_return;
+    // Deleted meanwhile: back to the set, or to the list when the set went too.
+    if (set->isEmpty()) {
+        snackBar().show(QStringLiteral("プレイリストが見つかりません"));
+        navigator().replace(RouteName::playlists);
+        co_return;
+    }
+    const bool first = m_index < 0;
+    const QString wanted = first ? m_songId : m_song.songId;
+    const int near = first ? m_openedIndex : m_index;
+    const int index =
+        near >= 0 && near < set->entries.size() && set->entries[near].song.songId == wanted
+            ? near
+            : set->indexOf(wanted);
+    if (index < 0) {
+        snackBar().show(QStringLiteral("曲が見つかりません"));
+        navigator().replace(RouteName::playlistSongs, m_playlistId);
+        co_return;
+    }
+    const SetEntry shown = first ? SetEntry{} : m_set.entries[m_index];
+    m_set = *set;
+    m_index = index;
+    takeEntry();
+    // Read again (another program wrote, say): the same song stays on its page, laid out anew
+    // only when what it shows changed.
+    if (first || shown.song.source != m_song.source || shown.songKey != m_relation.songKey)
+        getChords();
+}
+
+void ViewSong::takeEntry() {
+    const SetEntry& entry = m_set.entries[m_index];
+    m_song = entry.song;
+    m_relation = {entry.song.songId, m_set.playlist.playlistId, entry.songKey, entry.position};
+    m_keyShift = int(entry.songKey);
+    emit keyShiftChanged();
+    emit songChanged();
+    emit nextSongNoteChanged();
+}
+
+void ViewSong::showEntry(int index, bool atEnd) {
+    m_index = index;
+    takeEntry();
+    m_sheet.showSong(m_song.source, int(m_relation.songKey), atEnd);
+}
+
+Song ViewSong::previousSong() const {
+    if (m_index <= 0)
+        return {};
+    return m_set.entries[m_index - 1].song;
+}
+
+Song ViewSong::nextSong() const {
+    if (m_index < 0 || m_index + 1 >= m_set.entries.size())
+        return {};
+    return m_set.entries[m_index + 1].song;
+}
+
+RelateSongToPlaylist ViewSong::nextRelation() const {
+    if (m_index < 0 || m_index + 1 >= m_set.entries.size())
+        return {};
+    const SetEntry& next = m_set.entries[m_index + 1];
+    return {next.song.songId, m_set.playlist.playlistId, next.songKey, next.position};
+}
+
+QString ViewSong::nextSongNote() const {
+    const Song next = nextSong();
+    if (next.isEmpty() || m_sheet.pageCount() == 0 ||
+        m_sheet.currentPage() != m_sheet.pageCount() - 1)
+        return {};
+    const QString shift = KeyShift::signedShift(int(nextRelation().songKey));
+    return QStringLiteral("次の曲: ") + next.songName +
+           (shift.isEmpty() ? QString() : QStringLiteral("  ") + shift);
+}
+
 void ViewSong::getChords() {
-    m_sheet.layOut(m_song.source, 0);
+    m_sheet.layOut(m_song.source, int(m_relation.songKey));
+}
+
+void ViewSong::setKeyShift(int keyShift) {
+    const int kept = qBound(minKey, keyShift, maxKey);
+    if (kept == m_keyShift)
+        return;
+    m_keyShift = kept;
+    emit keyShiftChanged();
+}
+
+void ViewSong::saveKey() {
+    emit keyDialogCloseRequested();
+    if (!inSet() || m_index < 0)
+        return;
+    // The song is laid out in the new shift once it is stored; after a failure it stays as it
+    // was, with the stored shift back in the picker.
+    const QString songId = m_song.songId;
+    const int shift = m_keyShift;
+    runWrite(
+        [this, songId, shift] {
+            return services().relateSongToPlaylistService().updateSongKey(m_playlistId, songId,
+                                                                          shift);
+        },
+        [this, songId, shift] {
+            // The stored shift is that song's in every entry: a song twice in a set has one.
+            for (SetEntry& entry : m_set.entries) {
+                if (entry.song.songId == songId)
+                    entry.songKey = shift;
+            }
+            if (m_song.songId != songId)
+                return;
+            takeEntry();
+            getChords();
+        },
+        [this] { setKeyShift(int(m_relation.songKey)); });
+}
+
+void ViewSong::cancelKey() {
+    setKeyShift(int(m_relation.songKey));
+    emit keyDialogCloseRequested();
+}
+
+bool ViewSong::openNextSong() {
+    if (!inSet() || m_index < 0 || m_index + 1 >= m_set.entries.size())
+        return false;
+    showEntry(m_index + 1, false);
+    return true;
+}
+
+bool ViewSong::openPreviousSong(bool atEnd) {
+    if (!inSet() || m_index <= 0)
+        return false;
+    showEntry(m_index - 1, atEnd);
+    return true;
+}
+
+void ViewSong::openPlaylistSongs() {
+    navigator().replace(RouteName::playlistSongs, m_playlistId);
 }
 
 void ViewSong::goHome() {
@@ -54,7 +233,7 @@ void ViewSong::goHome() {
 }
 
 void ViewSong::edit() {
-    navigator().push(RouteName::editSong, m_songId);
+    navigator().push(RouteName::editSong, songId());
 }
 
 QString ViewSong::chordProFileName() const {

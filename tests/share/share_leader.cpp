@@ -13,7 +13,7 @@
 #include "share/share_set.h"
 #include "share/sharing.h"
 #include "ui/page_key_press.h"
-#include "views/view_playlist_song.h"
+#include "views/view_song.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     context.navigator()->push(RouteName::viewPlaylistSong, set.viewerArgument(0));
     const auto viewer = [stack] {
         auto* screen = stack->property("currentItem").value<QQuickItem*>();
-        return screen ? screen->findChild<ViewPlaylistSong*>() : nullptr;
+        return screen ? screen->findChild<ViewSong*>() : nullptr;
     };
     if (!QTest::qWaitFor([&] { return viewer() && viewer()->sheet()->pageCount() > 0; }, 10000))
         return 3;

@@ -4,7 +4,7 @@
 #include "share/sharing.h"
 #include "ui/page_key_press.h"
 #include "ui/ui_fixture.h"
-#include "views/view_playlist_song.h"
+#include "views/view_song.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,7 +70,7 @@ void TestSharing::shareFromTheViewerAndFollowTheSet() {
     const ShareSet set = ShareSet::seed(services());
     navigator().push(RouteName::viewPlaylistSong, set.viewerArgument(0));
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
-    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
     QVERIFY(viewer);
     QTRY_COMPARE(viewer->sheet()->pageCount(), 2);
     QVERIFY(!findItem(currentScreen(), "shareState"));

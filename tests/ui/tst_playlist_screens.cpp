@@ -2,6 +2,7 @@
 #include "ui_fixture.h"
 
 #include "app/route_table.h"
+#include "core/raw_query.h"
 #include "core/write_probe.h"
 
 #include "app/app_settings.h"
@@ -15,20 +16,24 @@
 #include "services/playlist_service.h"
 #include "services/relate_song_to_playlist_service.h"
 #include "services/song_service.h"
+#include "util/key_shift.h"
 #include "views/edit_playlist.h"
 #include "views/new_playlist.h"
 #include "views/playlist_all.h"
 #include "views/playlist_songs.h"
 #include "views/save_target.h"
-#include "views/view_playlist_song.h"
+#include "views/view_song.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 #include <QWheelEvent>
 #include <QWindow>
@@ -156,6 +161,9 @@ private slots:
 
     // The real screens in the application window.
     void editedPlaylistShownWithinOneCycle();
+    void outsideChangeShownIdleScreenSleeps();
+    void pageUpAcrossASongChange_data();
+    void pageUpAcrossASongChange();
     void deleteReturnsToTheBottom();
     void rightArrowPlaysTheSet();
     void keysComeBackAfterEachOverlay_data();
@@ -455,7 +463,7 @@ void TestPlaylistScreens::viewerLoadsAndTitle() {
     store.songDao.createSong(Song{"n", "Nameless", "", "[D]", 2});
     store.db.drain();
     store.putPlaylist("p", {"y", "n"}, {2, 1}, {-2, 0});
-    ViewPlaylistSong viewer;
+    ViewSong viewer;
     viewer.setApp(&store.app);
     viewer.setArgument(viewerArgument("y", "p"));
     viewer.start();
@@ -467,7 +475,7 @@ void TestPlaylistScreens::viewerLoadsAndTitle() {
     QCOMPARE(viewer.nextSong().songId, QStringLiteral("n"));
 
     // A song without an artist leaves the empty part out.
-    ViewPlaylistSong second;
+    ViewSong second;
     second.setApp(&store.app);
     second.setArgument(viewerArgument("n", "p"));
     second.start();
@@ -499,13 +507,13 @@ void TestPlaylistScreens::keyDialog() {
     store.putSongs({"a", "b"});
     store.putPlaylist("p", {"a", "b"}, {2, 1}, {stored, 0});
     store.putPlaylist("q", {"a"}, {1}, {6});
-    ViewPlaylistSong viewer;
+    ViewSong viewer;
     viewer.setApp(&store.app);
     viewer.setArgument(viewerArgument("a", "p"));
     viewer.start();
     QTRY_VERIFY(viewer.isLoadFinished());
     QCOMPARE(viewer.keyShift(), stored);
-    QSignalSpy closes(&viewer, &ViewPlaylistSong::keyDialogCloseRequested);
+    QSignalSpy closes(&viewer, &ViewSong::keyDialogCloseRequested);
     QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
 
     for (int step : steps) {
@@ -528,12 +536,14 @@ void TestPlaylistScreens::keyDialog() {
     QCOMPARE(store.relation("p", "a").itemSort, qint64(2));
     QCOMPARE(store.relation("q", "a").songKey, qint64(6)); // the other set keeps its own key
     if (save) {
-        QTRY_COMPARE(replaces.size(), 1);
-        QCOMPARE(replaces[0][1].toMap().value("argument").toMap(), viewerArgument("a", "p"));
+        // Laid out again in place once stored, in the new shift.
+        QTRY_COMPARE(viewer.relation().songKey, qint64(shown));
+        QCOMPARE(viewer.keyShiftText(), KeyShift::signedShift(shown));
     } else {
         QCOMPARE(viewer.keyShift(), stored);
-        QCOMPARE(replaces.size(), 0);
+        QCOMPARE(viewer.relation().songKey, qint64(stored));
     }
+    QCOMPARE(replaces.size(), 0);
 }
 
 // A set a, b, c, d whose position keys have gaps (deleted songs): 9, 7, 4, 1. Songs a and c
@@ -563,7 +573,7 @@ void TestPlaylistScreens::viewerStepsThroughTheSet() {
         store.songDao.createSong(Song{id, id.toUpper(), "artist",
                                       id == "a" || id == "c" ? twoPages : QString("[D]"), 1});
     store.putPlaylist("p", {"a", "b", "c", "d"}, {9, 7, 4, 1});
-    ViewPlaylistSong viewer;
+    ViewSong viewer;
     viewer.setApp(&store.app);
     viewer.setArgument(viewerArgument(start, "p"));
     viewer.sheet()->setWindowSize({1200, 800});
@@ -581,11 +591,12 @@ void TestPlaylistScreens::viewerStepsThroughTheSet() {
     forward ? viewer.sheet()->setNext() : viewer.sheet()->setPrev();
 
     QCOMPARE(pageTurns.size(), turns);
-    QCOMPARE(replaces.size(), opened.isEmpty() ? 0 : 1);
+    // The neighbour is laid out in the same viewer, at its start (the arrow buttons).
+    QCOMPARE(replaces.size(), 0);
+    QCOMPARE(viewer.song().songId, opened.isEmpty() ? start : opened);
     if (!opened.isEmpty()) {
-        const QVariantMap page = replaces[0][1].toMap();
-        QCOMPARE(page.value("routeName").toString(), RouteName::viewPlaylistSong);
-        QCOMPARE(page.value("argument").toMap(), viewerArgument(opened, "p"));
+        QCOMPARE(viewer.title(), opened.toUpper() + QStringLiteral(" - artist - P"));
+        QCOMPARE(viewer.sheet()->currentPage(), 0);
     }
 }
 
@@ -598,7 +609,7 @@ void TestPlaylistScreens::keyShiftAppliedToChords() {
     for (const auto& [playlist, expected] :
          {std::pair{QString("down"), QStringList{"C", "Em", "G#/C"}},
           std::pair{QString("up"), QStringList{"F", "Am", "C#/F"}}}) {
-        ViewPlaylistSong viewer;
+        ViewSong viewer;
         viewer.setApp(&store.app);
         viewer.setArgument(viewerArgument("s", playlist));
         viewer.sheet()->setWindowSize({1200, 800});
@@ -610,47 +621,50 @@ void TestPlaylistScreens::keyShiftAppliedToChords() {
     }
 }
 
-// Keys pressed on a viewer before its song is shown act in order; those left after it has asked
-// for the next song act on the viewer that opens it, not on any other.
+// Keys pressed on a viewer before its song is shown act in order; those left after a song change
+// wait in the same viewer for the next song's pages and then act on them.
 void TestPlaylistScreens::keysPassToTheNextViewer() {
     Store store;
     store.songDao.createSong(Song{"a", "A", "artist", "[C]", 2});
     store.songDao.createSong(Song{"b", "B", "artist", "[D]\n[nextpage]\n[E]\n[nextpage]\n[F]", 1});
     store.putPlaylist("p", {"a", "b"}, {2, 1});
     const auto makeViewer = [&](const QString& songId) {
-        auto viewer = store.screen<ViewPlaylistSong>();
+        auto viewer = store.screen<ViewSong>();
         viewer->setArgument(viewerArgument(songId, "p"));
         viewer->sheet()->setWindowSize({1200, 800});
         viewer->sheet()->setPageAreaSize({1200, 674});
         return viewer;
     };
     QSignalSpy replaces(&store.navigator, &Navigator::replaceRequested);
-    auto first = makeViewer("a");
-    first->start();
+    auto viewer = makeViewer("a");
+    viewer->start();
     for (int press = 0; press < 3; ++press)
-        first->sheet()->pageDown();
+        viewer->sheet()->pageDown();
     // Short pages, as a view would report them once drawn: each key turns.
-    QTRY_VERIFY(first->isLoadFinished());
-    first->sheet()->setPageGeometry(0, 100, {100});
-    QTRY_COMPARE(replaces.size(), 1); // the one page of "a", then on to "b"
-    first->sheet()->pageDown();       // a fourth press, still on the old viewer
+    QTRY_VERIFY(viewer->isLoadFinished());
+    viewer->sheet()->setPageGeometry(0, 100, {100});
+    // The one page of "a", then on to "b", whose pages are not drawn yet.
+    QCOMPARE(viewer->song().songId, QStringLiteral("b"));
+    QCOMPARE(viewer->sheet()->pageCount(), 3);
+    QCOMPARE(viewer->sheet()->currentPage(), 0);
+    viewer->sheet()->pageDown(); // a fourth press during the change
 
-    auto other = makeViewer("a"); // another song's viewer takes none of them
+    // Another viewer of the set takes none of them.
+    auto other = makeViewer("a");
     other->start();
     QTRY_VERIFY(other->isLoadFinished());
     other->sheet()->setPageGeometry(0, 100, {100});
     QCOMPARE(other->sheet()->currentPage(), 0);
-    QCOMPARE(replaces.size(), 1);
+    QCOMPARE(other->song().songId, QStringLiteral("a"));
 
-    auto next = makeViewer("b");
-    next->start();
-    QTRY_VERIFY(next->isLoadFinished());
-    QCOMPARE(next->sheet()->pageCount(), 3);
     for (int page = 0; page < 2; ++page) {
-        QCOMPARE(next->sheet()->currentPage(), page);
-        next->sheet()->setPageGeometry(page, 100, {100});
+        QCOMPARE(viewer->sheet()->currentPage(), page);
+        viewer->sheet()->setPageGeometry(page, 100, {100});
     }
-    QCOMPARE(next->sheet()->currentPage(), 2);
+    // Three keys left for "b": two turns, and the last page of the set stays.
+    QCOMPARE(viewer->sheet()->currentPage(), 2);
+    QCOMPARE(viewer->song().songId, QStringLiteral("b"));
+    QCOMPARE(replaces.size(), 0);
 }
 
 void TestPlaylistScreens::editedPlaylistShownWithinOneCycle() {
@@ -680,6 +694,41 @@ void TestPlaylistScreens::editedPlaylistShownWithinOneCycle() {
     QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"One", "Three"}));
     QVERIFY2(model->loadsEnded() - loadsAtReturn <= 2,
              qPrintable(QString::number(model->loadsEnded() - loadsAtReturn)));
+}
+
+// Nothing runs while the set is left alone; another program's change shows without a word.
+void TestPlaylistScreens::outsideChangeShownIdleScreenSleeps() {
+    const QString playlistId = seedSet({"One", "Two"});
+    navigator().resetToHome();
+    navigator().push(RouteName::playlistSongs, playlistId);
+    QTRY_VERIFY(screenIs("playlistSongsScreen"));
+    QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"One", "Two"}));
+    auto* model = currentScreen()->findChild<PlaylistSongs*>();
+    QTRY_VERIFY(!m_stack->property("busy").toBool());
+    services().databaseProvider().drain();
+    QCoreApplication::processEvents();
+
+    // Then a second in the event loop, ended by one timer, after one in which the screen's
+    // first frames settle: a screen that polls wakes it at every pass.
+    const auto runLoopFor = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    runLoopFor(1000);
+    const int loads = model->loadsEnded();
+    int wakeUps = 0;
+    const auto counting = connect(QAbstractEventDispatcher::instance(),
+                                  &QAbstractEventDispatcher::awake, this, [&] { ++wakeUps; });
+    runLoopFor(1000);
+    disconnect(counting);
+    QCOMPARE(model->loadsEnded(), loads);
+    QVERIFY2(wakeUps <= 3, qPrintable(QString::number(wakeUps)));
+
+    // Another connection's commit, as another program's would be.
+    rawQuery(services().databaseProvider().filePath(),
+             QStringLiteral("UPDATE songs SET songName = 'Renamed' WHERE songName = 'Two'"));
+    QTRY_COMPARE(shownRows("playlistSongRow"), QStringList({"One", "Renamed"}));
 }
 
 void TestPlaylistScreens::deleteReturnsToTheBottom() {
@@ -764,7 +813,7 @@ QString TestPlaylistScreens::openSetViewer(const QString& source, const QList<qi
         return {};
     clickItem(m_window, findAll(currentScreen(), "playlistSongRow").first());
     [&] { QTRY_VERIFY(screenIs("viewPlaylistSongScreen")); }();
-    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
     [&] { QTRY_VERIFY(viewer && viewer->sheet()->pageCount() > 0); }();
     return playlistId;
 }
@@ -1051,7 +1100,7 @@ void TestPlaylistScreens::keyDialogInTheWindow() {
     if (QTest::currentTestFailed())
         return;
     QQuickItem* screen = currentScreen();
-    auto* viewer = screen->findChild<ViewPlaylistSong*>();
+    auto* viewer = screen->findChild<ViewSong*>();
     QTRY_COMPARE(viewer->keyShift(), 2);
     const QString songId = viewer->songId();
 
@@ -1079,9 +1128,12 @@ void TestPlaylistScreens::keyDialogInTheWindow() {
     stored.waitForFinished();
     if (close == "save") {
         QCOMPARE(stored.result().songKey, qint64(4));
-        QTRY_VERIFY(currentScreen() != screen);
-        auto* reopened = currentScreen()->findChild<ViewPlaylistSong*>();
-        QTRY_COMPARE(reopened->keyShift(), 4);
+        // The same viewer, laid out in the new shift.
+        QTRY_COMPARE(viewer->relation().songKey, qint64(4));
+        QCOMPARE(currentScreen(), screen);
+        QCOMPARE(viewer->keyShift(), 4);
+        QCOMPARE(findItem(screen, "keyShiftLabel")->property("text").toString(),
+                 QStringLiteral("+4"));
         return;
     }
     QCOMPARE(stored.result().songKey, qint64(2));
@@ -1096,7 +1148,7 @@ void TestPlaylistScreens::keyDialogInTheWindow() {
 // The picker holds exactly -7 … +7, and a wheel past either end stays at that end.
 void TestPlaylistScreens::keyPickerRowsAndWheel() {
     STEP(openSetViewer(threePages));
-    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
     STEP(click(findItem(currentScreen(), "keyAction")));
     QQuickItem* picker = nullptr;
     QTRY_VERIFY((picker = findItem(m_window->contentItem(), "keyPicker")));
@@ -1259,12 +1311,71 @@ void TestPlaylistScreens::setSavedAsChordPro() {
 void TestPlaylistScreens::keysDuringASongChange_data() {
     QTest::addColumn<int>("presses");
     QTest::addColumn<int>("gapMs");     // between two presses
-    QTest::addColumn<bool>("slowRead"); // the next song's read waits until all are pressed
+    QTest::addColumn<bool>("slowRead"); // the storage is held while the keys are pressed
     QTest::addColumn<int>("page");      // where the next song ends up
 
     QTest::newRow("double tap") << 2 << 200 << false << 1;
     QTest::newRow("a pedal's bounce is one press") << 2 << 20 << false << 0;
-    QTest::newRow("three presses while it reads") << 3 << 200 << true << 2;
+    QTest::newRow("three presses while the storage is busy") << 3 << 200 << true << 2;
+}
+
+// Page Up at a song's first view steps back into the previous song's last view (its last page,
+// scrolled to its end), where the next Page Up goes on backwards; the previous button opens
+// the song at its start.
+void TestPlaylistScreens::pageUpAcrossASongChange_data() {
+    QTest::addColumn<bool>("pageKey"); // else the on-screen previous button
+
+    QTest::newRow("Page Up") << true;
+    QTest::newRow("previous button") << false;
+}
+
+void TestPlaylistScreens::pageUpAcrossASongChange() {
+    QFETCH(bool, pageKey);
+
+    // The opener's second page is far taller than the page area.
+    QStringList tall;
+    for (int line = 0; line < 40; ++line)
+        tall << QStringLiteral("[C][G]") << QStringLiteral("line %1").arg(line);
+    const QString opener = QStringLiteral("[A]\n[nextpage]\n") + tall.join(u'\n');
+    const QString playlistId = seedSet({"Opener", "Middle"}, {opener, "[D]"}, {0, 0});
+    navigator().resetToHome();
+    navigator().push(RouteName::viewPlaylistSong,
+                     viewerArgument(songIdAt(playlistId, 1), playlistId));
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    QQuickItem* screen = currentScreen();
+    auto* viewer = screen->findChild<ViewSong*>();
+    ChordSheetPages* sheet = viewer->sheet();
+    QTRY_COMPARE(viewer->song().songName, QStringLiteral("Middle"));
+    QTRY_VERIFY(sheet->isCurrentPageDrawn());
+    QTRY_VERIFY(findItem(screen, "pageArea")->hasActiveFocus());
+
+    if (pageKey)
+        pressPageKey(m_window, Qt::Key_PageUp);
+    else
+        STEP(click(findItem(screen, "prevButton")));
+    QTRY_COMPARE(viewer->song().songName, QStringLiteral("Opener"));
+    QCOMPARE(currentScreen(), screen);
+    QTRY_VERIFY(sheet->isCurrentPageDrawn());
+    if (!pageKey) {
+        QCOMPARE(sheet->currentPage(), 0);
+        QCOMPARE(sheet->scrollPosition(), 0.0);
+        return;
+    }
+    QCOMPARE(sheet->currentPage(), 1);
+    QQuickItem* pageView = findItem(screen, "pageView");
+    QTRY_COMPARE(pageView->property("contentX").toReal(), pageView->width());
+    // At the page's end: nothing more below, and the view was scrolled there.
+    QTRY_VERIFY(!sheet->moreBelow());
+    const qreal end = sheet->scrollPosition();
+    QVERIFY(end > 0);
+    QCOMPARE(findItem(screen, "pageIndicator")->property("text").toString(),
+             QStringLiteral("2 / 2"));
+
+    // The next Page Up goes back up the same page, not to another song.
+    pressPageKey(m_window, Qt::Key_PageUp);
+    QTRY_VERIFY(sheet->scrollPosition() < end);
+    QCOMPARE(sheet->currentPage(), 1);
+    QCOMPARE(viewer->song().songName, QStringLiteral("Opener"));
 }
 
 void TestPlaylistScreens::keysDuringASongChange() {
@@ -1281,7 +1392,7 @@ void TestPlaylistScreens::keysDuringASongChange() {
                      viewerArgument(songIdAt(playlistId, 0), playlistId));
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
     QQuickItem* first = currentScreen();
-    auto* viewer = first->findChild<ViewPlaylistSong*>();
+    auto* viewer = first->findChild<ViewSong*>();
     QTRY_COMPARE(viewer->sheet()->pageCount(), 1);
     QTRY_VERIFY(findItem(first, "pageArea")->hasActiveFocus());
     QTRY_COMPARE(findItem(first, "footnote")->property("text").toString(),
@@ -1296,10 +1407,11 @@ void TestPlaylistScreens::keysDuringASongChange() {
     if (hold)
         hold->release();
 
-    QTRY_VERIFY(currentScreen() != first && screenIs("viewPlaylistSongScreen"));
-    auto* next = currentScreen()->findChild<ViewPlaylistSong*>();
+    // The same viewer shows the next song: nothing is handed from screen to screen.
+    auto* next = viewer;
+    QTRY_COMPARE(next->song().songName, QStringLiteral("Middle"));
+    QCOMPARE(currentScreen(), first);
     QTRY_COMPARE(next->sheet()->pageCount(), 3);
-    QCOMPARE(next->song().songName, QStringLiteral("Middle"));
     QTRY_COMPARE(next->sheet()->currentPage(), page);
     QQuickItem* pageView = findItem(currentScreen(), "pageView");
     QTRY_COMPARE(pageView->property("contentX").toReal(), page * pageView->width());
@@ -1325,7 +1437,7 @@ void TestPlaylistScreens::spellingFromTheDrawer() {
                      viewerArgument(songIdAt(playlistId, 0), playlistId));
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
     QQuickItem* screen = currentScreen();
-    auto* viewer = screen->findChild<ViewPlaylistSong*>();
+    auto* viewer = screen->findChild<ViewSong*>();
     QTRY_COMPARE(viewer->sheet()->pageCount(), 2);
     QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
     pressPageKey(m_window, Qt::Key_PageDown);
@@ -1440,7 +1552,7 @@ void TestPlaylistScreens::setAtAGlance() {
 
     QTest::keyClick(m_window, Qt::Key_Return);
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
-    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
     QTRY_COMPARE(viewer->song().songName, QStringLiteral("Closer"));
     STEP(click(findItem(currentScreen(), "playlistSongsAction")));
     QTRY_VERIFY(screenIs("playlistSongsScreen"));
@@ -1452,7 +1564,7 @@ void TestPlaylistScreens::setAtAGlance() {
     // A tap opens the song too.
     STEP(click(findAll(list, "glanceRow").value(0)));
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
-    QTRY_COMPARE(currentScreen()->findChild<ViewPlaylistSong*>()->song().songName,
+    QTRY_COMPARE(currentScreen()->findChild<ViewSong*>()->song().songName,
                  QStringLiteral("Opener"));
     STEP(click(findItem(currentScreen(), "playlistSongsAction")));
     QTRY_VERIFY(screenIs("playlistSongsScreen"));

@@ -118,7 +118,6 @@ private slots:
     void pageScrollStops();
     void pageKeysWaitForTheDrawnPage();
     void sameLayoutKeepsTheDrawnPages();
-    void keyRelayKeepsFourForItsTarget();
     void fitStaysWithinHalfAndFull_data();
     void fitStaysWithinHalfAndFull();
     void nameInputRule();
@@ -509,22 +508,6 @@ void TestScreenPieces::pageKeysWaitForTheDrawnPage() {
     }
     QCOMPARE(waiting.currentPage(), 2);
     QCOMPARE(waiting.pastLast, 2);
-}
-
-void TestScreenPieces::keyRelayKeepsFourForItsTarget() {
-    PageKeyRelay relay;
-    relay.add(PageKey::Down); // nothing expected yet
-    relay.expect(QStringLiteral("b"));
-    for (const PageKey key :
-         {PageKey::Down, PageKey::Up, PageKey::Down, PageKey::Down, PageKey::Up})
-        relay.add(key);
-    QCOMPARE(relay.take(QStringLiteral("c")), QList<PageKey>());
-    QCOMPARE(relay.take(QStringLiteral("b")),
-             (QList<PageKey>{PageKey::Down, PageKey::Up, PageKey::Down, PageKey::Down}));
-    QCOMPARE(relay.take(QStringLiteral("b")), QList<PageKey>()); // handed over once
-    relay.add(PageKey::Up); // late, from the old viewer: still for b
-    relay.expect(QStringLiteral("c"));
-    QCOMPARE(relay.take(QStringLiteral("b")), QList<PageKey>());
 }
 
 // The page laid out at its normal size: `lines` text lines at base size 30, 900 wide.

@@ -7,7 +7,7 @@
 #include "print/sheet_painter.h"
 #include "ui_fixture.h"
 #include "views/playlist_songs.h"
-#include "views/view_playlist_song.h"
+#include "views/view_song.h"
 
 #include <QApplication>
 #include <QDir>
@@ -765,7 +765,7 @@ void TestSheetPdf::setFromItsViewerIsTheSetsSheets() {
     list->setArgument(QStringLiteral("p1"));
     list->start();
     QTRY_COMPARE(list->title(), QStringLiteral("金曜ライブ"));
-    const auto viewer = store.screen<ViewPlaylistSong>();
+    const auto viewer = store.screen<ViewSong>();
     viewer->setArgument(QVariantMap{{"songId", "s1"}, {"playlistId", "p1"}});
     viewer->start();
     QTRY_COMPARE(viewer->playlist().name, QStringLiteral("金曜ライブ"));
