@@ -80,6 +80,8 @@ ScreenPage {
         app: App
         objectName: "viewModel"
         argument: page.argument
+        // A covered viewer reads what was stored meanwhile when it is shown again.
+        active: page.shown
         sheet.windowSize: Qt.size(page.Window.width, page.Window.height)
     }
 

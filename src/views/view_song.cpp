@@ -39,10 +39,6 @@ void ViewSong::takeArgument(const QVariant& given) {
         const QVariantMap ids = argument.toMap();
         m_songId = ids.value(QStringLiteral("songId")).toString();
         m_playlistId = ids.value(QStringLiteral("playlistId")).toString();
-        // The row opened, for a set that holds the song twice.
-        bool ok = false;
-        const int index = ids.value(QStringLiteral("index")).toInt(&ok);
-        m_openedIndex = ok ? index : -1;
         if (!m_playlistId.isEmpty()) {
             // The whole set from its viewer: the same sheets as the set's own screen prints.
             m_sheetOutput.setSet(
@@ -61,7 +57,25 @@ QString ViewSong::title() const {
     return parts.join(QStringLiteral(" - "));
 }
 
+void ViewSong::listen() {
+    if (std::exchange(m_listening, true))
+        return;
+    // What another screen or program stores shows here too; a covered viewer reads when it is
+    // shown again, so that only the shown screen ever navigates.
+    connect(&services().databaseProvider(), &DatabaseProvider::tablesChanged, this, [this] {
+        if (isActive())
+            reload();
+        else
+            m_stale = true;
+    });
+    connect(this, &ScreenModel::activeChanged, this, [this] {
+        if (isActive() && std::exchange(m_stale, false))
+            reload();
+    });
+}
+
 QCoro::Task<> ViewSong::_loadData() {
+    listen();
     if (inSet()) {
         auto load = loadSet();
         co_await load;
@@ -100,11 +114,11 @@ QCoro::Task<> ViewSong::loadSet() {
         co_return;
     }
     const bool first = m_index < 0;
+    // A set that holds the song twice: the place shown stays, when the song is still there.
     const QString wanted = first ? m_songId : m_song.songId;
-    const int near = first ? m_openedIndex : m_index;
     const int index =
-        near >= 0 && near < set->entries.size() && set->entries[near].song.songId == wanted
-            ? near
+        !first && m_index < set->entries.size() && set->entries[m_index].song.songId == wanted
+            ? m_index
             : set->indexOf(wanted);
     if (index < 0) {
         snackBar().show(QStringLiteral("曲が見つかりません"));

@@ -105,6 +105,8 @@ protected:
     QCoro::Task<> _loadData() override;
 
 private:
+    // Reads again after each change the storage tells of.
+    void listen();
     QCoro::Task<> loadSong();
     QCoro::Task<> loadSet();
     // Shows entry `index` of the set: laid out anew at its start or end.
@@ -115,7 +117,8 @@ private:
     ChordSheetPages m_sheet;
     QString m_songId;     // as opened
     QString m_playlistId; // empty for a song on its own
-    int m_openedIndex = -1;
+    bool m_listening = false;
+    bool m_stale = false; // something was stored while the viewer was covered
     Song m_song;
     PlaylistSet m_set;
     int m_index = -1;
