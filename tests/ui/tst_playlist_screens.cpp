@@ -773,7 +773,7 @@ void TestPlaylistScreens::rightArrowPlaysTheSet() {
     for (const QString& name : {"First", "Second", "Third"}) {
         QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
         QTRY_COMPARE(currentScreen()->property("title").toString(), name + " - artist - Set");
-        // No click: the new viewer has the keys.
+        // No click: the viewer keeps the keys from song to song.
         pressPageKey(m_window, Qt::Key_Right);
     }
     // Past the last song the viewer stays; Left goes back song by song.
