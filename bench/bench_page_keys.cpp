@@ -9,7 +9,7 @@
 
 #include "app/navigator.h"
 #include "app/route_table.h"
-#include "views/view_playlist_song.h"
+#include "views/view_song.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
         return 2;
     QQuickWindow* window = shown.window();
     window->resize(size);
-    const auto viewer = [&shown] { return shown.current<ViewPlaylistSong>(); };
+    const auto viewer = [&shown] { return shown.current<ViewSong>(); };
     shown.navigator().replace(
         RouteName::viewPlaylistSong,
         QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     Figures scrolls;
     Figures turns;
     for (int song = 0; song < songs; ++song) {
-        ViewPlaylistSong* current = nullptr;
+        ViewSong* current = nullptr;
         if (!waitFor([&] {
                 current = viewer();
                 return current && current->songId() == QStringLiteral("bench-song-%1").arg(song) &&
@@ -121,7 +121,8 @@ int main(int argc, char* argv[]) {
                 "scroll %.1f ms median, %.1f ms worst (%lld keys); "
                 "turn %.1f ms median, %.1f ms worst (%lld keys); "
                 "all %.1f ms median, %.1f ms worst (target median <= 50, worst <= 100)\n",
-                size.width(), size.height(), songs, scrolls.median(), scrolls.worst(), qint64(scrolls.ms.size()), turns.median(),
-                turns.worst(), qint64(turns.ms.size()), all.median(), all.worst());
+                size.width(), size.height(), songs, scrolls.median(), scrolls.worst(),
+                qint64(scrolls.ms.size()), turns.median(), turns.worst(), qint64(turns.ms.size()),
+                all.median(), all.worst());
     return 0;
 }

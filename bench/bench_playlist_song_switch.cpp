@@ -1,13 +1,13 @@
-// Turning to the next song in the playlist song viewer: from the Right Arrow on the last page
-// of a 10-page song to the first frame that shows the next viewer's first page. The new viewer
-// pauses 100 ms before it reads; the figure reported is the time beyond that pause.
+// Turning to the next song in the set viewer: from the Right Arrow on the last page of a 10-page
+// song to the first frame that shows the next song's first page, laid out in the same viewer
+// from the set it read when it opened.
 // Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen. Usage: bench_playlist_song_switch [rounds]
 
 #include "bench_window.h"
 
 #include "app/navigator.h"
 #include "app/route_table.h"
-#include "views/view_playlist_song.h"
+#include "views/view_song.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -52,15 +52,15 @@ int main(int argc, char* argv[]) {
     if (!shown.isLoaded())
         return 2;
     QQuickWindow* window = shown.window();
-    const auto viewer = [&shown] { return shown.current<ViewPlaylistSong>(); };
+    const auto viewer = [&shown] { return shown.current<ViewSong>(); };
     shown.navigator().replace(
         RouteName::viewPlaylistSong,
         QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
                     {QStringLiteral("playlistId"), playlistId}});
 
-    QList<double> beyondPause;
+    QList<double> toFrame;
     for (int round = 0; round < rounds; ++round) {
-        ViewPlaylistSong* current = nullptr;
+        ViewSong* current = nullptr;
         if (!waitFor([&] {
                 current = viewer();
                 return current && current->sheet()->pageCount() == 10 && !shown.isBusy();
@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
         waitFor([&] { return false; }, 400);
 
         // The Right Arrow on the last page; the clock stops at the first frame that shows the
-        // new viewer's first page.
+        // next song's first page, laid out in the same viewer.
         QElapsedTimer clock;
         bool pagesShown = false;
         bool drawn = false;
@@ -86,11 +86,10 @@ int main(int argc, char* argv[]) {
             });
         clock.start();
         QTest::keyClick(window, Qt::Key_Right);
-        ViewPlaylistSong* next = nullptr;
+        ViewSong* next = nullptr;
         waitFor([&] {
             next = viewer();
-            if (next && next != current && next->songId() == nextSong &&
-                next->sheet()->pageCount() > 0)
+            if (next && next->songId() == nextSong && next->sheet()->pageCount() > 0)
                 pagesShown = true;
             return drawn;
         });
@@ -99,11 +98,11 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "round %d: the next song was not drawn\n", round);
             return 1;
         }
-        beyondPause << clock.nsecsElapsed() / 1e6 - 100.0;
+        toFrame << clock.nsecsElapsed() / 1e6;
     }
-    std::sort(beyondPause.begin(), beyondPause.end());
-    std::printf("next song in the playlist viewer, 10-page songs, %d rounds: first page drawn "
-                "%.1f ms (median), %.1f ms (worst) after the 100 ms pause (target < 100)\n",
-                rounds, beyondPause[beyondPause.size() / 2], beyondPause.back());
+    std::sort(toFrame.begin(), toFrame.end());
+    std::printf("next song in the set viewer, 10-page songs, %d rounds: first page drawn "
+                "%.1f ms (median), %.1f ms (worst) after the key (target < 100)\n",
+                rounds, toFrame[toFrame.size() / 2], toFrame.back());
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "views/playlist_songs.h"
-#include "views/view_playlist_song.h"
+#include "views/view_song.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -94,9 +94,9 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         click(window, row);
-        ViewPlaylistSong* viewer = nullptr;
+        ViewSong* viewer = nullptr;
         if (!waitFor([&] {
-                viewer = shown.current<ViewPlaylistSong>();
+                viewer = shown.current<ViewSong>();
                 return viewer && viewer->sheet()->pageCount() > 0 && !shown.isBusy();
             })) {
             std::fprintf(stderr, "round %d: the viewer did not show its pages\n", round);
