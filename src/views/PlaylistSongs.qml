@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Verlume
 
-// The songs of one playlist, kept in step with the store by the screen's reload cycle.
+// The songs of one playlist, kept in step with the store by the storage's change notices.
 ScreenPage {
     id: page
     objectName: "playlistSongsScreen"

@@ -14,6 +14,8 @@
 #include <QPointer>
 
 PlaylistSongs::PlaylistSongs(QObject* parent)
+    // Repeating, but each load first waits for a change notice (see _loadData): the cycle
+    // starts and stops with the screen as before, and sleeps in between.
     : ScreenModel(LoadPolicy::repeating(ScreenPause::list), parent)
     , m_songs(this)
     , m_sheetOutput([this]() -> SnackBarHost& { return snackBar(); },
