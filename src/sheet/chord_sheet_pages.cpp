@@ -151,8 +151,9 @@ void ChordSheetPages::showSong(const QString& source, int keyShift, bool toEnd) 
             emit scrollRequested(m_currentPage, state.position, false);
         }
     }
-    // The view is at the old song's page until it is placed on this one.
-    m_holdingPage = m_currentPage != 0;
+    // The view shows the old song's page (the same list, when the songs lay out alike) until it
+    // is placed on this one; what it passes meanwhile is not the reader's.
+    m_holdingPage = pageCount() > 0;
     emit currentPageChanged();
     emit positionChanged();
     emit relaidOut();
