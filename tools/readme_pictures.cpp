@@ -17,7 +17,6 @@
 #include "dao/song_dao.h"
 #include "db/database_provider.h"
 #include "services/app_services.h"
-#include "views/view_playlist_song.h"
 #include "views/view_song.h"
 
 #include <QAbstractItemModel>

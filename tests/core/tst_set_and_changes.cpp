@@ -115,8 +115,8 @@ void TestSetAndChanges::ownCommitsTellTheirTables() {
 
     // A group tells once, when it has committed, with every table it touched.
     spy.clear();
-    auto created =
-        f.services->playlistService().createPlaylist("p", "P", {Song{"a", "A", "", "[C]", 1}});
+    auto created = f.services->playlistService().createPlaylist(Playlist{"p", "P", 0},
+                                                                {Song{"a", "A", "", "[C]", 1}});
     QTRY_COMPARE(notices(spy), (QList<QVariantList>{
                                    {QStringList{"playlists", "relate_song_to_playlist"}, false}}));
 

@@ -11,7 +11,7 @@
 #include "sheet/chord_sheet_pages.h"
 #include "sheet/page_fit.h"
 #include "sheet/page_keys.h"
-#include "views/view_playlist_song.h"
+#include "views/view_song.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -69,7 +69,7 @@ private slots:
 
 private:
     // A set of one song; its viewer opened and its page drawn.
-    ViewPlaylistSong* openViewer(const QString& source);
+    ViewSong* openViewer(const QString& source);
     QQuickItem* find(const QString& name) const { return findItem(currentScreen(), name); }
     QQuickItem* currentFlickable() const;
     void resizeTo(const QSize& size);
@@ -97,7 +97,7 @@ void TestStage::resizeTo(const QSize& size) {
     QTRY_COMPARE(m_window->size(), size);
 }
 
-ViewPlaylistSong* TestStage::openViewer(const QString& source) {
+ViewSong* TestStage::openViewer(const QString& source) {
     const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     services().songDao().createSong(Song{songId, "Harbour", "", source, 1});
@@ -107,12 +107,12 @@ ViewPlaylistSong* TestStage::openViewer(const QString& source) {
     services().databaseProvider().drain();
     navigator().push(RouteName::viewPlaylistSong,
                      QVariantMap{{"songId", songId}, {"playlistId", playlistId}});
-    ViewPlaylistSong* viewer = nullptr;
+    ViewSong* viewer = nullptr;
     const bool ready = QTest::qWaitFor([&] {
         if (!currentScreen() || currentScreen()->objectName() != "viewPlaylistSongScreen" ||
             m_stack->property("busy").toBool())
             return false;
-        viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+        viewer = currentScreen()->findChild<ViewSong*>();
         return viewer && viewer->sheet()->pageCount() > 0 &&
                viewer->sheet()->isCurrentPageDrawn() && find("pageArea")->hasActiveFocus();
     });
@@ -120,7 +120,7 @@ ViewPlaylistSong* TestStage::openViewer(const QString& source) {
 }
 
 QQuickItem* TestStage::currentFlickable() const {
-    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
     QQuickItem* pageView = find("pageView");
     QQuickItem* page = nullptr;
     QMetaObject::invokeMethod(pageView, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page),
@@ -166,7 +166,7 @@ void TestStage::pressesApartFromABounce_data() {
 void TestStage::pressesApartFromABounce() {
     QFETCH(int, gapMs);
     QFETCH(int, scrolls);
-    ViewPlaylistSong* viewer = openViewer(tallPage(60));
+    ViewSong* viewer = openViewer(tallPage(60));
     QVERIFY(viewer);
     ChordSheetPages* sheet = viewer->sheet();
     QVERIFY(sheet->moreBelow());
@@ -196,7 +196,7 @@ void TestStage::escapeClosesThePopupFirst_data() {
 // the window stays full screen with the keys on the pages; the next Escape leaves full screen.
 void TestStage::escapeClosesThePopupFirst() {
     QFETCH(Popup, popup);
-    ViewPlaylistSong* viewer = openViewer(QStringLiteral("[C]\n[nextpage]\n[G]"));
+    ViewSong* viewer = openViewer(QStringLiteral("[C]\n[nextpage]\n[G]"));
     QVERIFY(viewer);
     m_window->showFullScreen();
     QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
@@ -292,7 +292,7 @@ void TestStage::fitFollowsTheWindow() {
         appSettings().fitZoom();
     resizeTo(from);
     const QString source = QStringLiteral("[C]\nshort\n[nextpage]\n") + tallPage(8);
-    ViewPlaylistSong* viewer = openViewer(source);
+    ViewSong* viewer = openViewer(source);
     QVERIFY(viewer);
     ChordSheetPages* sheet = viewer->sheet();
     pressPageKey(m_window, Qt::Key_PageDown);
@@ -356,7 +356,7 @@ void TestStage::readingPlaceSurvivesAResize() {
     if (fit)
         appSettings().fitZoom();
     resizeTo(QSize(800, 600));
-    ViewPlaylistSong* viewer = openViewer(tallPage(60));
+    ViewSong* viewer = openViewer(tallPage(60));
     QVERIFY(viewer);
     ChordSheetPages* sheet = viewer->sheet();
     for (int press = 0; presses < 0 ? sheet->moreBelow() : press < presses; ++press) {
