@@ -27,7 +27,7 @@
 #include "app/route_table.h"
 #include "share/share_server.h"
 #include "share/sharing.h"
-#include "views/view_playlist_song.h"
+#include "views/view_song.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -412,7 +412,7 @@ int runWindow() {
         QVariantMap{{QStringLiteral("songId"), QStringLiteral("bench-song-0")},
                     {QStringLiteral("playlistId"), playlistId}});
     if (!BenchWindow::waitFor([&] {
-            auto* viewer = shown.current<ViewPlaylistSong>();
+            auto* viewer = shown.current<ViewSong>();
             return viewer && viewer->sheet()->pageCount() == 10 && !shown.isBusy();
         }))
         return 3;

@@ -172,7 +172,7 @@ void TestSharing::followersKeyUsesTheLeadersSpelling() {
     const ShareSet set = ShareSet::seed(services());
     navigator().push(RouteName::viewPlaylistSong, set.viewerArgument(0));
     QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
-    auto* viewer = currentScreen()->findChild<ViewPlaylistSong*>();
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
     QVERIFY(viewer);
     QTRY_COMPARE(viewer->sheet()->pageCount(), 2);
 
