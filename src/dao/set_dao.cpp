@@ -16,7 +16,7 @@ QString setQuery(SetDao::Content content) {
         content == SetDao::Content::Whole ? QStringLiteral("s.source") : QStringLiteral("''");
     return QStringLiteral(
                "SELECT p.playlistId, p.name, p.itemSort, r.songKey, r.itemSort, s.songId, "
-               "s.songName, s.artistName, %1, s.itemSort "
+               "s.songName, s.artistName, %1, s.itemSort, r.capo "
                "FROM playlists p "
                "LEFT JOIN relate_song_to_playlist r ON r.playlistId = p.playlistId "
                "LEFT JOIN songs s ON s.songId = r.songId "
@@ -60,14 +60,18 @@ QFuture<PlaylistSet> SetDao::getSet(const QString& playlistId, Content content) 
                         map({{"playlistId", 0}, {"name", 1}, {"itemSort", 2}}));
                 if (query.isNull(5))
                     continue; // no members, or a member whose song went
-                const RelateSongToPlaylist member = RelateSongToPlaylist::fromDatabaseJson(
-                    map({{"songId", 5}, {"playlistId", 0}, {"songKey", 3}, {"itemSort", 4}}));
+                const RelateSongToPlaylist member =
+                    RelateSongToPlaylist::fromDatabaseJson(map({{"songId", 5},
+                                                                {"playlistId", 0},
+                                                                {"songKey", 3},
+                                                                {"itemSort", 4},
+                                                                {"capo", 10}}));
                 set.entries.append({Song::fromDatabaseJson(map({{"songId", 5},
                                                                 {"songName", 6},
                                                                 {"artistName", 7},
                                                                 {"source", 8},
                                                                 {"itemSort", 9}})),
-                                    member.songKey, member.itemSort});
+                                    member.songKey, member.itemSort, member.capo});
             }
             query.finish();
             return set;

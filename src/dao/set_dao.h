@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class DatabaseProvider;
 
 // One song of a set as the set holds it: the song, its position key in the set and the key
@@ -15,6 +17,8 @@ struct SetEntry {
     Song song;
     qint64 songKey = 0;
     qint64 position = 0; // the membership's itemSort
+    // The capo the set plays the song with; none leaves it to the song's own {capo}.
+    std::optional<qint64> capo;
 
     friend bool operator==(const SetEntry&, const SetEntry&) = default;
 };

@@ -7,6 +7,7 @@
 #include "services/relate_song_to_playlist_service.h"
 #include "services/song_file_transfer.h"
 #include "services/song_service.h"
+#include "util/capo_shapes.h"
 #include "util/chordpro.h"
 
 #include <QCoroFuture>
@@ -138,9 +139,13 @@ QCoro::Task<> ViewSong::loadSet() {
 void ViewSong::takeEntry() {
     const SetEntry& entry = m_set.entries[m_index];
     m_song = entry.song;
-    m_relation = {entry.song.songId, m_set.playlist.playlistId, entry.songKey, entry.position};
+    m_relation = {entry.song.songId, m_set.playlist.playlistId, entry.songKey, entry.position,
+                  entry.capo};
     m_keyShift = int(entry.songKey);
     emit keyShiftChanged();
+    m_capo = storedCapo();
+    emit capoChanged();
+    suggestCapo();
     emit songChanged();
     emit nextSongNoteChanged();
 }
@@ -190,37 +195,78 @@ void ViewSong::setKeyShift(int keyShift) {
         return;
     m_keyShift = kept;
     emit keyShiftChanged();
+    suggestCapo();
+}
+
+int ViewSong::storedCapo() const {
+    return CapoShapes::capoFor(m_relation.capo, m_song.source);
+}
+
+void ViewSong::setCapo(int capo) {
+    const int kept = qBound(minCapo, capo, maxCapo);
+    if (kept == m_capo)
+        return;
+    m_capo = kept;
+    emit capoChanged();
+}
+
+void ViewSong::suggestCapo() {
+    const QStringList chords = ChordNotation::chordsOf(m_song.source);
+    const MusicKey key = ChordNotation::songKeys(m_song.source).key;
+    const CapoShapes::Suggestion suggestion = CapoShapes::suggestCapo(chords, m_keyShift, key);
+    QString text;
+    if (suggestion.openShapes > 0) {
+        text = suggestion.capo == 0 ? QStringLiteral("おすすめ: カポなし")
+                                    : QStringLiteral("おすすめ: カポ %1（%2 フォーム）")
+                                          .arg(suggestion.capo)
+                                          .arg(suggestion.shapeKey.name());
+    }
+    if (suggestion.capo == m_suggestedCapo && text == m_capoSuggestionText)
+        return;
+    m_suggestedCapo = suggestion.capo;
+    m_capoSuggestionText = text;
+    emit capoSuggestionChanged();
 }
 
 void ViewSong::saveKey() {
     emit keyDialogCloseRequested();
     if (!inSet() || m_index < 0)
         return;
-    // The song is laid out in the new shift once it is stored; after a failure it stays as it
-    // was, with the stored shift back in the picker.
+    // The capo is written as chosen only once it differs from what the viewer shows: until then
+    // the set keeps following the song's own {capo}.
+    const std::optional<qint64> capo =
+        m_capo == storedCapo() ? m_relation.capo : std::optional<qint64>(m_capo);
+    // The song is laid out in the new shift once both are stored; after a failure it stays as
+    // it was, with the stored values back in the dialog.
     const QString songId = m_song.songId;
     const int shift = m_keyShift;
     runWrite(
-        [this, songId, shift] {
-            return services().relateSongToPlaylistService().updateSongKey(m_playlistId, songId,
-                                                                          shift);
+        [this, songId, shift, capo] {
+            return services().relateSongToPlaylistService().updateSongKeyAndCapo(
+                m_playlistId, songId, shift, capo);
         },
-        [this, songId, shift] {
-            // The stored shift is that song's in every entry: a song twice in a set has one.
+        [this, songId, shift, capo] {
+            // What is stored is that song's in every entry: a song twice in a set has one.
             for (SetEntry& entry : m_set.entries) {
-                if (entry.song.songId == songId)
+                if (entry.song.songId == songId) {
                     entry.songKey = shift;
+                    entry.capo = capo;
+                }
             }
             if (m_song.songId != songId)
                 return;
             takeEntry();
             getChords();
         },
-        [this] { setKeyShift(int(m_relation.songKey)); });
+        [this] {
+            setKeyShift(int(m_relation.songKey));
+            setCapo(storedCapo());
+        });
 }
 
 void ViewSong::cancelKey() {
     setKeyShift(int(m_relation.songKey));
+    setCapo(storedCapo());
     emit keyDialogCloseRequested();
 }
 

@@ -32,10 +32,18 @@ class ViewSong : public ScreenModel {
     // On the last page of a song of a set, the next song's name (and its key shift); empty
     // otherwise.
     Q_PROPERTY(QString nextSongNote READ nextSongNote NOTIFY nextSongNoteChanged)
+    // The key dialog's capo (0-11): the set's, else the song's own {capo}.
+    Q_PROPERTY(int capo READ capo WRITE setCapo NOTIFY capoChanged)
+    // The capo fret that makes the most of the song's chords open shapes at the dialog's key
+    // shift, and the one-tap text for it ("おすすめ: カポ 1（D フォーム）"); empty without chords.
+    Q_PROPERTY(int suggestedCapo READ suggestedCapo NOTIFY capoSuggestionChanged)
+    Q_PROPERTY(QString capoSuggestionText READ capoSuggestionText NOTIFY capoSuggestionChanged)
 
 public:
     static constexpr int minKey = KeyShift::minKey;
     static constexpr int maxKey = KeyShift::maxKey;
+    static constexpr int minCapo = 0;
+    static constexpr int maxCapo = 11;
 
     explicit ViewSong(QObject* parent = nullptr);
 
@@ -71,11 +79,23 @@ public:
     Q_INVOKABLE void setKeyShift(int keyShift);
     Q_INVOKABLE void decreaseKey() { setKeyShift(m_keyShift - 1); }
     Q_INVOKABLE void increaseKey() { setKeyShift(m_keyShift + 1); }
-    // "保存": closes the dialog, stores the key shift and, once it is stored, lays the song out
-    // in it.
+    // "保存": closes the dialog, stores the key shift and the capo and, once they are stored,
+    // lays the song out in them.
     Q_INVOKABLE void saveKey();
-    // "キャンセル": back to the stored key shift; nothing is written.
+    // "キャンセル": back to the stored key shift and capo; nothing is written.
     Q_INVOKABLE void cancelKey();
+
+    int capo() const { return m_capo; }
+    // The capo the song is shown with: the set's, else the song's own.
+    int storedCapo() const;
+    // Kept within 0 to 11.
+    Q_INVOKABLE void setCapo(int capo);
+    Q_INVOKABLE void decreaseCapo() { setCapo(m_capo - 1); }
+    Q_INVOKABLE void increaseCapo() { setCapo(m_capo + 1); }
+    // The suggestion's one tap.
+    Q_INVOKABLE void takeSuggestedCapo() { setCapo(m_suggestedCapo); }
+    int suggestedCapo() const { return m_suggestedCapo; }
+    QString capoSuggestionText() const { return m_capoSuggestionText; }
 
     // Past the last page: the next song of the set, in place, if there is one. Returns whether
     // there was.
@@ -97,6 +117,8 @@ signals:
     void songChanged();
     void inSetChanged();
     void keyShiftChanged();
+    void capoChanged();
+    void capoSuggestionChanged();
     void keyDialogCloseRequested();
     void nextSongNoteChanged();
 
@@ -113,6 +135,8 @@ private:
     void showEntry(int index, bool atEnd);
     // Takes entry `m_index` as the shown song, without laying it out.
     void takeEntry();
+    // The suggestion for the song at the dialog's key shift.
+    void suggestCapo();
 
     ChordSheetPages m_sheet;
     QString m_songId;     // as opened
@@ -124,5 +148,8 @@ private:
     int m_index = -1;
     RelateSongToPlaylist m_relation;
     int m_keyShift = 0;
+    int m_capo = 0;
+    int m_suggestedCapo = 0;
+    QString m_capoSuggestionText;
     SheetOutput m_sheetOutput;
 };

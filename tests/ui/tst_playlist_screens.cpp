@@ -1584,7 +1584,7 @@ void TestPlaylistScreens::capoInTheKeyDialog() {
     if (QTest::currentTestFailed())
         return;
     QQuickItem* screen = currentScreen();
-    auto* viewer = screen->findChild<ViewPlaylistSong*>();
+    auto* viewer = screen->findChild<ViewSong*>();
     QTRY_COMPARE(viewer->capo(), 2);
     const QString songId = viewer->songId();
 
@@ -1610,16 +1610,17 @@ void TestPlaylistScreens::capoInTheKeyDialog() {
     QTRY_COMPARE(label->property("text").toString(), QStringLiteral("カポ: 2"));
     STEP(click(findItem(m_window->contentItem(), "keySave")));
 
-    QTRY_VERIFY(currentScreen() != screen);
+    // The same viewer, laid out again once both are stored.
+    QTRY_COMPARE(viewer->relation().songKey, qint64(2));
+    QCOMPARE(currentScreen(), screen);
     services().databaseProvider().drain();
     auto stored = services().relateSongToPlaylistService().getRelation(playlistId, songId);
     stored.waitForFinished();
     // Back at the song's own fret: the set goes on following the song's {capo}.
     QCOMPARE(stored.result().capo, std::nullopt);
     QCOMPARE(stored.result().songKey, qint64(2));
-    auto* reopened = currentScreen()->findChild<ViewPlaylistSong*>();
-    QTRY_COMPARE(reopened->keyShift(), 2);
-    QCOMPARE(reopened->capo(), 2);
+    QCOMPARE(viewer->keyShift(), 2);
+    QCOMPARE(viewer->capo(), 2);
 
     screen = currentScreen();
     STEP(click(findItem(screen, "keyAction")));
@@ -1627,16 +1628,17 @@ void TestPlaylistScreens::capoInTheKeyDialog() {
     STEP(click(findItem(m_window->contentItem(), "capoSuggestion")));
     QTRY_COMPARE(label->property("text").toString(), QStringLiteral("カポ: 3"));
     STEP(click(findItem(m_window->contentItem(), "keySave")));
-    QTRY_VERIFY(currentScreen() != screen);
+    QTRY_COMPARE(viewer->relation().capo, std::optional<qint64>(3));
+    QCOMPARE(currentScreen(), screen);
     services().databaseProvider().drain();
     auto chosen = services().relateSongToPlaylistService().getRelation(playlistId, songId);
     chosen.waitForFinished();
     QCOMPARE(chosen.result().capo, std::optional<qint64>(3));
-    QTRY_COMPARE(currentScreen()->findChild<ViewPlaylistSong*>()->capo(), 3);
+    QTRY_COMPARE(currentScreen()->findChild<ViewSong*>()->capo(), 3);
 
     // キャンセル puts the stored capo back and writes nothing.
     screen = currentScreen();
-    viewer = screen->findChild<ViewPlaylistSong*>();
+    viewer = screen->findChild<ViewSong*>();
     STEP(click(findItem(screen, "keyAction")));
     QTRY_VERIFY((label = findItem(m_window->contentItem(), "capoLabel")));
     STEP(click(findItem(m_window->contentItem(), "capoMinus")));
