@@ -55,8 +55,11 @@ void TestSetAndChanges::setReadMatchesTheSeparateReads() {
         qint64 position = 1;
         for (int m = 0; m < members; ++m) {
             position += 1 + random.bounded(3);
+            // A capo for some members; the others follow the song's own.
+            const std::optional<qint64> capo =
+                random.bounded(3) == 0 ? std::optional<qint64>(random.bounded(12)) : std::nullopt;
             f.relations.createRelation({QStringLiteral("s%1").arg(random.bounded(60)), id,
-                                        qint64(random.bounded(15)) - 7, position});
+                                        qint64(random.bounded(15)) - 7, position, capo});
         }
     }
 
@@ -73,6 +76,7 @@ void TestSetAndChanges::setReadMatchesTheSeparateReads() {
             QCOMPARE(set.entries[i].song.songId, members[i].songId);
             QCOMPARE(set.entries[i].songKey, members[i].songKey);
             QCOMPARE(set.entries[i].position, members[i].itemSort);
+            QCOMPARE(set.entries[i].capo, members[i].capo);
         }
         // Names only for the list.
         QCOMPARE(await(sets.getSet(id, SetDao::Content::Titles)).songs(),
