@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSemaphore>
+#include <QTimer>
 
 #include <exception>
 
@@ -22,6 +23,7 @@ DatabaseProvider::DatabaseProvider(QString directory, QObject* parent)
 
 DatabaseProvider::~DatabaseProvider() {
     // No check of the file may be queued once the connection is closing.
+    m_settled.reset();
     m_watcher.reset();
     // What is still queued runs first; then the connection closes on its own thread.
     m_queue.stop();
@@ -166,16 +168,19 @@ void DatabaseProvider::watchForOutsideChanges() {
     if (m_watcher)
         return;
     m_watcher = std::make_unique<QFileSystemWatcher>();
+    m_settled = std::make_unique<QTimer>();
+    m_settled->setSingleShot(true);
+    m_settled->setInterval(100);
+    connect(m_settled.get(), &QTimer::timeout, this, [this] { checkOutside(); });
     // Another program's commit appends to the write-ahead log (or, without one, writes the file);
     // the folder tells when the log is made anew.
-    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, [this] {
+    const auto changed = [this] {
         watchPaths();
         checkOutside();
-    });
-    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
-        watchPaths();
-        checkOutside();
-    });
+        m_settled->start();
+    };
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, changed);
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, changed);
     watchPaths();
 }
 
@@ -222,6 +227,7 @@ void DatabaseProvider::drain() {
 
 void DatabaseProvider::close() {
     // The checkpoint below changes the file; it must not open the connection again.
+    m_settled.reset();
     m_watcher.reset();
     QSemaphore done;
     m_queue.post([this, &done] {

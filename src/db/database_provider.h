@@ -22,6 +22,7 @@
 #include <optional>
 
 class QFileSystemWatcher;
+class QTimer;
 
 // Owns the one SQLite database file and the one connection to it. The connection lives on a
 // storage thread of its own: every table operation is a job in one first-in-first-out queue,
@@ -143,6 +144,10 @@ private:
     // User-interface thread only.
     WriteGroups m_groups;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
+    // One more look after the file's changes have stopped for a moment: the last bytes of a
+    // commit can reach the file before SQLite marks it committed in the shared memory, which
+    // tells no watcher.
+    std::unique_ptr<QTimer> m_settled;
     bool m_checking = false;
     bool m_checkAgain = false;
     // Last: its thread runs jobs that use the members above, and it is stopped first.

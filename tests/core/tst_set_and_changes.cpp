@@ -169,7 +169,13 @@ void TestSetAndChanges::nothingWakesWhileNobodyWrites() {
     f.songs.createSong(Song{"a", "A", "", "[C]", 1});
     f.db->watchForOutsideChanges();
     f.db->drain();
-    QCoreApplication::processEvents();
+    const auto runLoopFor = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    // The write's own look at the file settles first.
+    runLoopFor(500);
 
     // One second of waiting in the event loop, ended by a single timer: every other wake-up of
     // this thread would be a poll.
@@ -177,9 +183,7 @@ void TestSetAndChanges::nothingWakesWhileNobodyWrites() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     const auto counting =
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, [&wakeUps] { ++wakeUps; });
-    QEventLoop loop;
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    loop.exec();
+    runLoopFor(1000);
     disconnect(counting);
     QVERIFY2(wakeUps <= 2, qPrintable(QString::number(wakeUps)));
 }
