@@ -1,5 +1,6 @@
 #include "sync/library_folder.h"
 
+#include "db/database_provider.h"
 #include "services/app_services.h"
 #include "sync/library_files.h"
 #include "util/chord_source_util.h"
@@ -126,8 +127,19 @@ LibraryFolder::LibraryFolder(AppServices& services, QString statePath, QObject* 
     , m_statePath(std::move(statePath)) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { runPass(); });
-    // Once a second: a commit seen through the change stamp, a sleep seen as a gap between ticks,
-    // and now and then a rescan that catches what the watcher missed (a folder that came back).
+    // A commit of songs or sets is written out; the storage says which tables each touched.
+    connect(&m_services.databaseProvider(), &DatabaseProvider::tablesChanged, this,
+            [this](const QStringList& tables) {
+                for (const QString& table : tables) {
+                    if (table == u"songs" || table == u"playlists" ||
+                        table == u"relate_song_to_playlist") {
+                        libraryChanged();
+                        return;
+                    }
+                }
+            });
+    // Once a second: a sleep seen as a gap between ticks, and now and then a rescan that catches
+    // what the watcher missed (a folder that came back).
     m_poll.setInterval(1000);
     connect(&m_poll, &QTimer::timeout, this, [this] {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -136,12 +148,6 @@ LibraryFolder::LibraryFolder(AppServices& services, QString statePath, QObject* 
         m_lastTick = now;
         if (slept || due || m_paused)
             folderTouched();
-        m_services.songService().getChangeStamp().then(this, [this](ChangeStamp stamp) {
-            if (stamp != m_stamp) {
-                m_stamp = stamp;
-                libraryChanged();
-            }
-        });
     });
 }
 

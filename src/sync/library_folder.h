@@ -122,6 +122,5 @@ private:
     QTimer m_timer;
     QTimer m_poll;
     qint64 m_lastTick = 0;
-    ChangeStamp m_stamp;
     QFileSystemWatcher* m_watcher = nullptr;
 };
