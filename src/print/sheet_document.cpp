@@ -42,8 +42,8 @@ QCoro::Task<SheetDocument> SheetDocuments::forPlaylist(SetDao& sets, QString pla
     document.date = QDate::currentDate();
     document.cover = true;
     for (const SetEntry& entry : set.entries) {
-        document.songs.append(
-            {entry.song.songName, entry.song.artistName, int(entry.songKey), entry.song.source});
+        document.songs.append({entry.song.songName, entry.song.artistName, int(entry.songKey),
+                               entry.song.source, entry.capo ? int(*entry.capo) : -1});
     }
     co_return document;
 }

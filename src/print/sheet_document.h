@@ -17,6 +17,8 @@ struct SheetSong {
     QString artist;
     int keyShift = 0;
     QString source;
+    // The capo the set plays it with, or -1 for the song's own.
+    int capo = -1;
 };
 
 // The size of the sheets' type, fixed in points whatever the paper: read at arm's length from a

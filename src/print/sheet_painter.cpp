@@ -441,7 +441,7 @@ QList<Sheet> flowSong(const SheetDocument& document, int index, const Frame& fra
     SongFlow flow(frame, index, columns);
     QList<ChordSheetPage> pages;
     ChordSourceUtil::generateChordList(song.source, pages, frame.contentBottom(), song.keyShift,
-                                       frame.base * scale, document.spelling);
+                                       frame.base * scale, document.spelling, song.capo);
     for (qsizetype p = 0; p < pages.size(); ++p) {
         flow.startPage(p == 0);
         flow.place(pages[p].rows);

@@ -114,9 +114,10 @@ void ChordSheetPages::setChordSpelling(int spelling) {
     emit relaidOut();
 }
 
-void ChordSheetPages::layOut(const QString& source, int keyShift) {
+void ChordSheetPages::layOut(const QString& source, int keyShift, int capo) {
     m_source = source;
     m_keyShift = keyShift;
+    m_capo = capo;
     m_layoutSize = m_windowSize;
     m_layoutArea = currentPageArea();
     m_laidOut = true;
@@ -125,9 +126,10 @@ void ChordSheetPages::layOut(const QString& source, int keyShift) {
     applyWaitingKeys();
 }
 
-void ChordSheetPages::showSong(const QString& source, int keyShift, bool toEnd) {
+void ChordSheetPages::showSong(const QString& source, int keyShift, bool toEnd, int capo) {
     m_source = source;
     m_keyShift = keyShift;
+    m_capo = capo;
     m_layoutSize = m_windowSize;
     m_layoutArea = currentPageArea();
     m_laidOut = true;
@@ -165,7 +167,7 @@ void ChordSheetPages::build() {
     const qreal pageHeight = m_layoutSize.height();
     QList<ChordSheetPage> pages;
     ChordSourceUtil::generateChordList(m_source, pages, pageHeight, m_keyShift,
-                                       normalFont * (m_fit ? 1.0 : m_zoom), m_spelling);
+                                       normalFont * (m_fit ? 1.0 : m_zoom), m_spelling, m_capo);
     m_pageFactors = QList<qreal>(pages.size(), m_fit ? 1.0 : m_zoom);
     if (m_fit) {
         // Each page at its own size; pages that share one are laid out together.
@@ -180,7 +182,7 @@ void ChordSheetPages::build() {
                 continue;
             QList<ChordSheetPage> atSize;
             ChordSourceUtil::generateChordList(m_source, atSize, pageHeight, m_keyShift,
-                                               normalFont * factor, m_spelling);
+                                               normalFont * factor, m_spelling, m_capo);
             for (int i : indices)
                 pages[i] = atSize[i];
         }

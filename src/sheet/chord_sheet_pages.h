@@ -91,11 +91,12 @@ public:
     // height, base font size from its width (PageGeometry::baseFontSize) times the zoom. Later
     // window sizes do not change it, except in fit mode. The reader stays on the same page: for
     // the same song again.
-    void layOut(const QString& source, int keyShift);
+    // `capo`: the one the song is played with when not its own (negative: its own).
+    void layOut(const QString& source, int keyShift, int capo = -1);
     // Another song in place of the one shown: at its first page, or at the end of its last page
     // (`atEnd`, for a reader who stepped back from the song after it). Keys pressed meanwhile
     // wait for its pages and then act on them.
-    void showSong(const QString& source, int keyShift, bool atEnd = false);
+    void showSong(const QString& source, int keyShift, bool atEnd = false, int capo = -1);
 
     Q_INVOKABLE void setNext();
     Q_INVOKABLE void setPrev();
@@ -185,6 +186,7 @@ private:
     bool m_laidOut = false;
     QString m_source;
     int m_keyShift = 0;
+    int m_capo = -1;
     QSizeF m_layoutSize;
     QSizeF m_layoutArea;
     bool m_fit = false;

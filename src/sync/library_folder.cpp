@@ -182,8 +182,9 @@ void LibraryFolder::setFolder(const QString& path) {
         for (const QString& d : {dbDir, canonicalDb}) {
             for (const QString& f : {folder, canonicalFolder}) {
                 if (!d.isEmpty() && !f.isEmpty() && (d == f || d.startsWith(f + u'/'))) {
-                    emit notice(QStringLiteral("ライブラリフォルダーにデータベースを置くことはできません（同期で壊れます）。"
-                                   "別のフォルダーを選んでください。"));
+                    emit notice(QStringLiteral("ライブラリフォルダーにデータベースを置くことはでき"
+                                               "ません（同期で壊れます）。"
+                                               "別のフォルダーを選んでください。"));
                     return;
                 }
             }
@@ -254,9 +255,11 @@ bool LibraryFolder::checkFolder() {
         dir.mkpath(QStringLiteral("."));
     const bool marked = QFileInfo::exists(dir.filePath(markerName));
     if (!dir.exists() || (!marked && !m_entries.isEmpty())) {
-        setPaused(true, QStringLiteral("ライブラリフォルダー %1 が見つかりません。同期を止めています。ライブラリの"
-                           "曲は消していません。")
-                            .arg(QDir::toNativeSeparators(m_folder)));
+        setPaused(true,
+                  QStringLiteral(
+                      "ライブラリフォルダー %1 が見つかりません。同期を止めています。ライブラリの"
+                      "曲は消していません。")
+                      .arg(QDir::toNativeSeparators(m_folder)));
         return false;
     }
     if (!marked) {
@@ -371,7 +374,8 @@ QCoro::Task<> LibraryFolder::readIn() {
         if (m_badFiles.value(s.rel) == sig)
             return;
         m_badFiles.insert(s.rel, sig);
-        emit notice(QStringLiteral("%1 を読めませんでした（%2）。読み飛ばしました。").arg(s.rel, why));
+        emit notice(
+            QStringLiteral("%1 を読めませんでした（%2）。読み飛ばしました。").arg(s.rel, why));
     };
     auto stamp = [](Entry& e, const QFileInfo& info) {
         e.size = info.size();
@@ -506,7 +510,9 @@ QCoro::Task<> LibraryFolder::readIn() {
             auto remove = songService.deleteSong(gone.id);
             co_await remove;
         } else {
-            emit notice(QStringLiteral("「%1」はライブラリフォルダーで削除されましたが、ここで変更されていたため残しました。")
+            emit notice(QStringLiteral("「%"
+                                       "1」はライブラリフォルダーで削除されましたが、ここで変更され"
+                                       "ていたため残しました。")
                             .arg(stored.songName));
         }
     }
@@ -613,17 +619,19 @@ QCoro::Task<> LibraryFolder::readIn() {
             auto remove = playlistService.deletePlaylist(gone.id);
             co_await remove;
         } else {
-            emit notice(QStringLiteral("セット「%1」はライブラリフォルダーで削除されましたが、ここで変更されていた"
-                           "ため残しました。")
-                            .arg(stored.name));
+            emit notice(
+                QStringLiteral(
+                    "セット「%1」はライブラリフォルダーで削除されましたが、ここで変更されていた"
+                    "ため残しました。")
+                    .arg(stored.name));
         }
     }
 
     if (firstUse && (added || alreadyThere))
-        emit notice(
-            QStringLiteral("ライブラリフォルダーを取り込みました: %1 曲を追加").arg(added) +
-            (alreadyThere ? QStringLiteral("、%1 曲はすでにあります").arg(alreadyThere) : QString()) +
-            u'。');
+        emit notice(QStringLiteral("ライブラリフォルダーを取り込みました: %1 曲を追加").arg(added) +
+                    (alreadyThere ? QStringLiteral("、%1 曲はすでにあります").arg(alreadyThere)
+                                  : QString()) +
+                    u'。');
 
     // Conflict copies: both versions stay until the player keeps one.
     QVariantList conflicts;
@@ -685,7 +693,8 @@ QCoro::Task<> LibraryFolder::writeOut() {
         const QString path = m_folder + u'/' + rel;
         QString error;
         if (!LibraryFiles::writeWhole(path, text.toUtf8(), &error)) {
-            emit notice(QStringLiteral("ライブラリフォルダーに書き込めませんでした: %1").arg(error));
+            emit notice(
+                QStringLiteral("ライブラリフォルダーに書き込めませんでした: %1").arg(error));
             return;
         }
         ++m_filesWritten;

@@ -89,6 +89,29 @@ QString firstChord(QStringView source) {
     return {};
 }
 
+// The capo of the song's first "{capo: n}", 0 when it has none.
+int firstCapo(QStringView source) {
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = source.indexOf(u"{capo", from);
+        if (at < 0)
+            return 0;
+        const qsizetype lineStart = source.lastIndexOf(u'\n', at) + 1;
+        qsizetype lineEnd = source.indexOf(u'\n', at);
+        if (lineEnd < 0)
+            lineEnd = source.size();
+        const auto directive =
+            SheetMarkup::parseDirective(source.sliced(lineStart, lineEnd - lineStart));
+        bool ok = false;
+        const int capo = directive && directive->name == u"capo" && directive->selector.isEmpty()
+                             ? directive->argument.toInt(&ok)
+                             : 0;
+        if (ok && capo >= 0 && capo <= 11)
+            return capo;
+        from = lineEnd;
+    }
+}
+
 // The first "{key: ...}" of the song, as written; empty when it has none.
 QString firstKey(QStringView source) {
     qsizetype from = 0;
@@ -152,6 +175,12 @@ SongInfoItem infoItem(const SheetMarkup::Directive& directive, int keyShift,
     return {std::move(value.field), std::move(value.value)};
 }
 
+// "3: shapes in C" for the song's information: the capo played and the key of the shapes.
+QString capoValue(int capo, const QString& shapeKey) {
+    return shapeKey.isEmpty() ? QString::number(capo)
+                              : QStringLiteral("%1: shapes in %2").arg(capo).arg(shapeKey);
+}
+
 // Builds the rows of a song's pages, line by line. The information lines before the song's body
 // become one row, where the first of them stands; after that, each is a row of its own (a key
 // change). "{transpose}" moves everything after it, the information row included when it comes
@@ -178,7 +207,7 @@ public:
         }
         case Kind::Info:
             if (m_bodyStarted) {
-                rows.append(infoRow({infoItem(line.directive, m_shift, m_spelling)}));
+                rows.append(infoRow({shownItem(line.directive)}));
             } else {
                 if (!m_header)
                     m_header = Header{&rows, rows.size()};
@@ -188,22 +217,22 @@ public:
             }
             return;
         case Kind::Comment:
-            startBody();
+            startBody(&rows);
             rows.append({ChordSheetRow::Kind::Comment,
                          line.comment.toString(),
                          {},
                          m_base * ChordSourceUtil::commentFontFactor});
             return;
         case Kind::Chords:
-            startBody();
+            startBody(&rows);
             rows.append(chordRow(line.groups, m_shift, m_base, m_spelling));
             return;
         case Kind::Lyrics:
-            startBody();
+            startBody(&rows);
             rows.append(lyricRow(line, m_shift, m_base, m_spelling));
             return;
         case Kind::Tab: {
-            startBody();
+            startBody(&rows);
             ChordSheetRow row;
             row.kind = ChordSheetRow::Kind::TabBlock;
             row.text = line.text.toString();
@@ -213,7 +242,7 @@ public:
         }
         case Kind::Text:
             if (!line.text.trimmed().isEmpty())
-                startBody();
+                startBody(&rows);
             // Among lyric lines, words without chords (and empty lines) are lyric lines too, so
             // that the song reads as one column of words.
             if (m_lyricLines)
@@ -227,11 +256,31 @@ public:
     // Fills the information row of a song that has no body after it.
     void finish() { startBody(); }
 
+    // The chords are shapes played with a capo at `capo`, `offset` frets above the song's own:
+    // keys are shown as they sound, at the shift plus the offset, in their own spelling.
+    void setCapo(int capo, int offset, ChordSpelling soundingSpelling) {
+        m_capo = capo;
+        m_capoOffset = offset;
+        m_capoSet = true;
+        m_soundingSpelling = soundingSpelling;
+    }
+
 private:
     struct Header {
         QList<ChordSheetRow>* rows = nullptr;
         qsizetype index = 0;
     };
+
+    // A key as it sounds; a key change also names its shapes under a capo.
+    SongInfoItem shownItem(const SheetMarkup::Directive& directive) const {
+        SongInfoItem item =
+            infoItem(directive, m_shift + m_capoOffset, m_soundingSpelling.value_or(m_spelling));
+        if (item.field == u"key" && m_capoSet && m_capo > 0) {
+            item.value += QStringLiteral(" (shapes in ") +
+                          infoItem(directive, m_shift, m_spelling).value + u')';
+        }
+        return item;
+    }
 
     ChordSheetRow infoRow(QList<SongInfoItem> items) const {
         ChordSheetRow row;
@@ -242,16 +291,51 @@ private:
         return row;
     }
 
-    void startBody() {
+    void startBody(QList<ChordSheetRow>* rows = nullptr) {
         if (m_bodyStarted)
             return;
         m_bodyStarted = true;
+        if (!m_header && m_capoSet && m_capo > 0 && rows) {
+            // A capo with no information lines: the row of its own, before the first words.
+            m_header = Header{rows, rows->size()};
+            rows->append(ChordSheetRow{});
+        }
         if (!m_header)
             return;
         QList<SongInfoItem> items;
-        items.reserve(m_headerLines.size());
-        for (const SheetMarkup::Directive& directive : m_headerLines)
-            items.append(infoItem(directive, m_shift, m_spelling));
+        items.reserve(m_headerLines.size() + 1);
+        QString shapeKey;
+        bool capoShown = false;
+        for (const SheetMarkup::Directive& directive : m_headerLines) {
+            SongInfoItem item = infoItem(directive, m_shift + m_capoOffset,
+                                         m_soundingSpelling.value_or(m_spelling));
+            if (item.field == u"key" && shapeKey.isEmpty())
+                shapeKey = infoItem(directive, m_shift, m_spelling).value;
+            // Under another capo, the one played replaces the song's own.
+            if (item.field == u"capo" && m_capoSet) {
+                if (m_capo == 0 || capoShown)
+                    continue;
+                capoShown = true;
+            }
+            items.append(std::move(item));
+        }
+        if (m_capoSet && m_capo > 0) {
+            const QString value = capoValue(m_capo, shapeKey);
+            bool placed = false;
+            for (SongInfoItem& item : items) {
+                if (item.field == u"capo") {
+                    item.value = value;
+                    placed = true;
+                }
+            }
+            if (!placed) {
+                // After the key, else first.
+                qsizetype at = 0;
+                while (at < items.size() && items[at].field != u"key")
+                    ++at;
+                items.insert(at < items.size() ? at + 1 : 0, {QStringLiteral("capo"), value});
+            }
+        }
         (*m_header->rows)[m_header->index] = infoRow(std::move(items));
     }
 
@@ -259,6 +343,10 @@ private:
     qreal m_base;
     ChordSpelling m_spelling;
     bool m_lyricLines;
+    int m_capo = 0;
+    int m_capoOffset = 0;
+    bool m_capoSet = false;
+    std::optional<ChordSpelling> m_soundingSpelling;
     bool m_bodyStarted = false;
     std::optional<Header> m_header;
     QList<SheetMarkup::Directive> m_headerLines;
@@ -270,12 +358,20 @@ QList<ChordSheetPage>& ChordSourceUtil::generateChordList(const QString& source,
                                                           QList<ChordSheetPage>& pages,
                                                           qreal pageHeight, int keyShift,
                                                           qreal baseFontSize,
-                                                          ChordSpelling spelling) {
-    spelling = songSpelling(source, keyShift, spelling);
+                                                          ChordSpelling spelling, int capo) {
+    const ChordSpelling asked = spelling;
+    // The chords as written are played with the song's own capo (none without one). Another
+    // capo moves them to the shapes played with it, spelled in the shape key.
+    const int ownCapo = firstCapo(source);
+    capo = capo < 0 ? ownCapo : std::clamp(capo, 0, 11);
+    const int shapeShift = keyShift + ownCapo - capo;
+    spelling = songSpelling(source, shapeShift, asked);
     const QList<SheetMarkup::Page> markupPages = SheetMarkup::pages(source);
     const qsizetype first = pages.size();
     pages.resize(first + markupPages.size());
-    RowBuilder builder(keyShift, baseFontSize, spelling, SheetMarkup::declaresInline(source));
+    RowBuilder builder(shapeShift, baseFontSize, spelling, SheetMarkup::declaresInline(source));
+    if (capo != ownCapo)
+        builder.setCapo(capo, capo - ownCapo, songSpelling(source, keyShift, asked));
     for (qsizetype p = 0; p < markupPages.size(); ++p) {
         ChordSheetPage& page = pages[first + p];
         page.height = pageHeight;

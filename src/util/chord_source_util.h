@@ -105,10 +105,15 @@ public:
     static constexpr qsizetype maxSourceLength = 256 * 1024;
 
     // Appends one page per "[nextpage]\n"-separated piece of source to pages and returns pages.
+    // The chords as written are played with the song's own capo ("{capo: n}", else none). Given
+    // another capo (0-11; negative for the song's own), the chords are the shapes to play with
+    // it, spelled in the shape key, and the song's information says so ("Capo 3: shapes in C")
+    // beside the key as it sounds.
     static QList<ChordSheetPage>& generateChordList(const QString& source,
                                                     QList<ChordSheetPage>& pages, qreal pageHeight,
                                                     int keyShift, qreal baseFontSize,
-                                                    ChordSpelling spelling = ChordSpelling::Sharps);
+                                                    ChordSpelling spelling = ChordSpelling::Sharps,
+                                                    int capo = -1);
 
     static ChordSheetRow textTeble(const QString& text, qreal fontSize);
     // groups holds one slot list per chord group.

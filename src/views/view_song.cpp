@@ -153,7 +153,7 @@ void ViewSong::takeEntry() {
 void ViewSong::showEntry(int index, bool atEnd) {
     m_index = index;
     takeEntry();
-    m_sheet.showSong(m_song.source, int(m_relation.songKey), atEnd);
+    m_sheet.showSong(m_song.source, int(m_relation.songKey), atEnd, capoOfSet());
 }
 
 Song ViewSong::previousSong() const {
@@ -186,7 +186,7 @@ QString ViewSong::nextSongNote() const {
 }
 
 void ViewSong::getChords() {
-    m_sheet.layOut(m_song.source, int(m_relation.songKey));
+    m_sheet.layOut(m_song.source, int(m_relation.songKey), capoOfSet());
 }
 
 void ViewSong::setKeyShift(int keyShift) {
@@ -196,6 +196,10 @@ void ViewSong::setKeyShift(int keyShift) {
     m_keyShift = kept;
     emit keyShiftChanged();
     suggestCapo();
+}
+
+int ViewSong::capoOfSet() const {
+    return m_relation.capo ? int(*m_relation.capo) : -1;
 }
 
 int ViewSong::storedCapo() const {

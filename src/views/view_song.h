@@ -88,6 +88,8 @@ public:
     int capo() const { return m_capo; }
     // The capo the song is shown with: the set's, else the song's own.
     int storedCapo() const;
+    // The capo the set stores for the song, or -1 for the song's own.
+    int capoOfSet() const;
     // Kept within 0 to 11.
     Q_INVOKABLE void setCapo(int capo);
     Q_INVOKABLE void decreaseCapo() { setCapo(m_capo - 1); }

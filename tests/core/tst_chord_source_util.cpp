@@ -89,6 +89,8 @@ private slots:
     void songModelRows_data();
     void songModelRows();
     void oldSongsLayOutAsBefore();
+    void capoShapes_data();
+    void capoShapes();
 };
 
 void TestChordSourceUtil::convertKey_data() {
@@ -559,8 +561,8 @@ void TestChordSourceUtil::songModelRows_data() {
     QTest::newRow("start, middle and end of a line")
         << on + "[C]Twin[G]kle little star[F]" << 0 << sharps
         << QStringList{"lyric Twinkle little star|C@0 G@4 F@19"};
-    QTest::newRow("two chords on one character") << on + "la [C][G]la" << 0 << sharps
-                                                 << QStringList{"lyric la la|C@3 G@3"};
+    QTest::newRow("two chords on one character")
+        << on + "la [C][G]la" << 0 << sharps << QStringList{"lyric la la|C@3 G@3"};
     QTest::newRow("Japanese") << on + "夜空に[Am]光る[Dm]星" << 0 << sharps
                               << QStringList{"lyric 夜空に光る星|Am@3 Dm@5"};
     QTest::newRow("annotations are never moved")
@@ -578,8 +580,8 @@ void TestChordSourceUtil::songModelRows_data() {
         << QStringList{"info Key G · Capo 2 · 96 BPM · 4/4", "chords G"};
     QTest::newRow("the key in the spelling of its landing key")
         << "{key: F}\n[F]" << 1 << autoSpelling << QStringList{"info Key Gb", "chords Gb"};
-    QTest::newRow("the key spelled as asked") << "{key: F}\n[F]" << 1 << sharps
-                                              << QStringList{"info Key F#", "chords F#"};
+    QTest::newRow("the key spelled as asked")
+        << "{key: F}\n[F]" << 1 << sharps << QStringList{"info Key F#", "chords F#"};
     QTest::newRow("auto spelling from the key, not the first chord")
         << "{key: Dm}\n[Eb]" << 2 << autoSpelling << QStringList{"info Key Em", "chords F"};
     QTest::newRow("a key later is a key change in place")
@@ -605,8 +607,8 @@ void TestChordSourceUtil::songModelRows_data() {
     QTest::newRow("a tab left open ends with its page")
         << "{start_of_tab}\ne|--|\n[nextpage]\n[C]" << 0 << sharps
         << QStringList{"tab e|--|", "text ", "chords C"};
-    QTest::newRow("an empty tab block") << "{start_of_tab}\n{end_of_tab}" << 0 << sharps
-                                        << QStringList{"tab "};
+    QTest::newRow("an empty tab block")
+        << "{start_of_tab}\n{end_of_tab}" << 0 << sharps << QStringList{"tab "};
     QTest::newRow("an end without a start stays text")
         << "{end_of_tab}" << 0 << sharps << QStringList{"text {end_of_tab}"};
 }
@@ -620,6 +622,49 @@ void TestChordSourceUtil::songModelRows() {
     QList<ChordSheetPage> pages;
     ChordSourceUtil::generateChordList(source, pages, 600, shift, baseSize,
                                        ChordSpelling(spelling));
+    QStringList described;
+    for (const ChordSheetPage& page : pages) {
+        for (const ChordSheetRow& row : page.rows)
+            described << describe(row);
+    }
+    QCOMPARE(described, rows);
+}
+
+void TestChordSourceUtil::capoShapes_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("capo");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("a capo: shapes in the shape key, the key as it sounds")
+        << "{key: Eb}\n[Eb][Ab][Bb7]" << 0 << 3
+        << QStringList{"info Key Eb · Capo 3: shapes in C", "chords C F G7"};
+    QTest::newRow("a capo on a shifted song")
+        << "{key: C}\n{tempo: 80}\n[C]" << 3 << 3
+        << QStringList{"info Key D# · Capo 3: shapes in C · 80 BPM", "chords C"};
+    QTest::newRow("the song's own capo: as written")
+        << "{key: G}\n{capo: 2}\n[G]" << 0 << -1 << QStringList{"info Key G · Capo 2", "chords G"};
+    QTest::newRow("the song's own capo given again: as written")
+        << "{key: G}\n{capo: 2}\n[G]" << 0 << 2 << QStringList{"info Key G · Capo 2", "chords G"};
+    QTest::newRow("no capo on a song written for one: the chords move up")
+        << "{key: G}\n{capo: 2}\n[G]" << 0 << 0 << QStringList{"info Key G", "chords A"};
+    QTest::newRow("a capo without information lines has a row of its own")
+        << "la\n[C]la" << 0 << 3 << QStringList{"info Capo 3", "text la", "chords A"};
+    QTest::newRow("a key change names its shapes")
+        << "{key: C}\nla\n{key: D}\n[D]" << 0 << 2
+        << QStringList{"info Key C · Capo 2: shapes in A#", "text la", "info Key D (shapes in C)",
+                       "chords C"};
+}
+
+void TestChordSourceUtil::capoShapes() {
+    QFETCH(QString, source);
+    QFETCH(int, shift);
+    QFETCH(int, capo);
+    QFETCH(QStringList, rows);
+
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(source, pages, 600, shift, baseSize, ChordSpelling::Sharps,
+                                       capo);
     QStringList described;
     for (const ChordSheetPage& page : pages) {
         for (const ChordSheetRow& row : page.rows)
