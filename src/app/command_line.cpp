@@ -18,6 +18,7 @@
 #include "util/chord_voicings.h"
 #include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
+#include "util/song_format.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -133,15 +134,18 @@ QCoro::Task<int> importSongs(SongService& songs, QString path) {
     co_return result.exitStatus();
 }
 
-// Several files, folders, ChordPro or chords-over-words text: every song a new one on top.
+// Several files and folder trees of any song format: each file's lines printed once its songs
+// are stored, so that a run stopped half way has said what went in.
 QCoro::Task<int> importSongFiles(SongService& songs, QStringList paths) {
     SongFileTransfer transfer(songs);
-    auto pending = transfer.importFiles(paths);
+    SongFileTransfer::Options options;
+    options.onReport = [](const QString& lines) { print(stdout, lines); };
+    auto pending = transfer.importFiles(paths, options);
     const SongFileTransfer::ImportResult result = co_await pending;
-    print(stdout, result.report);
+    print(stdout, result.summary() + u'\n');
     for (const QString& problem : result.contentProblems + result.failures)
         printError(problem);
-    co_return !result.failures.isEmpty() ? 1 : !result.contentProblems.isEmpty() ? 2 : 0;
+    co_return result.exitStatus();
 }
 
 // Why the command cannot run, said, and its exit status; nothing when the arguments make sense
@@ -434,10 +438,13 @@ QString helpText() {
         "                   The file must be a regular file of at most 1 GB.\n"
         "                   The report goes to standard output; why the import stopped\n"
         "                   goes to standard error, as its last line.\n"
-        "                   More files and folders may follow <file>: ChordPro files\n"
-        "                   (.cho, .chordpro, .chopro, .crd, .pro) and plain text with\n"
-        "                   chords over the words each add their songs as new songs on\n"
-        "                   top, file by file; a file that fails does not stop the others.\n"
+        "                   More files and folders may follow <file>: song files of\n"
+        "                   other programs (%1)\n"
+        "                   each add their songs as new songs on top, file by file; a\n"
+        "                   folder is read with its subfolders. A song already stored\n"
+        "                   (same name, artist and markup) is not added again; a file\n"
+        "                   exported by this program updates its song. Every file is\n"
+        "                   reported as it is stored, then one summary line.\n"
         "  --export-chordpro <folder>\n"
         "                   Writes every song to <folder> as one ChordPro file a song\n"
         "                   (.cho), replacing files of the same name.\n"
@@ -476,14 +483,17 @@ QString helpText() {
         "  -v, --version    Shows the version.\n"
         "\n"
         "Exit status:\n"
-        "  0  Every row of the file was applied, or the export was written.\n"
+        "  0  Every row of the file was applied, every song file imported (or already\n"
+        "     there), or the export was written.\n"
         "  1  A failure stopped the run: a file that cannot be read or written, the\n"
         "     database, a full disk, or wrong options.\n"
         "  2  The file was read, but not every row was applied because of what it holds:\n"
         "     a row without exactly four fields, a quote that is never closed, or no\n"
-        "     song rows at all; or a song file that is empty or not in UTF-8 or UTF-16.\n"
+        "     song rows at all; or a song file that is empty, too large, not text, or in\n"
+        "     an encoding that is not read.\n"
         "     The message names the row or the file. For --chord: a name that cannot\n"
-        "     be read as a chord, or one that has no playable voicing.\n");
+        "     be read as a chord, or one that has no playable voicing.\n")
+        .arg(SongFormats::globs());
 }
 
 } // namespace
@@ -558,7 +568,8 @@ int CommandLine::run(int argc, char** argv) {
     // failure reaches it through the error reporter or the import's own last line, so the
     // storage layer's technical warnings (a busy run that is then retried) stay out of it.
     QLoggingCategory::setFilterRules(
-        QStringLiteral("verlume.csv.warning=false\nverlume.storage.warning=false"));
+        QStringLiteral("verlume.csv.warning=false\nverlume.storage.warning=false\n"
+                       "verlume.files.warning=false"));
 
     QCommandLineParser parser;
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});

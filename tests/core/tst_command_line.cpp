@@ -142,7 +142,7 @@ void TestCommandLine::exitStatuses_data() {
     QTest::newRow("import of a stray quote") << QStringList{"--import", "@/quote.csv"} << 2 << ""
                                              << "1行目の二重引用符";
     QTest::newRow("import of a folder without song files")
-        << QStringList{"--import", "@/nothing"} << 1 << ""
+        << QStringList{"--import", "@/nothing"} << 1 << "0 曲を追加、1 ファイルは読み込んでいません"
         << "読み込める曲のファイルがありません";
     QTest::newRow("import of a device") << QStringList{"--import", "/dev/zero"} << 1 << "/dev/zero"
                                         << "通常のファイルではありません";

@@ -95,22 +95,27 @@ void TestSongFileTransfer::folderWithOneUnreadableFile() {
     QStringEncoder utf16(QStringConverter::Utf16LE);
     writeFile(folder.filePath("f.pro"),
               "\xFF\xFE" + QByteArray(utf16.encode(QStringLiteral("{title: 春}\n[C]さくら"))));
+    writeFile(folder.filePath("g.cho"), QByteArray("{title: x}\n\0\0\0", 14));
 
     const SongFileTransfer::ImportResult result =
         settle(store.transfer.importFiles({folder.path()}));
 
-    // An encoding that is not read is the file's content, not a failure to read it.
+    // A file that is no text is the file's content, not a failure to read it.
     QVERIFY(result.failures.isEmpty());
     QCOMPARE(result.contentProblems.size(), 1);
-    QVERIFY(result.contentProblems.first().startsWith(folder.filePath("c.cho") + ": "));
-    QVERIFY(result.contentProblems.first().contains(u"何も読み込んでいません"));
+    QVERIFY(result.contentProblems.first().startsWith(folder.filePath("g.cho") + ": "));
+    QVERIFY(result.contentProblems.first().contains(u"テキストファイルではありません"));
     QCOMPARE(result.report,
              folder.filePath("a.cho") + "\n追加　First - Band\n追加　Second - \n" +
                  "読み込まなかったもの: {define} ×1\n" + folder.filePath("b.txt") +
-                 "\n追加　b - \n" + folder.filePath("c.cho") + "\n" +
-                 result.contentProblems.first().sliced(folder.filePath("c.cho").size() + 2) + "\n" +
-                 folder.filePath("d.csv") + "\n2行目　新規　Fourth - \n" +
-                 folder.filePath("f.pro") + "\n追加　春 - \n");
+                 "\n追加　b - \n" + folder.filePath("c.cho") +
+                 "\nShift_JIS として読みました。\n追加　テスト - \n" + folder.filePath("d.csv") +
+                 "\n2行目　新規　Fourth - \n" + folder.filePath("e.png") +
+                 "\n曲のファイルではありません。\n" + folder.filePath("f.pro") + "\n追加　春 - \n" +
+                 folder.filePath("g.cho") + "\n" +
+                 result.contentProblems.first().sliced(folder.filePath("g.cho").size() + 2) + "\n");
+    QCOMPARE(result.summary(), QStringLiteral("6 曲を追加、2 ファイルは読み込んでいません"));
+    QCOMPARE(result.exitStatus(), 2);
 
     // New songs on top, in file order: the last one read is the first in the list.
     const SongList songs = store.all();
@@ -155,31 +160,57 @@ void TestSongFileTransfer::databaseRefusesOneFile() {
 void TestSongFileTransfer::formatByNameAndContent_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("format");
 
-    using F = SongFileTransfer::Format;
     QTest::newRow("csv by name") << "x.CSV"
-                                 << "" << int(F::Csv);
+                                 << ""
+                                 << "csv";
     QTest::newRow("chordpro by name") << "x.chopro"
-                                      << "C G\nla" << int(F::ChordPro);
+                                      << "C G\nla"
+                                      << "chordpro";
     QTest::newRow("crd") << "x.crd"
-                         << "" << int(F::ChordPro);
+                         << ""
+                         << "chordpro";
     QTest::newRow("csv by content") << "x.txt"
                                     << "ID,SONG NAME,ARTIST NAME,SCORE\r\n"
-                                    << int(F::Csv);
+                                    << "csv";
     QTest::newRow("chordpro by content") << "x.txt"
-                                         << "{title: A}\n[C]la" << int(F::ChordPro);
+                                         << "{title: A}\n[C]la"
+                                         << "chordpro";
     QTest::newRow("chords over words") << "x.txt"
-                                       << "C G\nla" << int(F::ChordsOverWords);
+                                       << "C G\nla"
+                                       << "chordsoverwords";
     QTest::newRow("no extension") << "README"
-                                  << "Am I blue" << int(F::ChordsOverWords);
+                                  << "Am I blue"
+                                  << "chordsoverwords";
+    QTest::newRow("onsong by name") << "a.onsong"
+                                    << "Amazing Grace\n[G]A[C]mazing"
+                                    << "onsong";
+    QTest::newRow("onsong text") << "a.txt"
+                                 << "Amazing Grace\nJohn Newton\nKey: G\n\nVerse 1:\n"
+                                    "[G]Amazing [C]grace"
+                                 << "onsong";
+    QTest::newRow("tab site markup") << "a.txt"
+                                     << "Song\n[Verse]\n[ch]G[/ch]\nla"
+                                     << "tabtext";
+    QTest::newRow("tab site labels") << "a.txt"
+                                     << "Song chords by Band\nCapo 2\n\n[Verse 1] x2\nG   D\nla la"
+                                     << "tabtext";
+    QTest::newRow("openlyrics") << "a.xml"
+                                << "<?xml version='1.0'?>\n<song "
+                                   "xmlns=\"http://openlyrics.info/namespace/2009/song\">"
+                                << "openlyrics";
+    QTest::newRow("opensong without suffix") << "Amazing Grace"
+                                             << "<?xml version=\"1.0\"?>\n<song><title>A</title>"
+                                                "<lyrics>[V1]\n.G\n la</lyrics></song>"
+                                             << "opensong";
 }
 
 void TestSongFileTransfer::formatByNameAndContent() {
     QFETCH(QString, path);
     QFETCH(QString, text);
-    QFETCH(int, format);
-    QCOMPARE(int(SongFileTransfer::formatOf(path, text)), format);
+    QFETCH(QString, format);
+    QCOMPARE(SongFileTransfer::formatOf(path, text).id, format);
 }
 
 void TestSongFileTransfer::exportOneFileASong() {
@@ -210,6 +241,7 @@ void TestSongFileTransfer::exportOneFileASong() {
                  .songs.first()
                  .songName,
              QStringLiteral("Same"));
+    // Each file carries its song's id, so that bringing it back updates the song.
     const QByteArray bytes = fileBytes(folder + "/夜明け.cho");
     QVERIFY(bytes.startsWith("{title: 夜明け}\n{artist: X}\n{x_verlume_id: "));
     QVERIFY(bytes.endsWith("}\n{comment: A}\n| [C] [G] |\nla\n"));
