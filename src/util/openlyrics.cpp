@@ -7,6 +7,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 struct Verse {
@@ -152,9 +154,10 @@ SongFormat::Read OpenLyrics::read(const QString& text, const QString& baseName) 
             sequence.append(i);
     }
     QList<bool> shown(verses.size(), false);
-    for (const qsizetype index : std::as_const(sequence)) {
+    for (const qsizetype& index : std::as_const(sequence)) {
         const Verse& verse = verses[index];
-        chordPro += u'\n';
+        if (&index != &sequence.first())
+            chordPro += u'\n';
         if (!verse.name.isEmpty())
             chordPro += QStringLiteral("{comment: %1}\n").arg(verseLabel(verse.name));
         if (!shown[index])
@@ -199,8 +202,12 @@ QList<OutVerse> versesOf(const QString& source) {
         static const QRegularExpression named(QStringLiteral("^(\\S+)\\s*([0-9]*)"));
         const auto match = named.match(label.toLower());
         const QString code = codes.value(match.captured(1), QStringLiteral("o"));
-        const QString number =
-            match.captured(2).isEmpty() ? QString::number(++counts[code]) : match.captured(2);
+        // "Chorus" stays "c" so that it reads back as it was; a second one is numbered.
+        QString number = match.captured(2);
+        if (number.isEmpty()) {
+            const int seen = counts[code]++;
+            number = seen == 0 ? QString() : QString::number(seen + 1);
+        }
         verses.append({code + number, {}});
     };
     static const QRegularExpression chordGroup(QStringLiteral("\\[([^\\]]*)\\]"));
@@ -239,12 +246,12 @@ QList<OutVerse> versesOf(const QString& source) {
             }
             continue;
         }
-        if (verses.isEmpty())
-            newVerse(QString());
         if (line.isEmpty()) {
             flushChords();
             continue;
         }
+        if (verses.isEmpty())
+            newVerse(QString());
         if (pending.isEmpty() || line.contains(u'[')) {
             verses.last().lines.append(line);
             continue;
@@ -305,9 +312,25 @@ QString OpenLyrics::write(const ChordPro::Song& song) {
         xml.writeTextElement(QStringLiteral("author"), song.artistName);
         xml.writeEndElement();
     }
+    // A label with nothing under it that names an earlier verse is that verse sung again.
+    QList<OutVerse> verses;
+    QStringList order;
+    for (const OutVerse& verse : versesOf(song.source)) {
+        const bool known = std::any_of(verses.cbegin(), verses.cend(),
+                                       [&](const OutVerse& v) { return v.name == verse.name; });
+        if (verse.lines.isEmpty()) {
+            if (known)
+                order.append(verse.name);
+            continue;
+        }
+        order.append(verse.name);
+        verses.append(verse);
+    }
+    if (order.size() != verses.size())
+        xml.writeTextElement(QStringLiteral("verseOrder"), order.join(u' '));
     xml.writeEndElement(); // properties
     xml.writeStartElement(QStringLiteral("lyrics"));
-    for (const OutVerse& verse : versesOf(song.source)) {
+    for (const OutVerse& verse : std::as_const(verses)) {
         xml.writeStartElement(QStringLiteral("verse"));
         xml.writeAttribute(QStringLiteral("name"), verse.name);
         xml.writeStartElement(QStringLiteral("lines"));

@@ -9,14 +9,21 @@ SongFormat::Read OpenSongReader::read(const QString& text, const QString& baseNa
     QXmlStreamReader xml(text);
     QMap<QString, QString> fields;
     QStringList dropped;
-    while (xml.readNextStartElement()) {
-        if (xml.name() != u"song") {
-            xml.skipCurrentElement();
+    int depth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            --depth;
             continue;
         }
-        while (xml.readNextStartElement()) {
+        if (!xml.isStartElement())
+            continue;
+        ++depth;
+        // The song's own elements; the lyrics and the others are text.
+        if (depth == 2) {
             const QString name = xml.name().toString();
             const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            --depth;
             if (!value.trimmed().isEmpty())
                 fields.insert(name, value);
         }

@@ -523,8 +523,6 @@ QString PlainSongText::toChordPro(const QString& text, Flavor flavor) {
             }
             break;
         }
-        if (!out.isEmpty())
-            out.append(QString());
     }
 
     bool inTab = false;
@@ -599,12 +597,37 @@ QString PlainSongText::toChordPro(const QString& text, Flavor flavor) {
         if (looksLikeCapoWord(trimmed) && trimmed.size() < 20)
             continue;
         if (const auto label = labelOf(line, flavor, style, lowerCase)) {
-            out.append(QStringLiteral("{comment: %1}").arg(label->text));
-            if (!label->rest.isEmpty())
-                out.append(chordsOnly(*chordLine(label->rest, style, lowerCase)));
+            QString text = label->text;
+            QList<Token> chords;
+            if (!label->rest.isEmpty()) {
+                const QList<Token> rest = chordLine(label->rest, style, lowerCase).value();
+                for (const Token& token : rest) {
+                    if (token.text.startsWith(u'*'))
+                        text += u' ' + token.text.sliced(1);
+                    else
+                        chords.append(token);
+                }
+            }
+            out.append(QStringLiteral("{comment: %1}").arg(text));
+            if (!chords.isEmpty())
+                out.append(chordsOnly(chords));
             continue;
         }
-        if (const auto chords = chordLine(line, style, lowerCase)) {
+        if (auto chords = chordLine(line, style, lowerCase)) {
+            // A repeat mark on the chords right under a label goes beside the label.
+            if (!out.isEmpty() && out.back().startsWith(QStringLiteral("{comment: "))) {
+                QStringList marks;
+                for (qsizetype c = chords->size() - 1; c >= 0; --c) {
+                    if ((*chords)[c].text.startsWith(u'*')) {
+                        marks.prepend((*chords)[c].text.sliced(1));
+                        chords->removeAt(c);
+                    }
+                }
+                if (!marks.isEmpty())
+                    out.back().insert(out.back().size() - 1, u' ' + marks.join(u' '));
+                if (chords->isEmpty())
+                    continue;
+            }
             if (i + 1 < lines.size() && isText(lines[i + 1]) &&
                 !hasInlineChords(lines[i + 1], style, lowerCase)) {
                 out.append(merged(*chords, lines[++i]).trimmed());
