@@ -96,6 +96,7 @@ struct ReadFile {
     QString path;
     QString skipReason; // found by the walk: not read at all
     bool skipIsFailure = false;
+    bool readElsewhere = false;
     QList<ChordPro::Song> songs;
     QList<Fate> fates;
     QString dropped;
@@ -125,7 +126,8 @@ QString reportFile(const ReadFile& file, SongFileTransfer::ImportResult& result)
     QString lines = shown + u'\n';
     if (!file.skipReason.isEmpty()) {
         lines += file.skipReason + u'\n';
-        ++result.filesNotRead;
+        if (!file.readElsewhere)
+            ++result.filesNotRead;
         if (file.skipIsFailure)
             result.failures.append(shown + QStringLiteral(": ") + file.skipReason);
         return lines;
@@ -164,6 +166,9 @@ QString reportFile(const ReadFile& file, SongFileTransfer::ImportResult& result)
             break;
         }
     }
+    if (!file.fates.isEmpty() && std::all_of(file.fates.cbegin(), file.fates.cend(),
+                                             [](Fate fate) { return fate == Fate::TooLong; }))
+        ++result.filesNotRead;
     if (file.songs.isEmpty())
         lines += QStringLiteral("曲がありません。\n");
     if (!file.dropped.isEmpty())
@@ -427,8 +432,11 @@ private:
                 entries.append({path, QStringLiteral("曲のファイルではありません。"), false});
                 continue;
             }
-            if (seen(path))
+            if (seen(path)) {
+                entries.append(
+                    {path, QStringLiteral("同じファイルを別の名前で読みました。"), false, true});
                 continue;
+            }
             entries.append({path, {}, false});
         }
     }
@@ -530,6 +538,7 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
             read.path = entry.path;
             read.skipReason = entry.reason;
             read.skipIsFailure = entry.failure;
+            read.readElsewhere = entry.readElsewhere;
             chunk->append(std::move(read));
         }
         return std::pair{chunk, QtConcurrent::map(*chunk, readSongFile)};

@@ -82,6 +82,8 @@ public:
         // The reason is a failure of a song file (counts in the exit status), not a file that is
         // no song file.
         bool failure = false;
+        // A second name (a link) of a file read under another: named, not counted as unread.
+        bool readElsewhere = false;
     };
     // The files a list of paths stands for: files as given; for a folder, every file below it to
     // `maxFolderDepth`, song files to read and the others with their reason, links followed only

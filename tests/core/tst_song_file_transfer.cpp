@@ -7,11 +7,15 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +76,10 @@ class TestSongFileTransfer : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void folderWithOneUnreadableFile();
+    void folderTreeNamesEveryFile();
+    void unreadableAsAnotherUser();
+    void nothingDoubledAndOurIdsUpdate();
+    void exportIntoALinkedName();
     void databaseRefusesOneFile();
     void formatByNameAndContent_data();
     void formatByNameAndContent();
@@ -129,6 +137,217 @@ void TestSongFileTransfer::folderWithOneUnreadableFile() {
     QCOMPARE(sources, (QStringList{"{chords: inline}\n[C]さくら", "[Am]",
                                    "{chords: inline}\n{comment:Verse 1}\n[G]Hello t[D]here", "lu",
                                    "{chords: inline}\n{comment:Chorus}\n[G]la [C]la"}));
+}
+
+namespace {
+
+// Each path in the report and the lines after it, up to the next path of `paths`.
+QMap<QString, QString> linesByPath(const QString& report, const QStringList& paths) {
+    QMap<QString, QString> found;
+    QString current;
+    for (const QString& line : report.split(u'\n', Qt::SkipEmptyParts)) {
+        if (paths.contains(line)) {
+            // No file twice.
+            if (found.contains(line))
+                found[line] += QStringLiteral("TWICE");
+            current = line;
+            found[current];
+            continue;
+        }
+        if (!current.isEmpty())
+            found[current] += line + u'\n';
+    }
+    return found;
+}
+
+} // namespace
+
+// A library moved over as a tree: subfolders, links inside and out of it, a loop, a pipe, a hard
+// link, a name with a line break, too deep, too long, empty, no song file. Every file is either
+// imported or named with its reason, each once, as it is stored.
+void TestSongFileTransfer::folderTreeNamesEveryFile() {
+    Store store;
+    QTemporaryDir base;
+    const QString root = base.filePath("library");
+    const QString outside = base.filePath("elsewhere");
+    QVERIFY(QDir().mkpath(root + "/sub/deeper"));
+    QVERIFY(QDir().mkpath(outside));
+    writeFile(root + "/top.cho", "{title: Top}\n[C]la");
+    writeFile(root + "/sub/one.cho", "{title: One}\n[G]lu");
+    writeFile(root + "/sub/deeper/two.txt", "Two chords by Band\n\n[Verse]\nAm   C\nla la\n");
+    writeFile(root + "/sub/three.onsong", "Three\nSinger\nKey: D\n\nVerse 1:\n[D]li");
+    writeFile(root + "/picture.png", "\x89PNG");
+    writeFile(root + "/empty.cho", "");
+    writeFile(root + "/huge.cho",
+              "{title: Huge}\n" + QByteArray(ChordSourceUtil::maxSourceLength + 10, 'a'));
+    writeFile(root + "/line\nbreak.cho", "{title: Broken name}");
+    writeFile(outside + "/out.cho", "{title: Outside}");
+    QVERIFY(QFile::link(outside + "/out.cho", root + "/outside.cho"));
+    QVERIFY(QFile::link(root + "/nowhere.cho", root + "/dangling.cho"));
+    QVERIFY(QFile::link(root + "/sub", root + "/zlinked"));
+    QVERIFY(QFile::link(root, root + "/sub/loop"));
+    QVERIFY(::link(QFile::encodeName(root + "/top.cho").constData(),
+                   QFile::encodeName(root + "/zhard.cho").constData()) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(root + "/pipe.cho").constData(), 0600) == 0);
+    QString deep = root + "/deep";
+    for (int i = 0; i < SongFileTransfer::maxFolderDepth; ++i)
+        deep += QStringLiteral("/%1").arg(i);
+    QVERIFY(QDir().mkpath(deep));
+    writeFile(deep + "/lost.cho", "{title: Lost}");
+
+    QStringList told;
+    SongFileTransfer::Options options;
+    options.onReport = [&told](const QString& lines) { told.append(lines); };
+    const SongFileTransfer::ImportResult result =
+        settle(store.transfer.importFiles({root}, options));
+
+    // Told file by file, and nothing else.
+    QCOMPARE(told.join(QString()), result.report);
+    QVERIFY(told.size() > 5);
+    const QString brokenName = root + "/line\\nbreak.cho";
+    // The root is depth 0: the folder at depth 17 is the last one made.
+    const QString tooDeep = deep;
+    const QStringList paths = {root + "/top.cho",
+                               root + "/sub/one.cho",
+                               root + "/sub/deeper/two.txt",
+                               root + "/sub/three.onsong",
+                               root + "/picture.png",
+                               root + "/empty.cho",
+                               root + "/huge.cho",
+                               brokenName,
+                               root + "/outside.cho",
+                               root + "/dangling.cho",
+                               root + "/pipe.cho",
+                               tooDeep,
+                               root + "/zhard.cho"};
+    const QMap<QString, QString> lines = linesByPath(result.report, paths);
+    QVERIFY2(lines.keys().size() == paths.size(), qPrintable(result.report));
+    QCOMPARE(lines.value(root + "/top.cho"), "追加　Top - \n");
+    QCOMPARE(lines.value(root + "/sub/one.cho"), "追加　One - \n");
+    QCOMPARE(lines.value(root + "/sub/deeper/two.txt"), "追加　Two - Band\n");
+    QCOMPARE(lines.value(root + "/sub/three.onsong"), "追加　Three - Singer\n");
+    QCOMPARE(lines.value(brokenName), "追加　Broken name - \n");
+    QCOMPARE(lines.value(root + "/picture.png"), "曲のファイルではありません。\n");
+    QVERIFY(lines.value(root + "/empty.cho").contains(u"ファイルが空です"));
+    QVERIFY(lines.value(root + "/huge.cho").contains(u"「Huge」は楽譜が長すぎます"));
+    QVERIFY(lines.value(root + "/outside.cho").contains(u"フォルダの外を指すリンク"));
+    QVERIFY(lines.value(root + "/dangling.cho").contains(u"リンク先がありません"));
+    QVERIFY(lines.value(root + "/pipe.cho").contains(u"通常のファイルではありません"));
+    QVERIFY(lines.value(tooDeep).contains(u"フォルダが深すぎます"));
+    // The hard link is a second name of a file read; the linked folder and the loop lead to
+    // folders already read.
+    QCOMPARE(lines.value(root + "/zhard.cho"), "同じファイルを別の名前で読みました。\n");
+    QVERIFY(!result.report.contains(root + "/zlinked/"));
+    QVERIFY(!result.report.contains(u"/loop/"));
+
+    QCOMPARE(result.added, 5);
+    QCOMPARE(result.summary(), QStringLiteral("5 曲を追加、7 ファイルは読み込んでいません"));
+    // A pipe among the song files is a failure; an empty file and a song too long are content.
+    QCOMPARE(result.exitStatus(), 1);
+    QCOMPARE(store.all().size(), 5);
+
+    // Run again, as after a kill: nothing is added twice.
+    const SongFileTransfer::ImportResult again = settle(store.transfer.importFiles({root}));
+    QCOMPARE(again.added, 0);
+    QCOMPARE(again.alreadyThere, 5);
+    QCOMPARE(linesByPath(again.report, paths).value(root + "/top.cho"), "登録済み　Top - \n");
+    QCOMPARE(store.all().size(), 5);
+}
+
+void TestSongFileTransfer::unreadableAsAnotherUser() {
+    if (::geteuid() == 0)
+        QSKIP("every file is readable to root");
+    Store store;
+    QTemporaryDir folder;
+    writeFile(folder.filePath("locked.cho"), "{title: Locked}");
+    writeFile(folder.filePath("open.cho"), "{title: Open}");
+    QVERIFY(QFile::setPermissions(folder.filePath("locked.cho"), QFileDevice::Permissions()));
+    const SongFileTransfer::ImportResult result =
+        settle(store.transfer.importFiles({folder.path()}));
+    QVERIFY2(
+        result.report.contains(folder.filePath("locked.cho") +
+                               "\nファイルを読み込めませんでした（読み取りが許されていません）"),
+        qPrintable(result.report));
+    QCOMPARE(result.added, 1);
+    QCOMPARE(result.exitStatus(), 1);
+}
+
+// A song equal to a stored one is there already; our id updates its song; the same name and
+// artist with other markup waits for the caller's answer.
+void TestSongFileTransfer::nothingDoubledAndOurIdsUpdate() {
+    Store store;
+    const QString id = QStringLiteral("1b4e28ba-2fa1-11d2-883f-0016d3cca427");
+    settle(store.service.createSong(id, "Kept", "Band", "[C]\nold"));
+    settle(store.service.createSong(QUuid::createUuid().toString(QUuid::WithoutBraces), "Same",
+                                    "Band", "[G]\nla"));
+    QTemporaryDir folder;
+    writeFile(folder.filePath("1.cho"),
+              "{x_verlume_id: " + id.toUtf8() + "}\n{title: Kept}\n{artist: Band}\n[D]new");
+    writeFile(folder.filePath("2.cho"), "{title: Same}\n{artist: Band}\n[G]la");
+    writeFile(folder.filePath("3.cho"), "{title: Same}\n{artist: Band}\n[A]other");
+    writeFile(folder.filePath("4.cho"), "{title: Fresh}\n[E]x");
+    writeFile(folder.filePath("5.cho"), "{title: Fresh}\n[E]x"); // the same song twice in a run
+
+    SongFileTransfer::Options options;
+    options.holdSameName = true;
+    const SongFileTransfer::ImportResult result =
+        settle(store.transfer.importFiles({folder.path()}, options));
+    QCOMPARE(result.updated, 1);
+    QCOMPARE(result.alreadyThere, 2);
+    QCOMPARE(result.added, 1);
+    QCOMPARE(result.heldBack.size(), 1);
+    QCOMPARE(result.heldBack.first().source, QStringLiteral("[A]\nother"));
+    QCOMPARE(result.exitStatus(), 0);
+    QVERIFY2(result.report.contains(folder.filePath("1.cho") + "\n更新　Kept - Band\n"),
+             qPrintable(result.report));
+    QVERIFY(result.report.contains(folder.filePath("5.cho") + "\n登録済み　Fresh - \n"));
+
+    SongList songs = store.all();
+    QCOMPARE(songs.size(), 3);
+    const auto kept = std::find_if(songs.cbegin(), songs.cend(),
+                                   [&](const Song& song) { return song.songId == id; });
+    QVERIFY(kept != songs.cend());
+    QCOMPARE(kept->source, QStringLiteral("[D]\nnew"));
+
+    // Answered "add as new": the held-back song goes in beside the stored one.
+    QCOMPARE(settle(store.transfer.addSongs(result.heldBack)), 1);
+    songs = store.all();
+    QCOMPARE(songs.size(), 4);
+    QCOMPARE(songs.first().source, QStringLiteral("[A]\nother"));
+
+    // Without the question (the command line), such a song is added at once.
+    writeFile(folder.filePath("6.cho"), "{title: Same}\n{artist: Band}\n[B]third");
+    const SongFileTransfer::ImportResult direct =
+        settle(store.transfer.importFiles({folder.filePath("6.cho")}));
+    QCOMPARE(direct.added, 1);
+    QVERIFY(direct.heldBack.isEmpty());
+}
+
+// A link in the export folder named like a song's file: the file it points to outside the
+// folder is left alone, and the song's file is said not written.
+void TestSongFileTransfer::exportIntoALinkedName() {
+    Store store;
+    settle(store.service.createSong(QUuid::createUuid().toString(QUuid::WithoutBraces), "Song", "",
+                                    "[C]\nla"));
+    settle(store.service.createSong(QUuid::createUuid().toString(QUuid::WithoutBraces), "Other", "",
+                                    "[G]\nlu"));
+    QTemporaryDir parent;
+    const QString folder = parent.filePath("out");
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(parent.filePath("precious.txt"), "keep me");
+    QVERIFY(QFile::link(parent.filePath("precious.txt"), folder + "/Song.cho"));
+    QVERIFY(QFile::link(parent.filePath("gone.txt"), folder + "/Other.cho"));
+
+    const SongFileTransfer::ExportResult result = settle(store.transfer.exportChordPro(folder));
+    QCOMPARE(result.written, 0);
+    QVERIFY2(result.failure.contains(u"シンボリックリンク"), qPrintable(result.failure));
+    QCOMPARE(fileBytes(parent.filePath("precious.txt")), QByteArray("keep me"));
+    QVERIFY(!QFileInfo::exists(parent.filePath("gone.txt")));
+    // No temporaries left beside them.
+    QCOMPARE(QDir(folder)
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                 .size(),
+             2);
 }
 
 void TestSongFileTransfer::databaseRefusesOneFile() {
