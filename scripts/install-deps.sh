@@ -34,7 +34,8 @@ for option in "$@"; do
     case "$option" in
         --with-display) packages+=(xvfb xauth xdotool imagemagick) ;;
         # The CSV benchmark times the sqlite3 shell beside the program.
-        --for-bench) packages+=(sqlite3) ;;
+        # The library import benchmark reads peak memory with /usr/bin/time.
+        --for-bench) packages+=(sqlite3 time) ;;
         # cpack's DEB generator reads library dependencies with dpkg-shlibdeps and file.
         --for-package) packages+=(dpkg-dev file) ;;
         *) echo "unknown option: $option" >&2; exit 2 ;;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 // Runs the real program with a data folder of its own and without a display.
@@ -24,6 +26,7 @@ private slots:
     void setAsOneChordProFile();
     void chordFingerings_data();
     void chordFingerings();
+    void libraryKilledHalfWayThenAgain();
 
 private:
     struct Run {
@@ -32,6 +35,7 @@ private:
         QByteArray err;
     };
     Run verlume(const QStringList& arguments, const QString& standardOutputFile = {});
+    void prepare(QProcess& process) const;
     QString path(const QString& name) const { return m_home->filePath(name); }
     void writeFile(const QString& name, const QByteArray& bytes);
 
@@ -46,13 +50,7 @@ void TestCommandLine::init() {
 TestCommandLine::Run TestCommandLine::verlume(const QStringList& arguments,
                                               const QString& standardOutputFile) {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_home->path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(".local/share"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(".config"));
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
+    prepare(process);
     if (!standardOutputFile.isEmpty())
         process.setStandardOutputFile(standardOutputFile);
     process.start(QStringLiteral(VERLUME_BINARY), arguments);
@@ -66,6 +64,16 @@ TestCommandLine::Run TestCommandLine::verlume(const QStringList& arguments,
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+void TestCommandLine::prepare(QProcess& process) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home->path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(".local/share"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(".config"));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
 }
 
 void TestCommandLine::writeFile(const QString& name, const QByteArray& bytes) {
@@ -363,6 +371,54 @@ void TestCommandLine::chordFingerings() {
     QDirIterator files(m_home->path(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext())
         QVERIFY2(!files.next().endsWith(QStringLiteral(".db")), qPrintable(files.filePath()));
+}
+
+// A library import killed half way has said which files went in, and those are stored; run
+// again, it adds only the rest and names the others as already there.
+void TestCommandLine::libraryKilledHalfWayThenAgain() {
+    constexpr int files = 1200;
+    QVERIFY(QDir(m_home->path()).mkpath("library/sub"));
+    for (int i = 0; i < files; ++i)
+        writeFile(QStringLiteral("library/%1%2.cho").arg(i % 2 ? "sub/" : "").arg(i),
+                  QStringLiteral("{title: Song %1}\n[C]la %1").arg(i).toUtf8());
+    writeFile("library/notes.pdf", "%PDF");
+
+    QProcess first;
+    prepare(first);
+    first.start(QStringLiteral(VERLUME_BINARY), {"--import", path("library")});
+    QVERIFY(first.waitForStarted());
+    // The first file's lines come before the run ends: killed then, it has said what it stored.
+    QVERIFY(first.waitForReadyRead(60000));
+    ::kill(pid_t(first.processId()), SIGKILL);
+    QVERIFY(first.waitForFinished(60000));
+    const QString told = QString::fromUtf8(first.readAllStandardOutput());
+    const int reported = int(told.count(QStringLiteral("追加　Song ")));
+    QVERIFY2(reported > 0, qPrintable(told));
+    // Killed before its end: the lines came as the files were stored, not all at the end.
+    QVERIFY2(!told.contains(QStringLiteral("曲を追加、")) && reported < files,
+             qPrintable(told.right(200)));
+
+    const Run again = verlume({"--import", path("library")});
+    QCOMPARE(again.status, 0);
+    const QString report = QString::fromUtf8(again.out);
+    // Every song said added the first time is there now, not added twice.
+    QVERIFY(int(report.count(QStringLiteral("登録済み　Song "))) >= reported);
+    QCOMPARE(int(report.count(QStringLiteral("登録済み　Song "))) +
+                 int(report.count(QStringLiteral("追加　Song "))),
+             files);
+    QVERIFY2(report.contains(path("library/notes.pdf") + "\n曲のファイルではありません。\n"),
+             qPrintable(report.right(400)));
+    QVERIFY2(report.endsWith(QStringLiteral("%1 曲を追加、1 ファイルは読み込んでいません\n")
+                                 .arg(report.count(QStringLiteral("追加　Song ")))),
+             qPrintable(report.right(200)));
+    QCOMPARE(again.err, QByteArray());
+
+    // A third run adds nothing at all.
+    const Run third = verlume({"--import", path("library")});
+    QCOMPARE(third.status, 0);
+    QVERIFY(QString::fromUtf8(third.out).endsWith(
+        QStringLiteral("0 曲を追加、1 ファイルは読み込んでいません\n")));
+    QCOMPARE(int(QString::fromUtf8(third.out).count(QStringLiteral("登録済み　Song "))), files);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
