@@ -31,7 +31,7 @@ measure() {
     HOME="$home" XDG_DATA_HOME="$home/.local/share" /usr/bin/time -f %M -o "$work/rss" \
         "$verlume" "$@" >"$out" 2>/dev/null || true
     end=$(date +%s%3N)
-    echo "$((end - start)) $(cat "$work/rss")"
+    echo "$((end - start)) $(tail -n 1 "$work/rss")"
 }
 
 declare -a li lm ci cm

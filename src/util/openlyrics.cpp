@@ -17,7 +17,7 @@ struct Verse {
 };
 
 QString verseLabel(const QString& name) {
-    static const QRegularExpression code(QStringLiteral("^([a-z]+)([0-9]*)([a-z]?)$"));
+    thread_local const QRegularExpression code(QStringLiteral("^([a-z]+)([0-9]*)([a-z]?)$"));
     const auto match = code.match(name.toLower());
     if (!match.hasMatch())
         return name;
@@ -199,7 +199,7 @@ QList<OutVerse> versesOf(const QString& source) {
             {QStringLiteral("intro"), QStringLiteral("i")},
             {QStringLiteral("ending"), QStringLiteral("e")},
             {QStringLiteral("outro"), QStringLiteral("e")}};
-        static const QRegularExpression named(QStringLiteral("^(\\S+)\\s*([0-9]*)"));
+        thread_local const QRegularExpression named(QStringLiteral("^(\\S+)\\s*([0-9]*)"));
         const auto match = named.match(label.toLower());
         const QString code = codes.value(match.captured(1), QStringLiteral("o"));
         // "Chorus" stays "c" so that it reads back as it was; a second one is numbered.
@@ -210,8 +210,9 @@ QList<OutVerse> versesOf(const QString& source) {
         }
         verses.append({code + number, {}});
     };
-    static const QRegularExpression chordGroup(QStringLiteral("\\[([^\\]]*)\\]"));
-    static const QRegularExpression comment(QStringLiteral("^\\{(?:comment|c)\\s*:\\s*(.*)\\}$"));
+    thread_local const QRegularExpression chordGroup(QStringLiteral("\\[([^\\]]*)\\]"));
+    thread_local const QRegularExpression comment(
+        QStringLiteral("^\\{(?:comment|c)\\s*:\\s*(.*)\\}$"));
     QStringList pending; // chords of the chord line above
     const QStringList lines = source.split(u'\n');
     const auto flushChords = [&] {
@@ -276,7 +277,7 @@ QList<OutVerse> versesOf(const QString& source) {
 }
 
 void writeLine(QXmlStreamWriter& xml, const QString& line) {
-    static const QRegularExpression chordGroup(QStringLiteral("\\[([^\\]]*)\\]"));
+    thread_local const QRegularExpression chordGroup(QStringLiteral("\\[([^\\]]*)\\]"));
     qsizetype last = 0;
     auto it = chordGroup.globalMatch(line);
     while (it.hasNext()) {

@@ -7,24 +7,25 @@ namespace {
 using PlainSongText::ChordStyle;
 using PlainSongText::Flavor;
 
-const QRegularExpression& chordPattern() {
-    // Root, accidental, quality, then an optional bass note.
-    static const QRegularExpression pattern(
-        QStringLiteral("^([A-Ha-h])(#|b|♯|♭)?"
-                       "((?:maj|min|dim|aug|sus|add|m|M|\\+|°|ø|Δ|[0-9]|#|b|♯|♭|-|"
-                       "\\((?=[^)]*\\)))*)"
-                       "(?:/([A-Ha-h])(#|b|♯|♭)?)?$"));
-    return pattern;
-}
-
-const QRegularExpression& repeatPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\(?(?:[xX×][0-9]+|[0-9]+[xX×])\\)?$"));
-    return pattern;
-}
-
+// "x2", "(x2)", "2x", "×3": by hand, since every token of every line is asked.
 bool isRepeatMark(QStringView token) {
-    return repeatPattern().match(token).hasMatch();
+    if (token.size() >= 2 && token.front() == u'(' && token.back() == u')')
+        token = token.sliced(1, token.size() - 2);
+    const auto isTimes = [](QChar c) { return c == u'x' || c == u'X' || c == u'×'; };
+    const auto allDigits = [](QStringView digits) {
+        if (digits.isEmpty())
+            return false;
+        for (const QChar c : digits) {
+            if (c.unicode() < u'0' || c.unicode() > u'9')
+                return false;
+        }
+        return true;
+    };
+    if (token.size() < 2)
+        return false;
+    if (isTimes(token.front()))
+        return allDigits(token.sliced(1));
+    return isTimes(token.back()) && allDigits(token.chopped(1));
 }
 
 bool isSeparator(QStringView token) {
@@ -76,7 +77,28 @@ QList<Token> tokensOf(QStringView line) {
 
 // A chord line: every token a chord, a bar sign or a repeat mark, and one at least a chord.
 // The chords and marks with their columns, or nothing for any other line.
+// Whether a token can start a chord, a bar or a repeat mark: most lines of words fail here,
+// before anything is looked at closely.
+bool mayStartChordToken(QChar c, bool lowerCase) {
+    const char16_t u = c.unicode();
+    if ((u >= u'A' && u <= u'H') || u == u'N' || u == u'|' || u == u'(' || u == u':' || u == u'/' ||
+        u == u'-' || u == u'.' || u == u'%' || u == u'x' || u == u'X' || u == u'×' ||
+        (u >= u'0' && u <= u'9'))
+        return true;
+    return lowerCase && u >= u'a' && u <= u'h';
+}
+
 std::optional<QList<Token>> chordLine(QStringView line, ChordStyle style, bool lowerCase) {
+    bool tokenStart = true;
+    for (const QChar c : line) {
+        if (c.isSpace()) {
+            tokenStart = true;
+            continue;
+        }
+        if (tokenStart && !mayStartChordToken(c, lowerCase || style == ChordStyle::German))
+            return std::nullopt;
+        tokenStart = false;
+    }
     const QList<Token> tokens = tokensOf(line);
     QList<Token> placed;
     bool anyChord = false;
@@ -130,7 +152,7 @@ QString chordsOnly(const QList<Token>& chords) {
 }
 
 const QRegularExpression& headerPattern() {
-    static const QRegularExpression pattern(
+    thread_local const QRegularExpression pattern(
         QStringLiteral("^\\s*(title|artist|author|key|capo|tempo|bpm|time|time signature|tuning|"
                        "copyright|ccli|album|year|composer|lyricist|duration|subtitle|flow|"
                        "keywords|difficulty|strumming)\\s*[:：]\\s*(.*?)\\s*$"),
@@ -139,7 +161,7 @@ const QRegularExpression& headerPattern() {
 }
 
 const QRegularExpression& capoPattern() {
-    static const QRegularExpression pattern(
+    thread_local const QRegularExpression pattern(
         QStringLiteral("^\\s*capo\\s*[:：]?\\s*(?:on\\s+)?(\\d+)(?:st|nd|rd|th)?"
                        "(?:\\s+fret)?\\s*$|^\\s*(\\d+)(?:st|nd|rd|th)?\\s+fret\\s+capo\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -147,7 +169,7 @@ const QRegularExpression& capoPattern() {
 }
 
 const QRegularExpression& sectionWordPattern() {
-    static const QRegularExpression pattern(
+    thread_local const QRegularExpression pattern(
         QStringLiteral("^(?:verse|chorus|pre-?chorus|bridge|intro|outro|interlude|solo|refrain|"
                        "coda|ending|instrumental|hook|break|tag|riff|vamp|turnaround|"
                        "aメロ|bメロ|cメロ|サビ|大サビ|間奏|イントロ|アウトロ|エンディング)"
@@ -158,7 +180,7 @@ const QRegularExpression& sectionWordPattern() {
 
 const QRegularExpression& tablaturePattern() {
     // A string of tablature: "e|--0--3--|", "B|-1-", "|---5h7---".
-    static const QRegularExpression pattern(
+    thread_local const QRegularExpression pattern(
         QStringLiteral("^\\s*(?:[A-Ga-g][#b]?\\s*)?[|:]?[-0-9hpbrx/\\\\~|()*. ]*-{2,}"
                        "[-0-9hpbrx/\\\\~|()*. ]*$"));
     return pattern;
@@ -171,6 +193,8 @@ bool isTablature(QStringView line) {
 
 // A directive line for a header line, or "" when it is none.
 QString headerDirective(QStringView line) {
+    if (!PlainSongText::isHeaderLine(line))
+        return {};
     if (const auto capo = capoPattern().match(line); capo.hasMatch()) {
         const QString fret = capo.captured(1).isEmpty() ? capo.captured(2) : capo.captured(1);
         return QStringLiteral("{capo: %1}").arg(fret.toInt());
@@ -210,11 +234,18 @@ struct Label {
 };
 
 std::optional<Label> labelOf(QStringView line, Flavor flavor, ChordStyle style, bool lowerCase) {
-    static const QRegularExpression bracketed(
+    thread_local const QRegularExpression bracketed(
         QStringLiteral("^\\s*[\\[(]([^\\]\\[()]+)[\\])]\\s*(.*?)\\s*$"));
-    static const QRegularExpression colon(
+    thread_local const QRegularExpression colon(
         QStringLiteral("^\\s*([^:：\\[\\]{}]{1,30})[:：]\\s*(.*?)\\s*$"));
-    if (const auto match = bracketed.match(line); match.hasMatch()) {
+    // The patterns are only tried where the line's first signs allow them.
+    const QStringView start = line.trimmed();
+    if (start.isEmpty())
+        return std::nullopt;
+    const bool mayBeBracketed = start.front() == u'[' || start.front() == u'(';
+    const bool mayHaveColon = line.contains(u':') || line.contains(u'：');
+    if (const auto match = mayBeBracketed ? bracketed.match(line) : QRegularExpressionMatch();
+        match.hasMatch()) {
         const QString inner = match.captured(1).trimmed();
         const QString after = match.captured(2);
         if (PlainSongText::chordName(inner, style, lowerCase) || inner.isEmpty())
@@ -223,7 +254,8 @@ std::optional<Label> labelOf(QStringView line, Flavor flavor, ChordStyle style, 
             return Label{after.isEmpty() ? inner : inner + u' ' + after, {}};
         return std::nullopt;
     }
-    if (const auto match = colon.match(line); match.hasMatch()) {
+    if (const auto match = mayHaveColon ? colon.match(line) : QRegularExpressionMatch();
+        match.hasMatch()) {
         const QString name = match.captured(1).trimmed();
         const QString rest = match.captured(2);
         const bool known = sectionWordPattern().match(name).hasMatch();
@@ -234,9 +266,11 @@ std::optional<Label> labelOf(QStringView line, Flavor flavor, ChordStyle style, 
             return std::nullopt;
         return Label{name, rest};
     }
-    const QString trimmed = line.trimmed().toString();
     // "Chorus", "Verse 2 x2": a section word alone on its line.
-    static const QRegularExpression bare(
+    if (start.size() > 40 || start.count(u' ') > 3)
+        return std::nullopt;
+    const QString trimmed = start.toString();
+    thread_local const QRegularExpression bare(
         QStringLiteral("^(\\S+(?:\\s+[0-9]+)?)(\\s+\\(?(?:[xX×][0-9]+|[0-9]+[xX×])\\)?)?$"));
     if (const auto match = bare.match(trimmed);
         match.hasMatch() && sectionWordPattern().match(match.captured(1)).hasMatch() &&
@@ -246,12 +280,14 @@ std::optional<Label> labelOf(QStringView line, Flavor flavor, ChordStyle style, 
 }
 
 const QRegularExpression& inlineChordPattern() {
-    static const QRegularExpression pattern(QStringLiteral("\\[([^\\]\\[]{1,16})\\]"));
+    thread_local const QRegularExpression pattern(QStringLiteral("\\[([^\\]\\[]{1,16})\\]"));
     return pattern;
 }
 
 // Whether a line has a chord in brackets among other text ("[G]Amazing [C]grace").
 bool hasInlineChords(QStringView line, ChordStyle style, bool lowerCase) {
+    if (!line.contains(u'['))
+        return false;
     auto it = inlineChordPattern().globalMatch(line);
     bool chord = false;
     while (it.hasNext()) {
@@ -282,10 +318,10 @@ QString normalizedInline(const QString& line, ChordStyle style, bool lowerCase) 
 // Site markup: [ch]G[/ch] is the chord itself; [tab]...[/tab] is a block kept as typed when it
 // holds tablature, and only a wrapper around chords and words otherwise.
 QStringList withoutSiteMarkup(const QStringList& lines) {
-    static const QRegularExpression chordTag(QStringLiteral("\\[/?ch\\]"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tabTag(QStringLiteral("\\[/?tab\\]"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression chordTag(QStringLiteral("\\[/?ch\\]"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression tabTag(QStringLiteral("\\[/?tab\\]"),
+                                                 QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     QStringList block;
     bool inTab = false;
@@ -326,6 +362,13 @@ QStringList withoutSiteMarkup(const QStringList& lines) {
 bool lowerCaseShown(const QStringList& lines, ChordStyle style) {
     // A file earns lower-case chords by a line of two or more of them and nothing else.
     for (const QString& line : lines) {
+        bool lowerStart = false;
+        for (qsizetype i = 0; i < line.size() && !lowerStart; ++i) {
+            const char16_t u = line[i].unicode();
+            lowerStart = u >= u'a' && u <= u'h' && (i == 0 || line[i - 1].isSpace());
+        }
+        if (!lowerStart)
+            continue;
         const QList<Token> tokens = tokensOf(line);
         if (tokens.size() < 2)
             continue;
@@ -341,7 +384,7 @@ bool lowerCaseShown(const QStringList& lines, ChordStyle style) {
 }
 
 QString openSongLabel(const QString& name) {
-    static const QRegularExpression code(QStringLiteral("^([VCBPTIO])\\s*([0-9]*)$"));
+    thread_local const QRegularExpression code(QStringLiteral("^([VCBPTIO])\\s*([0-9]*)$"));
     const auto match = code.match(name.trimmed());
     if (!match.hasMatch())
         return name.trimmed();
@@ -363,29 +406,89 @@ std::optional<QString> PlainSongText::chordName(QStringView token, ChordStyle st
                                                 bool allowLowerCase) {
     if (token.size() >= 2 && token.front() == u'(' && token.back() == u')')
         token = token.sliced(1, token.size() - 2);
-    const auto match = chordPattern().match(token);
-    if (!match.hasMatch())
+    // Read by hand, not by a pattern: a folder of songs asks this of every word of every line.
+    const qsizetype n = token.size();
+    const auto isNote = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'H') || (u >= u'a' && u <= u'h');
+    };
+    const auto isAccidental = [](QChar c) {
+        return c == u'#' || c == u'b' || c == u'♯' || c == u'♭';
+    };
+    if (n == 0 || !isNote(token[0]))
         return std::nullopt;
-    const QChar root = match.capturedView(1).front();
+    const QChar root = token[0];
+    qsizetype i = 1;
+    const qsizetype accidentalAt = i;
+    if (i < n && isAccidental(token[i]))
+        ++i;
+    const QStringView accidental = token.sliced(accidentalAt, i - accidentalAt);
+    const qsizetype qualityAt = i;
+    int open = 0;
+    static const QStringView words[] = {u"maj", u"min", u"dim", u"aug", u"sus", u"add"};
+    while (i < n && token[i] != u'/') {
+        bool word = false;
+        for (const QStringView w : words) {
+            if (token.sliced(i).startsWith(w)) {
+                i += w.size();
+                word = true;
+                break;
+            }
+        }
+        if (word)
+            continue;
+        const QChar c = token[i];
+        if (c == u'(') {
+            ++open;
+        } else if (c == u')') {
+            if (open == 0)
+                return std::nullopt;
+            --open;
+        } else if (!(c == u'm' || c == u'M' || c == u'+' || c == u'°' || c == u'ø' || c == u'Δ' ||
+                     c == u'-' || isAccidental(c) ||
+                     (c.unicode() >= u'0' && c.unicode() <= u'9'))) {
+            return std::nullopt;
+        }
+        ++i;
+    }
+    if (open != 0)
+        return std::nullopt;
+    QString quality = token.sliced(qualityAt, i - qualityAt).toString();
+    QString bass;
+    if (i < n) { // the bass note after "/"
+        ++i;
+        if (i >= n || !isNote(token[i]))
+            return std::nullopt;
+        const QChar bassRoot = token[i++];
+        const qsizetype bassAccidentalAt = i;
+        if (i < n && isAccidental(token[i]))
+            ++i;
+        if (i != n)
+            return std::nullopt;
+        if (bassRoot.isLower() && !allowLowerCase)
+            return std::nullopt;
+        if (bassRoot.toUpper() == u'H' && style != ChordStyle::German)
+            return std::nullopt;
+        bass = noteName(bassRoot, token.sliced(bassAccidentalAt, i - bassAccidentalAt), style);
+    }
     const bool lower = root.isLower();
     if (lower && !allowLowerCase)
         return std::nullopt;
     // "H" is a note only in German files.
     if (root.toUpper() == u'H' && style != ChordStyle::German)
         return std::nullopt;
-    QString quality = match.captured(3);
     // German lower case is minor: "a" is A minor, "e7" E minor seventh.
     if (lower && style == ChordStyle::German &&
         !(quality.startsWith(u'm') && !quality.startsWith(QStringLiteral("maj"))))
         quality.prepend(u'm');
-    QString name = noteName(root, match.capturedView(2), style) + quality;
-    if (match.hasCaptured(4))
-        name += u'/' + noteName(match.capturedView(4).front(), match.capturedView(5), style);
+    QString name = noteName(root, accidental, style) + quality;
+    if (!bass.isEmpty())
+        name += u'/' + bass;
     return name;
 }
 
 PlainSongText::ChordStyle PlainSongText::styleOf(const QStringList& lines) {
-    static const QRegularExpression german(
+    thread_local const QRegularExpression german(
         QStringLiteral("(?:^|\\s|\\[|\\()[Hh](?:7|m|maj|sus|dim|/|\\]|\\)|\\s|$)"));
     for (const QString& line : lines) {
         if (!line.contains(u'H') && !line.contains(u'h'))
@@ -401,6 +504,9 @@ PlainSongText::ChordStyle PlainSongText::styleOf(const QStringList& lines) {
 }
 
 bool PlainSongText::isHeaderLine(QStringView line) {
+    if (!line.contains(u':') && !line.contains(u'：') &&
+        !line.contains(u"capo", Qt::CaseInsensitive))
+        return false;
     return capoPattern().match(line).hasMatch() || headerPattern().match(line).hasMatch();
 }
 
@@ -425,6 +531,11 @@ QString PlainSongText::normalizeChords(const QString& chordPro) {
 }
 
 PlainSongText::Signs PlainSongText::signsOf(QStringView text) {
+    // The sniffers of a file ask for the same text one after the other.
+    thread_local QString lastText;
+    thread_local Signs lastSigns;
+    if (!lastText.isNull() && QStringView(lastText) == text)
+        return lastSigns;
     Signs signs;
     const QStringList lines = text.toString().split(u'\n');
     const ChordStyle style = styleOf(lines);
@@ -448,6 +559,8 @@ PlainSongText::Signs PlainSongText::signsOf(QStringView text) {
         else if (hasInlineChords(line, style, lowerCase))
             ++signs.inlineChords;
     }
+    lastText = text.toString();
+    lastSigns = signs;
     return signs;
 }
 
@@ -467,10 +580,18 @@ QString PlainSongText::toChordPro(const QString& text, Flavor flavor) {
             ++from;
         return from;
     };
-    const auto isText = [&](const QString& line) {
-        return !line.trimmed().isEmpty() && !isHeaderLine(line) &&
-               !chordLine(line, style, lowerCase) && !labelOf(line, flavor, style, lowerCase) &&
-               !line.trimmed().startsWith(u'{') && !isTablature(line);
+    // Each line is looked at as chords once; the decisions below ask about lines more than once.
+    QList<std::optional<QList<Token>>> chordsAt;
+    chordsAt.reserve(lines.size());
+    for (const QString& line : std::as_const(lines))
+        chordsAt.append(flavor == Flavor::OpenSong ? std::nullopt
+                                                   : chordLine(line, style, lowerCase));
+    const auto isText = [&](qsizetype at) {
+        const QString& line = lines[at];
+        const QStringView trimmed = QStringView(line).trimmed();
+        return !trimmed.isEmpty() && !trimmed.startsWith(u'{') && !chordsAt[at] &&
+               !isHeaderLine(line) && !labelOf(line, flavor, style, lowerCase) &&
+               !isTablature(line);
     };
 
     // The header: title and artist lines and the lines of song information before the body.
@@ -485,12 +606,12 @@ QString PlainSongText::toChordPro(const QString& text, Flavor flavor) {
                 out.append(directive);
                 continue;
             }
-            if (line.startsWith(u'{') || !isText(line) || hasInlineChords(line, style, lowerCase))
+            if (line.startsWith(u'{') || !isText(i) || hasInlineChords(line, style, lowerCase))
                 break;
-            const bool nextIsText = i + 1 < lines.size() && isText(lines[i + 1]) &&
+            const bool nextIsText = i + 1 < lines.size() && isText(i + 1) &&
                                     !hasInlineChords(lines[i + 1], style, lowerCase);
             if (!titled) {
-                static const QRegularExpression byArtist(
+                thread_local const QRegularExpression byArtist(
                     QStringLiteral("^(.+?)\\s+(?:(?:chords|tab|tabs|lyrics)\\s+)?by\\s+(.+)$"),
                     QRegularExpression::CaseInsensitiveOption);
                 const auto match = byArtist.match(line);
@@ -514,8 +635,8 @@ QString PlainSongText::toChordPro(const QString& text, Flavor flavor) {
                 }
                 continue;
             }
-            static const QRegularExpression byLine(QStringLiteral("^by\\s+(.+)$"),
-                                                   QRegularExpression::CaseInsensitiveOption);
+            thread_local const QRegularExpression byLine(QStringLiteral("^by\\s+(.+)$"),
+                                                         QRegularExpression::CaseInsensitiveOption);
             if (const auto match = byLine.match(line); match.hasMatch() && !artistSeen) {
                 out.append(QStringLiteral("{artist: %1}").arg(match.captured(1)));
                 artistSeen = true;
@@ -613,7 +734,7 @@ QString PlainSongText::toChordPro(const QString& text, Flavor flavor) {
                 out.append(chordsOnly(chords));
             continue;
         }
-        if (auto chords = chordLine(line, style, lowerCase)) {
+        if (std::optional<QList<Token>> chords = chordsAt[i]) {
             // A repeat mark on the chords right under a label goes beside the label.
             if (!out.isEmpty() && out.back().startsWith(QStringLiteral("{comment: "))) {
                 QStringList marks;
@@ -628,7 +749,7 @@ QString PlainSongText::toChordPro(const QString& text, Flavor flavor) {
                 if (chords->isEmpty())
                     continue;
             }
-            if (i + 1 < lines.size() && isText(lines[i + 1]) &&
+            if (i + 1 < lines.size() && isText(i + 1) &&
                 !hasInlineChords(lines[i + 1], style, lowerCase)) {
                 out.append(merged(*chords, lines[++i]).trimmed());
             } else {

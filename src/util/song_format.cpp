@@ -17,7 +17,7 @@ int sniffCsv(QStringView text) {
 }
 
 int sniffChordPro(QStringView text) {
-    static const QRegularExpression directive(
+    thread_local const QRegularExpression directive(
         QStringLiteral("^\\s*\\{(?:title|t|artist|subtitle|st|start_of_\\w+|so\\w|key|capo|"
                        "new_song|ns|x_verlume_id)\\b"),
         QRegularExpression::MultilineOption);
@@ -48,7 +48,7 @@ SongFormat::Read readChordsOverWords(const QString& text, const QString& baseNam
     SongFormat::Read read;
     const QString markup = ChordsOverWords::toMarkup(text);
     if (!markup.trimmed().isEmpty())
-        read.songs.append({QString(), baseName, QString(), markup});
+        read.songs.append({.songName = baseName, .source = markup});
     return read;
 }
 
@@ -61,21 +61,47 @@ QList<SongFormat> makeTable() {
     };
     // In the order that breaks a tie between sniffers.
     return {
-        {QStringLiteral("csv"), QStringLiteral("Verlume CSV"), list({"csv"}), true, sniffCsv,
-         nullptr, nullptr},
-        {QStringLiteral("chordpro"), QStringLiteral("ChordPro"),
-         list({"cho", "chordpro", "chopro", "crd", "pro"}), true, sniffChordPro, readChordPro,
-         writeChordPro},
-        {QStringLiteral("openlyrics"), QStringLiteral("OpenLyrics"), list({"xml"}), false,
-         OpenLyrics::sniff, OpenLyrics::read, OpenLyrics::write},
-        {QStringLiteral("opensong"), QStringLiteral("OpenSong"), list({"xml"}), false,
-         OpenSongReader::sniff, OpenSongReader::read, nullptr},
-        {QStringLiteral("onsong"), QStringLiteral("OnSong"), list({"onsong"}), true,
-         OnSongReader::sniff, OnSongReader::read, nullptr},
-        {QStringLiteral("tabtext"), QStringLiteral("Chord and tab site text"), list({"txt"}), false,
-         TabTextReader::sniff, TabTextReader::read, nullptr},
-        {QStringLiteral("chordsoverwords"), QStringLiteral("Chords over words"), list({"txt"}),
-         false, sniffChordsOverWords, readChordsOverWords, nullptr},
+        {.id = QStringLiteral("csv"),
+         .name = QStringLiteral("Verlume CSV"),
+         .suffixes = list({"csv"}),
+         .suffixDecides = true,
+         .sniff = sniffCsv},
+        {.id = QStringLiteral("chordpro"),
+         .name = QStringLiteral("ChordPro"),
+         .suffixes = list({"cho", "chordpro", "chopro", "crd", "pro"}),
+         .suffixDecides = true,
+         .sniff = sniffChordPro,
+         .read = readChordPro,
+         .write = writeChordPro},
+        {.id = QStringLiteral("openlyrics"),
+         .name = QStringLiteral("OpenLyrics"),
+         .suffixes = list({"xml"}),
+         .plainText = false,
+         .sniff = OpenLyrics::sniff,
+         .read = OpenLyrics::read,
+         .write = OpenLyrics::write},
+        {.id = QStringLiteral("opensong"),
+         .name = QStringLiteral("OpenSong"),
+         .suffixes = list({"xml"}),
+         .plainText = false,
+         .sniff = OpenSongReader::sniff,
+         .read = OpenSongReader::read},
+        {.id = QStringLiteral("onsong"),
+         .name = QStringLiteral("OnSong"),
+         .suffixes = list({"onsong"}),
+         .suffixDecides = true,
+         .sniff = OnSongReader::sniff,
+         .read = OnSongReader::read},
+        {.id = QStringLiteral("tabtext"),
+         .name = QStringLiteral("Chord and tab site text"),
+         .suffixes = list({"txt"}),
+         .sniff = TabTextReader::sniff,
+         .read = TabTextReader::read},
+        {.id = QStringLiteral("chordsoverwords"),
+         .name = QStringLiteral("Chords over words"),
+         .suffixes = list({"txt"}),
+         .sniff = sniffChordsOverWords,
+         .read = readChordsOverWords},
     };
 }
 
@@ -109,14 +135,29 @@ const SongFormat& SongFormats::of(const QString& path, QStringView text) {
         if (format.suffixDecides && format.suffixes.contains(suffix))
             return format;
     }
+    // A file named as XML is one of the XML formats (the plain text sniffers would read its
+    // whole text for nothing); any other file may be any format.
+    bool claimed = false;
+    bool claimedByText = false;
+    for (const SongFormat& format : all()) {
+        if (format.suffixes.contains(suffix)) {
+            claimed = true;
+            claimedByText = claimedByText || format.plainText;
+        }
+    }
     const SongFormat* best = &all().back();
     int bestScore = 0;
     for (const SongFormat& format : all()) {
-        const int score = format.sniff ? format.sniff(text) : 0;
+        const bool candidate = !claimed || claimedByText || format.suffixes.contains(suffix);
+        if (!candidate || !format.sniff)
+            continue;
+        const int score = format.sniff(text);
         if (score > bestScore) {
             best = &format;
             bestScore = score;
         }
+        if (score >= 100)
+            break;
     }
     return *best;
 }

@@ -30,6 +30,8 @@ struct SongFormat {
     // The suffixes say this format alone: a ".cho" is ChordPro whatever it holds. Others (".txt",
     // ".xml") are shared and the text decides.
     bool suffixDecides = false;
+    // Plain text; its sniffer is not tried on a file named as XML.
+    bool plainText = true;
     Sniffer sniff = nullptr;
     // Null for our own CSV, which is applied row by row with its song ids.
     Reader read = nullptr;
