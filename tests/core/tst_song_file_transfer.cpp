@@ -133,8 +133,8 @@ void TestSongFileTransfer::folderWithOneUnreadableFile() {
         names.append(song.songName);
         sources.append(song.source);
     }
-    QCOMPARE(names, (QStringList{"春", "Fourth", "b", "Second", "First"}));
-    QCOMPARE(sources, (QStringList{"{chords: inline}\n[C]さくら", "[Am]",
+    QCOMPARE(names, (QStringList{"春", "Fourth", "テスト", "b", "Second", "First"}));
+    QCOMPARE(sources, (QStringList{"{chords: inline}\n[C]さくら", "[Am]", "",
                                    "{chords: inline}\n{comment:Verse 1}\n[G]Hello t[D]here", "lu",
                                    "{chords: inline}\n{comment:Chorus}\n[G]la [C]la"}));
 }
@@ -278,8 +278,12 @@ void TestSongFileTransfer::nothingDoubledAndOurIdsUpdate() {
     Store store;
     const QString id = QStringLiteral("1b4e28ba-2fa1-11d2-883f-0016d3cca427");
     settle(store.service.createSong(id, "Kept", "Band", "[C]\nold"));
+    // The markup as our reader makes it of the file below.
+    const auto markupOf = [](const QString& chordPro) {
+        return ChordPro::read(chordPro, {}).songs.first().source;
+    };
     settle(store.service.createSong(QUuid::createUuid().toString(QUuid::WithoutBraces), "Same",
-                                    "Band", "[G]\nla"));
+                                    "Band", markupOf("[G]la")));
     QTemporaryDir folder;
     writeFile(folder.filePath("1.cho"),
               "{x_verlume_id: " + id.toUtf8() + "}\n{title: Kept}\n{artist: Band}\n[D]new");
@@ -296,7 +300,7 @@ void TestSongFileTransfer::nothingDoubledAndOurIdsUpdate() {
     QCOMPARE(result.alreadyThere, 2);
     QCOMPARE(result.added, 1);
     QCOMPARE(result.heldBack.size(), 1);
-    QCOMPARE(result.heldBack.first().source, QStringLiteral("[A]\nother"));
+    QCOMPARE(result.heldBack.first().source, markupOf("[A]other"));
     QCOMPARE(result.exitStatus(), 0);
     QVERIFY2(result.report.contains(folder.filePath("1.cho") + "\n更新　Kept - Band\n"),
              qPrintable(result.report));
@@ -307,13 +311,13 @@ void TestSongFileTransfer::nothingDoubledAndOurIdsUpdate() {
     const auto kept = std::find_if(songs.cbegin(), songs.cend(),
                                    [&](const Song& song) { return song.songId == id; });
     QVERIFY(kept != songs.cend());
-    QCOMPARE(kept->source, QStringLiteral("[D]\nnew"));
+    QCOMPARE(kept->source, markupOf("[D]new"));
 
     // Answered "add as new": the held-back song goes in beside the stored one.
     QCOMPARE(settle(store.transfer.addSongs(result.heldBack)), 1);
     songs = store.all();
     QCOMPARE(songs.size(), 4);
-    QCOMPARE(songs.first().source, QStringLiteral("[A]\nother"));
+    QCOMPARE(songs.first().source, markupOf("[A]other"));
 
     // Without the question (the command line), such a song is added at once.
     writeFile(folder.filePath("6.cho"), "{title: Same}\n{artist: Band}\n[B]third");

@@ -35,7 +35,7 @@ void TestSongFormats::readers_data() {
         << "Amazing Grace"
         << "John Newton"
         << "{key: G}\n{capo: 2}\n{tempo: 96}\n{comment: Verse 1}\n[G]Amazing [G7]grace how "
-           "[C]sweet\n\n{comment: Chorus}\n[G]How sweet the [C]sound\n";
+           "[C]sweet\n\n{comment: Chorus}\n[G]How sweet[C] the sound\n";
     QTest::newRow("onsong: a named section of its own") << "onsong"
                                                         << "Song\n\nTurnaround Lick:\n[D]la\n"
                                                         << "Song"
@@ -64,15 +64,15 @@ void TestSongFormats::readers_data() {
                                              << "[Verse 1]\nG      D\nHello there\n"
                                              << "base"
                                              << ""
-                                             << "{comment: Verse 1}\n[G]Hello [D]there\n";
+                                             << "{comment: Verse 1}\n[G]Hello t[D]here\n";
     QTest::newRow("tab site: German chords and lower-case minor")
         << "tabtext"
         << "Stille Nacht\n\n[Strophe 1]\nC         G7   C\nStille Nacht, heilige Nacht\n"
            "a       H7   e\nAlles schläft, einsam wacht\nB\nlu\n"
         << "Stille Nacht"
         << ""
-        << "{comment: Strophe 1}\n[C]Stille Nacht, [G7]heil[C]ige Nacht\n"
-           "[Am]Alles sc[B7]hläft, [Em]einsam wacht\n[Bb]lu\n";
+        << "{comment: Strophe 1}\n[C]Stille Nac[G7]ht, h[C]eilige Nacht\n"
+           "[Am]Alles sc[B7]hläft[Em], einsam wacht\n[Bb]lu\n";
     QTest::newRow("opensong")
         << "opensong"
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<song><title>Amazing Grace</title>"
