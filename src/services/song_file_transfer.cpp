@@ -75,7 +75,10 @@ struct Known {
     }
     void add(const QString& songId, const QString& songName, const QString& artistName,
              const QString& source) {
-        const QByteArray d = digest(songName, artistName, source);
+        add(songId, songName, artistName, digest(songName, artistName, source));
+    }
+    void add(const QString& songId, const QString& songName, const QString& artistName,
+             const QByteArray& d) {
         QList<Stored>& list = byNames[names(songName, artistName)];
         for (Stored& stored : list) {
             if (stored.songId == songId) {
@@ -98,6 +101,8 @@ struct ReadFile {
     bool skipIsFailure = false;
     bool readElsewhere = false;
     QList<ChordPro::Song> songs;
+    // Each song's digest, made where the file is read, off the thread that applies them.
+    QList<QByteArray> digests;
     QList<Fate> fates;
     QString dropped;
     QString encoding;
@@ -187,12 +192,13 @@ void emitReport(const QString& lines, SongFileTransfer::ImportResult& result,
 void decideFates(ReadFile& file, Known& known, bool holdSameName, SongList& toWrite,
                  SongList& heldBack) {
     file.fates.clear();
-    for (ChordPro::Song& song : file.songs) {
+    for (qsizetype i = 0; i < file.songs.size(); ++i) {
+        const ChordPro::Song& song = file.songs[i];
         if (song.source.size() > ChordSourceUtil::maxSourceLength) {
             file.fates.append(Fate::TooLong);
             continue;
         }
-        const QByteArray digest = Known::digest(song.songName, song.artistName, song.source);
+        const QByteArray& digest = file.digests[i];
         // Our own id: that song, updated unless it already reads the same.
         if (!song.songId.isEmpty() && known.byId.contains(song.songId)) {
             if (known.byId.value(song.songId) == digest) {
@@ -201,7 +207,7 @@ void decideFates(ReadFile& file, Known& known, bool holdSameName, SongList& toWr
             }
             file.fates.append(Fate::Update);
             toWrite.append(Song{song.songId, song.songName, song.artistName, song.source, 0});
-            known.add(song.songId, song.songName, song.artistName, song.source);
+            known.add(song.songId, song.songName, song.artistName, digest);
             continue;
         }
         const QList<Known::Stored> sameNames =
@@ -224,7 +230,7 @@ void decideFates(ReadFile& file, Known& known, bool holdSameName, SongList& toWr
         }
         file.fates.append(Fate::Add);
         toWrite.append(record);
-        known.add(record.songId, song.songName, song.artistName, song.source);
+        known.add(record.songId, song.songName, song.artistName, digest);
     }
 }
 
@@ -318,6 +324,9 @@ void readSongFile(ReadFile& read) {
     }
     read.songs = songs.songs;
     read.dropped = songs.dropped;
+    read.digests.reserve(read.songs.size());
+    for (const ChordPro::Song& song : std::as_const(read.songs))
+        read.digests.append(Known::digest(song.songName, song.artistName, song.source));
 }
 
 #ifdef Q_OS_UNIX

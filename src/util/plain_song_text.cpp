@@ -337,6 +337,10 @@ QStringList withoutSiteMarkup(const QStringList& lines) {
         block.clear();
     };
     for (QString line : lines) {
+        if (!line.contains(u'[')) {
+            (inTab ? block : out).append(line);
+            continue;
+        }
         line.remove(chordTag);
         const bool opens = line.contains(QStringLiteral("[tab]"), Qt::CaseInsensitive);
         const bool closes = line.contains(QStringLiteral("[/tab]"), Qt::CaseInsensitive);
@@ -504,13 +508,27 @@ PlainSongText::ChordStyle PlainSongText::styleOf(const QStringList& lines) {
 }
 
 bool PlainSongText::isHeaderLine(QStringView line) {
-    if (!line.contains(u':') && !line.contains(u'：') &&
-        !line.contains(u"capo", Qt::CaseInsensitive))
-        return false;
+    // "Key: D" has its colon; "Capo 2" and "2nd fret capo" start with a "c" or a digit.
+    if (!line.contains(u':') && !line.contains(u'：')) {
+        const QStringView start = line.trimmed();
+        if (start.isEmpty() || !(start.front() == u'c' || start.front() == u'C' ||
+                                 (start.front() >= u'0' && start.front() <= u'9')))
+            return false;
+    }
     return capoPattern().match(line).hasMatch() || headerPattern().match(line).hasMatch();
 }
 
 QString PlainSongText::normalizeChords(const QString& chordPro) {
+    // Most files have neither: a bracket before a lower-case root or an "H" says they might.
+    bool mayNeed = false;
+    for (qsizetype i = 0; i + 1 < chordPro.size() && !mayNeed; ++i) {
+        if (chordPro[i] != u'[')
+            continue;
+        const char16_t next = chordPro[i + 1].unicode();
+        mayNeed = (next >= u'a' && next <= u'h') || next == u'H';
+    }
+    if (!mayNeed)
+        return chordPro;
     const QStringList lines = chordPro.split(u'\n');
     const ChordStyle style = styleOf(lines);
     bool lowerCase = false;
@@ -544,8 +562,8 @@ PlainSongText::Signs PlainSongText::signsOf(QStringView text) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
-        if (line.contains(QStringLiteral("[ch]"), Qt::CaseInsensitive) ||
-            line.contains(QStringLiteral("[tab]"), Qt::CaseInsensitive))
+        if (line.contains(u'[') && (line.contains(QStringLiteral("[ch]"), Qt::CaseInsensitive) ||
+                                    line.contains(QStringLiteral("[tab]"), Qt::CaseInsensitive)))
             ++signs.siteMarkup;
         if (isHeaderLine(line))
             ++signs.headerLines;

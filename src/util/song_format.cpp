@@ -156,7 +156,8 @@ const SongFormat& SongFormats::of(const QString& path, QStringView text) {
             best = &format;
             bestScore = score;
         }
-        if (score >= 100)
+        // Sure enough: the later sniffers would read the whole text for nothing.
+        if (score >= 90)
             break;
     }
     return *best;
