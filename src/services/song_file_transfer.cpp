@@ -340,6 +340,15 @@ size_t qHash(const FileKey& key, size_t seed = 0) {
 }
 #endif
 
+// Whether a file without a suffix starts as a song's XML does.
+bool looksLikeXmlSong(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(512);
+    return head.contains("<song") && (head.contains("<?xml") || head.startsWith("<song"));
+}
+
 class Walker {
 public:
     QList<SongFileTransfer::Entry> entries;
@@ -432,7 +441,10 @@ private:
                 walkFolder(entry.canonicalFilePath(), path, depth + 1);
                 continue;
             }
-            const bool songFile = SongFormats::isSongFileSuffix(entry.suffix());
+            // OpenSong keeps its songs in files without a suffix: those are looked into.
+            const bool songFile =
+                SongFormats::isSongFileSuffix(entry.suffix()) ||
+                (entry.suffix().isEmpty() && entry.isFile() && looksLikeXmlSong(path));
             if (!entry.isFile()) {
                 entries.append({path, SafeFile::notRegularReason() + u'。', songFile});
                 continue;

@@ -177,6 +177,10 @@ void TestSongFileTransfer::folderTreeNamesEveryFile() {
     writeFile(root + "/sub/deeper/two.txt", "Two chords by Band\n\n[Verse]\nAm   C\nla la\n");
     writeFile(root + "/sub/three.onsong", "Three\nSinger\nKey: D\n\nVerse 1:\n[D]li");
     writeFile(root + "/picture.png", "\x89PNG");
+    // OpenSong names its files after the song, without a suffix.
+    writeFile(root + "/sub/Four", "<?xml version=\"1.0\"?>\n<song><title>Four</title>"
+                                  "<lyrics>[V1]\n.E\n la</lyrics></song>");
+    writeFile(root + "/README", "Songs from the old laptop");
     writeFile(root + "/empty.cho", "");
     writeFile(root + "/huge.cho",
               "{title: Huge}\n" + QByteArray(ChordSourceUtil::maxSourceLength + 10, 'a'));
@@ -219,7 +223,9 @@ void TestSongFileTransfer::folderTreeNamesEveryFile() {
                                root + "/dangling.cho",
                                root + "/pipe.cho",
                                tooDeep,
-                               root + "/zhard.cho"};
+                               root + "/zhard.cho",
+                               root + "/sub/Four",
+                               root + "/README"};
     const QMap<QString, QString> lines = linesByPath(result.report, paths);
     QVERIFY2(lines.keys().size() == paths.size(), qPrintable(result.report));
     QCOMPARE(lines.value(root + "/top.cho"), "追加　Top - \n");
@@ -228,6 +234,8 @@ void TestSongFileTransfer::folderTreeNamesEveryFile() {
     QCOMPARE(lines.value(root + "/sub/three.onsong"), "追加　Three - Singer\n");
     QCOMPARE(lines.value(brokenName), "追加　Broken name - \n");
     QCOMPARE(lines.value(root + "/picture.png"), "曲のファイルではありません。\n");
+    QCOMPARE(lines.value(root + "/README"), "曲のファイルではありません。\n");
+    QCOMPARE(lines.value(root + "/sub/Four"), "追加　Four - \n");
     QVERIFY(lines.value(root + "/empty.cho").contains(u"ファイルが空です"));
     QVERIFY(lines.value(root + "/huge.cho").contains(u"「Huge」は楽譜が長すぎます"));
     QVERIFY(lines.value(root + "/outside.cho").contains(u"フォルダの外を指すリンク"));
@@ -240,18 +248,18 @@ void TestSongFileTransfer::folderTreeNamesEveryFile() {
     QVERIFY(!result.report.contains(root + "/zlinked/"));
     QVERIFY(!result.report.contains(u"/loop/"));
 
-    QCOMPARE(result.added, 5);
-    QCOMPARE(result.summary(), QStringLiteral("5 曲を追加、7 ファイルは読み込んでいません"));
+    QCOMPARE(result.added, 6);
+    QCOMPARE(result.summary(), QStringLiteral("6 曲を追加、8 ファイルは読み込んでいません"));
     // A pipe among the song files is a failure; an empty file and a song too long are content.
     QCOMPARE(result.exitStatus(), 1);
-    QCOMPARE(store.all().size(), 5);
+    QCOMPARE(store.all().size(), 6);
 
     // Run again, as after a kill: nothing is added twice.
     const SongFileTransfer::ImportResult again = settle(store.transfer.importFiles({root}));
     QCOMPARE(again.added, 0);
-    QCOMPARE(again.alreadyThere, 5);
+    QCOMPARE(again.alreadyThere, 6);
     QCOMPARE(linesByPath(again.report, paths).value(root + "/top.cho"), "登録済み　Top - \n");
-    QCOMPARE(store.all().size(), 5);
+    QCOMPARE(store.all().size(), 6);
 }
 
 void TestSongFileTransfer::unreadableAsAnotherUser() {
