@@ -162,9 +162,9 @@ std::optional<int> cannotRun(const QString& argumentProblem) {
     return std::nullopt;
 }
 
-QCoro::Task<int> exportChordPro(SongService& songs, QString folder) {
+QCoro::Task<int> exportFolder(SongService& songs, QString folder, QString formatId) {
     SongFileTransfer transfer(songs);
-    auto pending = transfer.exportChordPro(folder);
+    auto pending = transfer.exportFolder(folder, formatId);
     const SongFileTransfer::ExportResult result = co_await pending;
     if (!result.failure.isEmpty()) {
         printError(result.failure);
@@ -415,7 +415,7 @@ QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
 QString helpText() {
     return QStringLiteral(
         "Usage: verlume [--export <file> | --import <file> [<file>...] |\n"
-        "                --export-chordpro <folder> |\n"
+        "                --export-chordpro <folder> | --export-openlyrics <folder> |\n"
         "                --export-chordpro <file> --playlist <name> |\n"
         "                --pdf <file> (--playlist <name> | --playlist-id <id> |\n"
         "                              --song <name> | --song-id <id>) [--songbook]\n"
@@ -448,6 +448,9 @@ QString helpText() {
         "  --export-chordpro <folder>\n"
         "                   Writes every song to <folder> as one ChordPro file a song\n"
         "                   (.cho), replacing files of the same name.\n"
+        "  --export-openlyrics <folder>\n"
+        "                   The same as one OpenLyrics file a song (.xml), which OpenLP\n"
+        "                   and other worship programs read.\n"
         "  --export-chordpro <file> --playlist <name>\n"
         "                   Writes the playlist called <name> to <file> as one ChordPro\n"
         "                   file, every song in the playlist's key, its {key} too.\n"
@@ -579,6 +582,8 @@ int CommandLine::run(int argc, char** argv) {
                                           QStringLiteral("file"));
     const QCommandLineOption importOption(QStringLiteral("import"), QString(),
                                           QStringLiteral("file"));
+    const QCommandLineOption exportOpenLyricsOption(QStringLiteral("export-openlyrics"), QString(),
+                                                    QStringLiteral("folder"));
     const QCommandLineOption exportChordProOption(QStringLiteral("export-chordpro"), QString(),
                                                   QStringLiteral("folder"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QString(), QStringLiteral("file"));
@@ -733,10 +738,15 @@ int CommandLine::run(int argc, char** argv) {
     QStringList songFiles = parser.values(importOption) + parser.positionalArguments();
     const bool importingSongFiles =
         importing && !exporting && !parser.isSet(exportChordProOption) &&
+        !parser.isSet(exportOpenLyricsOption) &&
         (songFiles.size() > 1 || !songFiles.first().endsWith(u".csv", Qt::CaseInsensitive));
-    const bool exportingChordPro = parser.isSet(exportChordProOption) && !exporting && !importing &&
-                                   parser.positionalArguments().isEmpty() &&
-                                   parser.values(exportChordProOption).size() == 1;
+    // One folder export, in ChordPro or OpenLyrics.
+    const bool chordProFolder = parser.isSet(exportChordProOption);
+    const QCommandLineOption& folderOption =
+        chordProFolder ? exportChordProOption : exportOpenLyricsOption;
+    const bool exportingChordPro =
+        (chordProFolder != parser.isSet(exportOpenLyricsOption)) && !exporting && !importing &&
+        parser.positionalArguments().isEmpty() && parser.values(folderOption).size() == 1;
     QString problem;
     if (importingSongFiles || exportingChordPro) {
         // The paths are looked at one by one as they are read or written.
@@ -756,13 +766,15 @@ int CommandLine::run(int argc, char** argv) {
     services.databaseProvider().setCacheSize(2000);
     // Started from the event loop, so that its exit() always finds the loop running.
     if (importingSongFiles || exportingChordPro) {
-        const QString folder = parser.value(exportChordProOption);
+        const QString folder = parser.value(folderOption);
+        const QString formatId =
+            chordProFolder ? QStringLiteral("chordpro") : QStringLiteral("openlyrics");
         QMetaObject::invokeMethod(
             &app,
-            [&services, importingSongFiles, songFiles, folder] {
+            [&services, importingSongFiles, songFiles, folder, formatId] {
                 SongService& songs = services.songService();
                 runAndQuit(services, importingSongFiles ? importSongFiles(songs, songFiles)
-                                                        : exportChordPro(songs, folder));
+                                                        : exportFolder(songs, folder, formatId));
             },
             Qt::QueuedConnection);
     } else {

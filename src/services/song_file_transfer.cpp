@@ -682,7 +682,17 @@ QString SongFileTransfer::safeFileName(const QString& songName) {
 }
 
 QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportChordPro(QString folder) {
+    return exportFolder(std::move(folder), QStringLiteral("chordpro"));
+}
+
+QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportFolder(QString folder,
+                                                                           QString formatId) {
+    const SongFormat& format = SongFormats::byId(formatId);
     ExportResult result;
+    if (!format.write || format.id != formatId) {
+        result.failure = QStringLiteral("この形式では書き出せません: %1").arg(formatId);
+        co_return result;
+    }
     if (!QDir().mkpath(folder)) {
         result.failure = QStringLiteral("フォルダを作れませんでした: %1").arg(folder);
         co_return result;
@@ -702,31 +712,30 @@ QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportChordPro(QSt
     SafeFile::removeStaleTemporaries(folder);
     auto writing = std::make_shared<Writing>();
     writing->dir = QDir(folder);
-    auto pendingRead = m_songService.forEachSong([writing](const Song& song) {
+    const QString suffix = u'.' + format.suffixes.first();
+    const SongFormat::Writer write = format.write;
+    auto pendingRead = m_songService.forEachSong([writing, suffix, write](const Song& song) {
         const QString base = safeFileName(song.songName);
         QString name = base;
         for (int n = 2; writing->used.contains(name.toLower()); ++n)
             name = QStringLiteral("%1 (%2)").arg(base).arg(n);
         writing->used.insert(name.toLower());
         Writing* shared = writing.get();
-        shared->pool.start(
-            [shared, song, path = shared->dir.filePath(name + QStringLiteral(".cho"))] {
-                const QByteArray bytes =
-                    SongFormats::byId(u"chordpro")
-                        .write({song.songId, song.songName, song.artistName, song.source})
-                        .toUtf8();
-                // Not flushed to disk one by one: that would make a folder of 2,000 songs take
-                // seconds. Each file is still whole or absent under its name.
-                SafeFile::Writer file(path, SafeFile::Writer::Staleness::Skip);
-                const QString failure = file.open() && file.write(bytes) && file.commit(false)
-                                            ? QString()
-                                            : SafeFile::failureMessage(path, file.error());
-                const QMutexLocker lock(&shared->mutex);
-                if (failure.isEmpty())
-                    ++shared->written;
-                else if (shared->failure.isEmpty())
-                    shared->failure = failure;
-            });
+        shared->pool.start([shared, song, write, path = shared->dir.filePath(name + suffix)] {
+            const QByteArray bytes =
+                write({song.songId, song.songName, song.artistName, song.source}).toUtf8();
+            // Not flushed to disk one by one: that would make a folder of 2,000 songs take
+            // seconds. Each file is still whole or absent under its name.
+            SafeFile::Writer file(path, SafeFile::Writer::Staleness::Skip);
+            const QString failure = file.open() && file.write(bytes) && file.commit(false)
+                                        ? QString()
+                                        : SafeFile::failureMessage(path, file.error());
+            const QMutexLocker lock(&shared->mutex);
+            if (failure.isEmpty())
+                ++shared->written;
+            else if (shared->failure.isEmpty())
+                shared->failure = failure;
+        });
     });
     std::exception_ptr readError;
     try {

@@ -103,6 +103,9 @@ public:
     // written whole or not at all; a file that cannot be written stops none of the others. The
     // names come from the song names, made safe and unique. Each file carries the song's id.
     QCoro::Task<ExportResult> exportChordPro(QString folder);
+    // The same in another format of the table that has a writer ("openlyrics"), each file named
+    // with the format's first suffix.
+    QCoro::Task<ExportResult> exportFolder(QString folder, QString formatId);
 
     // A set as one ChordPro text: the set's name as a leading comment, then its songs in the
     // set's order, each song's chords in the set's key shift for it. Nothing when the set is gone.

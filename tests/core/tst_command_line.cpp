@@ -27,6 +27,7 @@ private slots:
     void chordFingerings_data();
     void chordFingerings();
     void libraryKilledHalfWayThenAgain();
+    void openLyricsFolderRoundTrip();
 
 private:
     struct Run {
@@ -419,6 +420,37 @@ void TestCommandLine::libraryKilledHalfWayThenAgain() {
     QVERIFY(QString::fromUtf8(third.out).endsWith(
         QStringLiteral("0 曲を追加、1 ファイルは読み込んでいません\n")));
     QCOMPARE(int(QString::fromUtf8(third.out).count(QStringLiteral("登録済み　Song "))), files);
+}
+
+// Out as OpenLyrics, one file a song, and into another collection: the same songs.
+void TestCommandLine::openLyricsFolderRoundTrip() {
+    writeFile("in.csv",
+              "ID,SONG NAME,ARTIST NAME,SCORE\r\n"
+              "s1,夜明け,Band,\"{chords: inline}\n{comment:Verse 1}\nTwin[C]kle [G7]star\"\r\n"
+              "s2,Two,,\"{chords: inline}\n{comment:Chorus}\n[Am]la\"\r\n");
+    QCOMPARE(verlume({"--import", path("in.csv")}).status, 0);
+    QTemporaryDir shared;
+    const QString folder = shared.filePath("xml");
+    QCOMPARE(verlume({"--export-openlyrics", folder}).status, 0);
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files, (QStringList{"Two.xml", "夜明け.xml"}));
+    const Run before = verlume({"--export", "-"});
+
+    m_home = std::make_unique<QTemporaryDir>(); // another collection
+    const Run in = verlume({"--import", folder});
+    QCOMPARE(in.status, 0);
+    QVERIFY2(in.out.endsWith("2 曲を追加、0 ファイルは読み込んでいません\n"), in.out.constData());
+    const Run after = verlume({"--export", "-"});
+    // The ids are the other collection's own; names, artists and markup are the same.
+    const auto withoutIds = [](const QByteArray& csv) {
+        QStringList rows = QString::fromUtf8(csv).split(QStringLiteral("\r\n"));
+        for (QString& row : rows)
+            row = row.section(u',', 1);
+        rows.sort();
+        return rows;
+    };
+    QCOMPARE(withoutIds(after.out), withoutIds(before.out));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
