@@ -5,12 +5,14 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Runs the real program with a data folder of its own and without a display.
 class TestCommandLine : public QObject {
@@ -28,6 +30,7 @@ private slots:
     void chordFingerings();
     void libraryKilledHalfWayThenAgain();
     void openLyricsFolderRoundTrip();
+    void unreadableToTheUserWhoImports();
 
 private:
     struct Run {
@@ -451,6 +454,38 @@ void TestCommandLine::openLyricsFolderRoundTrip() {
         return rows;
     };
     QCOMPARE(withoutIds(after.out), withoutIds(before.out));
+}
+
+// A file the importing user may not read is named with its reason and counts in the exit
+// status; the others go in. Root reads everything, so as root the import runs as "nobody".
+void TestCommandLine::unreadableToTheUserWhoImports() {
+    QStringList command = {QStringLiteral(VERLUME_BINARY)};
+    if (::geteuid() == 0) {
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("running as root without setpriv");
+        command =
+            QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
+        QVERIFY(QFile::setPermissions(m_home->path(), QFileDevice::Permissions(0x7777)));
+    }
+    QVERIFY(QDir(m_home->path()).mkpath("library"));
+    writeFile("library/open.cho", "{title: Open}");
+    writeFile("library/locked.cho", "{title: Locked}");
+    QVERIFY(QFile::setPermissions(path("library/locked.cho"), QFileDevice::WriteOwner));
+    for (const QString& readable : {path("library"), path("library/open.cho")})
+        QVERIFY(QFile::setPermissions(readable, QFileDevice::Permissions(0x7775)));
+
+    QProcess process;
+    prepare(process);
+    process.start(command.first(), command.mid(1) + QStringList{"--import", path("library")});
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(out.contains(path("library/locked.cho") +
+                          "\nファイルを読み込めませんでした（読み取りが許されていません）。\n"),
+             qPrintable(out + err));
+    QVERIFY2(out.contains(path("library/open.cho") + "\n追加　Open - \n"), qPrintable(out));
+    QVERIFY(out.endsWith(QStringLiteral("1 曲を追加、1 ファイルは読み込んでいません\n")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
