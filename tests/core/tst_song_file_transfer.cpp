@@ -285,13 +285,13 @@ void TestSongFileTransfer::unreadableAsAnotherUser() {
 void TestSongFileTransfer::nothingDoubledAndOurIdsUpdate() {
     Store store;
     const QString id = QStringLiteral("1b4e28ba-2fa1-11d2-883f-0016d3cca427");
-    settle(store.service.createSong(id, "Kept", "Band", "[C]\nold"));
+    settle(store.service.createSong(Song{id, "Kept", "Band", "[C]\nold"}));
     // The markup as our reader makes it of the file below.
     const auto markupOf = [](const QString& chordPro) {
         return ChordPro::read(chordPro, {}).songs.first().source;
     };
-    settle(store.service.createSong(QUuid::createUuid().toString(QUuid::WithoutBraces), "Same",
-                                    "Band", markupOf("[G]la")));
+    settle(store.service.createSong(Song{QUuid::createUuid().toString(QUuid::WithoutBraces), "Same",
+                                         "Band", markupOf("[G]la")}));
     QTemporaryDir folder;
     writeFile(folder.filePath("1.cho"),
               "{x_verlume_id: " + id.toUtf8() + "}\n{title: Kept}\n{artist: Band}\n[D]new");
@@ -339,10 +339,10 @@ void TestSongFileTransfer::nothingDoubledAndOurIdsUpdate() {
 // folder is left alone, and the song's file is said not written.
 void TestSongFileTransfer::exportIntoALinkedName() {
     Store store;
-    settle(store.service.createSong(QUuid::createUuid().toString(QUuid::WithoutBraces), "Song", "",
-                                    "[C]\nla"));
-    settle(store.service.createSong(QUuid::createUuid().toString(QUuid::WithoutBraces), "Other", "",
-                                    "[G]\nlu"));
+    settle(store.service.createSong(
+        Song{QUuid::createUuid().toString(QUuid::WithoutBraces), "Song", "", "[C]\nla"}));
+    settle(store.service.createSong(
+        Song{QUuid::createUuid().toString(QUuid::WithoutBraces), "Other", "", "[G]\nlu"}));
     QTemporaryDir parent;
     const QString folder = parent.filePath("out");
     QVERIFY(QDir().mkpath(folder));
