@@ -18,6 +18,7 @@
 #include "util/chord_voicings.h"
 #include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
+#include "util/safe_file.h"
 #include "util/song_format.h"
 
 #include <QCommandLineParser>
@@ -341,7 +342,8 @@ QCoro::Task<int> writeChordProSet(AppServices& services, QString out, QString pl
     auto pendingText = transfer.chordProSet(services.setDao(), playlist->playlistId,
                                             ChordSpelling(appSettings().chordSpelling()));
     const std::optional<QString> text = co_await pendingText;
-    const QString failure = text ? SongFileTransfer::writeChordProFile(out, *text)
+    // "-" is standard output, so that a set can be piped.
+    const QString failure = text ? SafeFile::write(out, text->toUtf8(), true)
                                  : QStringLiteral("「%1」は読めませんでした。").arg(playlistName);
     if (!failure.isEmpty()) {
         printError(failure);
@@ -454,6 +456,7 @@ QString helpText() {
                "  --export-chordpro <file> --playlist <name>\n"
                "                   Writes the playlist called <name> to <file> as one ChordPro\n"
                "                   file, every song in the playlist's key, its {key} too.\n"
+               "                   With - as <file>, it goes to standard output.\n"
                "  --pdf <file> --playlist <name>\n"
                "                   Writes the playlist called <name> to <file> as PDF: a cover\n"
                "                   sheet with its songs, then every song in the playlist's key.\n"

@@ -288,6 +288,12 @@ void TestCommandLine::setAsOneChordProFile() {
                             "| [D] [A/C#] |\nla\n{new_song}\n{title: Two}\n{artist: X}\n"
                             "{x_verlume_id: s2}\nTwin[Gm]kle\n"));
 
+    // "-" is standard output, the same bytes.
+    file.seek(0);
+    const Run piped = verlume({"--export-chordpro", "-", "--playlist", "Live"});
+    QCOMPARE(piped.status, 0);
+    QCOMPARE(piped.out, file.readAll());
+
     run = verlume({"--export-chordpro", path("none.cho"), "--playlist", "Gone"});
     QCOMPARE(run.status, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(u"「Gone」"), run.err.constData());
