@@ -1,9 +1,9 @@
 #include "print/sheet_painter.h"
 
 #include "print/pdf_finish.h"
-#include "util/safe_file.h"
 #include "util/chord_source_util.h"
 #include "util/key_shift.h"
+#include "util/safe_file.h"
 #include "widgets/chord_cell_fit.h"
 #include "widgets/page_geometry.h"
 #include "widgets/text_lines.h"

@@ -142,7 +142,7 @@ bool SafeFile::Writer::open() {
     QFile::remove(m_file.fileName());
     // NewOnly: never follows a link planted under the temporary name.
     errno = 0;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         const int code = errno;
         m_file.setFileName(QString());
         return fail(reasonOf(code, m_file));
@@ -171,6 +171,9 @@ bool SafeFile::Writer::write(QByteArrayView bytes) {
 bool SafeFile::Writer::commit(bool durable) {
     if (!m_error.isEmpty() || !m_file.isOpen())
         return false;
+    errno = 0;
+    if (!m_file.flush())
+        return fail(reasonOf(errno ? errno : ENOSPC, m_file));
 #ifdef Q_OS_UNIX
     // On the disk before the rename, so that a power loss leaves the old file or the new.
     if ((durable || m_replacing) && ::fsync(m_file.handle()) != 0)
@@ -182,7 +185,15 @@ bool SafeFile::Writer::commit(bool durable) {
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         return fail(reasonOf(errno, m_file));
-    // Replaces the name in one step; a link that appeared meanwhile is replaced, not followed.
+        // Replaces the name in one step; a link that appeared meanwhile is replaced, not followed.
+#ifdef Q_OS_UNIX
+    if (::rename(QFile::encodeName(m_file.fileName()).constData(),
+                 QFile::encodeName(m_path).constData()) != 0) {
+        const int code = errno;
+        return fail(code == ENOSPC ? diskFullReason()
+                                   : QString::fromLocal8Bit(std::strerror(code)));
+    }
+#else
     std::error_code code;
     std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
                             std::filesystem::path(m_path.toStdU16String()), code);
@@ -190,6 +201,7 @@ bool SafeFile::Writer::commit(bool durable) {
         return fail(code.value() == ENOSPC ? diskFullReason()
                                            : QString::fromLocal8Bit(code.message()));
     }
+#endif
     m_done = true;
     return true;
 }
