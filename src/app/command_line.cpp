@@ -609,7 +609,7 @@ int CommandLine::run(int argc, char** argv) {
     parser.addOptions({helpOption, versionOption, exportOption, importOption, exportChordProOption,
                        pdfOption, playlistOption, songOption, playlistIdOption, songIdOption,
                        songbookOption, rightHandOption, typeOption, fitOption, chordOption,
-                       tuningOption, capoOption});
+                       tuningOption, capoOption, exportOpenLyricsOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText() + QStringLiteral("\n(see verlume --help)"));
         return 1;
