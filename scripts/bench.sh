@@ -18,3 +18,5 @@ for bench in build-bench/bench/bench_*; do
 done
 echo "== bench_csv.sh"
 bench/bench_csv.sh build-bench
+echo "== bench_library_import.sh"
+bench/bench_library_import.sh build-bench

@@ -11,6 +11,8 @@ packages=(
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qttest qml6-module-qt-labs-folderlistmodel
     libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins qcoro-qt6-dev
+    # Text encoding detection for song files in old encodings.
+    libuchardet-dev
     fonts-noto-cjk fonts-roboto-unhinted fonts-material-design-icons-iconfont xdg-utils
     desktop-file-utils appstream
     # dbus-daemon: the screen-saver tests run their own session bus.
@@ -32,7 +34,8 @@ for option in "$@"; do
     case "$option" in
         --with-display) packages+=(xvfb xauth xdotool imagemagick) ;;
         # The CSV benchmark times the sqlite3 shell beside the program.
-        --for-bench) packages+=(sqlite3) ;;
+        # The library import benchmark reads peak memory with /usr/bin/time.
+        --for-bench) packages+=(sqlite3 time) ;;
         # cpack's DEB generator reads library dependencies with dpkg-shlibdeps and file.
         --for-package) packages+=(dpkg-dev file) ;;
         *) echo "unknown option: $option" >&2; exit 2 ;;

@@ -18,6 +18,8 @@
 #include "util/chord_voicings.h"
 #include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
+#include "util/safe_file.h"
+#include "util/song_format.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -133,15 +135,18 @@ QCoro::Task<int> importSongs(SongService& songs, QString path) {
     co_return result.exitStatus();
 }
 
-// Several files, folders, ChordPro or chords-over-words text: every song a new one on top.
+// Several files and folder trees of any song format: each file's lines printed once its songs
+// are stored, so that a run stopped half way has said what went in.
 QCoro::Task<int> importSongFiles(SongService& songs, QStringList paths) {
     SongFileTransfer transfer(songs);
-    auto pending = transfer.importFiles(paths);
+    SongFileTransfer::Options options;
+    options.onReport = [](const QString& lines) { print(stdout, lines); };
+    auto pending = transfer.importFiles(paths, options);
     const SongFileTransfer::ImportResult result = co_await pending;
-    print(stdout, result.report);
+    print(stdout, result.summary() + u'\n');
     for (const QString& problem : result.contentProblems + result.failures)
         printError(problem);
-    co_return !result.failures.isEmpty() ? 1 : !result.contentProblems.isEmpty() ? 2 : 0;
+    co_return result.exitStatus();
 }
 
 // Why the command cannot run, said, and its exit status; nothing when the arguments make sense
@@ -158,9 +163,9 @@ std::optional<int> cannotRun(const QString& argumentProblem) {
     return std::nullopt;
 }
 
-QCoro::Task<int> exportChordPro(SongService& songs, QString folder) {
+QCoro::Task<int> exportFolder(SongService& songs, QString folder, QString formatId) {
     SongFileTransfer transfer(songs);
-    auto pending = transfer.exportChordPro(folder);
+    auto pending = transfer.exportFolder(folder, formatId);
     const SongFileTransfer::ExportResult result = co_await pending;
     if (!result.failure.isEmpty()) {
         printError(result.failure);
@@ -337,7 +342,8 @@ QCoro::Task<int> writeChordProSet(AppServices& services, QString out, QString pl
     auto pendingText = transfer.chordProSet(services.setDao(), playlist->playlistId,
                                             ChordSpelling(appSettings().chordSpelling()));
     const std::optional<QString> text = co_await pendingText;
-    const QString failure = text ? SongFileTransfer::writeChordProFile(out, *text)
+    // "-" is standard output, so that a set can be piped.
+    const QString failure = text ? SafeFile::write(out, text->toUtf8(), true)
                                  : QStringLiteral("「%1」は読めませんでした。").arg(playlistName);
     if (!failure.isEmpty()) {
         printError(failure);
@@ -410,80 +416,90 @@ QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
 
 QString helpText() {
     return QStringLiteral(
-        "Usage: verlume [--export <file> | --import <file> [<file>...] |\n"
-        "                --export-chordpro <folder> |\n"
-        "                --export-chordpro <file> --playlist <name> |\n"
-        "                --pdf <file> (--playlist <name> | --playlist-id <id> |\n"
-        "                              --song <name> | --song-id <id>) [--songbook]\n"
-        "                              [--type small|normal|large] [--fit]\n"
-        "                              [--right-hand] |\n"
-        "                --pdf <file> --songbook |\n"
-        "                --chord <name> [--tuning <tuning>] [--capo <fret>]]\n"
-        "\n"
-        "Verlume keeps guitar chord sheets.\n"
-        "Without options, it opens its window, which needs a display.\n"
-        "With --export or --import, it copies the song collection to or from a CSV file\n"
-        "without a window, exactly as the IMPORT／EXPORT screen does.\n"
-        "\n"
-        "Options:\n"
-        "  --export <file>  Writes every song to <file> as CSV (UTF-8, rows separated by\n"
-        "                   CR LF). A regular file already there is replaced; anything\n"
-        "                   else (a folder, a pipe, a device) is refused.\n"
-        "                   With - as <file>, the CSV goes to standard output.\n"
-        "  --import <file>  Updates or adds the songs of the CSV file <file>, row by row.\n"
-        "                   The file must be a regular file of at most 1 GB.\n"
-        "                   The report goes to standard output; why the import stopped\n"
-        "                   goes to standard error, as its last line.\n"
-        "                   More files and folders may follow <file>: ChordPro files\n"
-        "                   (.cho, .chordpro, .chopro, .crd, .pro) and plain text with\n"
-        "                   chords over the words each add their songs as new songs on\n"
-        "                   top, file by file; a file that fails does not stop the others.\n"
-        "  --export-chordpro <folder>\n"
-        "                   Writes every song to <folder> as one ChordPro file a song\n"
-        "                   (.cho), replacing files of the same name.\n"
-        "  --export-chordpro <file> --playlist <name>\n"
-        "                   Writes the playlist called <name> to <file> as one ChordPro\n"
-        "                   file, every song in the playlist's key, its {key} too.\n"
-        "  --pdf <file> --playlist <name>\n"
-        "                   Writes the playlist called <name> to <file> as PDF: a cover\n"
-        "                   sheet with its songs, then every song in the playlist's key.\n"
-        "  --pdf <file> --song <name>\n"
-        "                   Writes the song called <name> to <file> as PDF.\n"
-        "                   The paper is the default printer's, else A4 (Letter where\n"
-        "                   the locale measures in inches). A name that matches no\n"
-        "                   playlist or song, or several, exits with 1 and lists them\n"
-        "                   with what tells them apart and their ids.\n"
-        "  --playlist-id <id>, --song-id <id>\n"
-        "                   Choose the playlist or song by the id that list gives.\n"
-        "  --songbook       A book instead: a title sheet, contents, every song on a\n"
-        "                   new sheet, an index by title and by artist, bookmarks and\n"
-        "                   links. Without --playlist, of every song.\n"
-        "  --right-hand     In a book, every song starts on an odd sheet (two-sided).\n"
-        "  --type small|normal|large\n"
-        "                   The size of the type: 10, 12 (the default) or 14 points.\n"
-        "  --fit            Every song on as few sheets as it goes on, over one or two\n"
-        "                   columns, its type down to 80 % where that saves a sheet.\n"
-        "  --chord <name> [--tuning <tuning>] [--capo <fret>]\n"
-        "                   Prints the ways to finger the chord <name> on a guitar, best\n"
-        "                   first, one a line: the frets from the lowest string, x for a\n"
-        "                   string not played, counted from the capo. The first line,\n"
-        "                   starting with #, names the tuning and the capo's shape.\n"
-        "                   <tuning>: Standard (the default), \"Drop D\", DADGAD,\n"
-        "                   \"Open G\", \"Open D\", \"Half-step down\", or the open\n"
-        "                   strings' notes from the lowest (\"C G C F A D\").\n"
-        "                   <fret>: 0 (no capo) to 11. The chord is the one that sounds.\n"
-        "  -h, --help       Shows this help.\n"
-        "  -v, --version    Shows the version.\n"
-        "\n"
-        "Exit status:\n"
-        "  0  Every row of the file was applied, or the export was written.\n"
-        "  1  A failure stopped the run: a file that cannot be read or written, the\n"
-        "     database, a full disk, or wrong options.\n"
-        "  2  The file was read, but not every row was applied because of what it holds:\n"
-        "     a row without exactly four fields, a quote that is never closed, or no\n"
-        "     song rows at all; or a song file that is empty or not in UTF-8 or UTF-16.\n"
-        "     The message names the row or the file. For --chord: a name that cannot\n"
-        "     be read as a chord, or one that has no playable voicing.\n");
+               "Usage: verlume [--export <file> | --import <file> [<file>...] |\n"
+               "                --export-chordpro <folder> | --export-openlyrics <folder> |\n"
+               "                --export-chordpro <file> --playlist <name> |\n"
+               "                --pdf <file> (--playlist <name> | --playlist-id <id> |\n"
+               "                              --song <name> | --song-id <id>) [--songbook]\n"
+               "                              [--type small|normal|large] [--fit]\n"
+               "                              [--right-hand] |\n"
+               "                --pdf <file> --songbook |\n"
+               "                --chord <name> [--tuning <tuning>] [--capo <fret>]]\n"
+               "\n"
+               "Verlume keeps guitar chord sheets.\n"
+               "Without options, it opens its window, which needs a display.\n"
+               "With --export or --import, it copies the song collection to or from a CSV file\n"
+               "without a window, exactly as the IMPORT／EXPORT screen does.\n"
+               "\n"
+               "Options:\n"
+               "  --export <file>  Writes every song to <file> as CSV (UTF-8, rows separated by\n"
+               "                   CR LF). A regular file already there is replaced; anything\n"
+               "                   else (a folder, a pipe, a device) is refused.\n"
+               "                   With - as <file>, the CSV goes to standard output.\n"
+               "  --import <file>  Updates or adds the songs of the CSV file <file>, row by row.\n"
+               "                   The file must be a regular file of at most 1 GB.\n"
+               "                   The report goes to standard output; why the import stopped\n"
+               "                   goes to standard error, as its last line.\n"
+               "                   More files and folders may follow <file>: song files of\n"
+               "                   other programs (%1)\n"
+               "                   each add their songs as new songs on top, file by file; a\n"
+               "                   folder is read with its subfolders. A song already stored\n"
+               "                   (same name, artist and markup) is not added again; a file\n"
+               "                   exported by this program updates its song. Every file is\n"
+               "                   reported as it is stored, then one summary line.\n"
+               "  --export-chordpro <folder>\n"
+               "                   Writes every song to <folder> as one ChordPro file a song\n"
+               "                   (.cho), replacing files of the same name.\n"
+               "  --export-openlyrics <folder>\n"
+               "                   The same as one OpenLyrics file a song (.xml), which OpenLP\n"
+               "                   and other worship programs read.\n"
+               "  --export-chordpro <file> --playlist <name>\n"
+               "                   Writes the playlist called <name> to <file> as one ChordPro\n"
+               "                   file, every song in the playlist's key, its {key} too.\n"
+               "                   With - as <file>, it goes to standard output.\n"
+               "  --pdf <file> --playlist <name>\n"
+               "                   Writes the playlist called <name> to <file> as PDF: a cover\n"
+               "                   sheet with its songs, then every song in the playlist's key.\n"
+               "  --pdf <file> --song <name>\n"
+               "                   Writes the song called <name> to <file> as PDF.\n"
+               "                   The paper is the default printer's, else A4 (Letter where\n"
+               "                   the locale measures in inches). A name that matches no\n"
+               "                   playlist or song, or several, exits with 1 and lists them\n"
+               "                   with what tells them apart and their ids.\n"
+               "  --playlist-id <id>, --song-id <id>\n"
+               "                   Choose the playlist or song by the id that list gives.\n"
+               "  --songbook       A book instead: a title sheet, contents, every song on a\n"
+               "                   new sheet, an index by title and by artist, bookmarks and\n"
+               "                   links. Without --playlist, of every song.\n"
+               "  --right-hand     In a book, every song starts on an odd sheet (two-sided).\n"
+               "  --type small|normal|large\n"
+               "                   The size of the type: 10, 12 (the default) or 14 points.\n"
+               "  --fit            Every song on as few sheets as it goes on, over one or two\n"
+               "                   columns, its type down to 80 % where that saves a sheet.\n"
+               "  --chord <name> [--tuning <tuning>] [--capo <fret>]\n"
+               "                   Prints the ways to finger the chord <name> on a guitar, best\n"
+               "                   first, one a line: the frets from the lowest string, x for a\n"
+               "                   string not played, counted from the capo. The first line,\n"
+               "                   starting with #, names the tuning and the capo's shape.\n"
+               "                   <tuning>: Standard (the default), \"Drop D\", DADGAD,\n"
+               "                   \"Open G\", \"Open D\", \"Half-step down\", or the open\n"
+               "                   strings' notes from the lowest (\"C G C F A D\").\n"
+               "                   <fret>: 0 (no capo) to 11. The chord is the one that sounds.\n"
+               "  -h, --help       Shows this help.\n"
+               "  -v, --version    Shows the version.\n"
+               "\n"
+               "Exit status:\n"
+               "  0  Every row of the file was applied, every song file imported (or already\n"
+               "     there), or the export was written.\n"
+               "  1  A failure stopped the run: a file that cannot be read or written, the\n"
+               "     database, a full disk, or wrong options.\n"
+               "  2  The file was read, but not every row was applied because of what it holds:\n"
+               "     a row without exactly four fields, a quote that is never closed, or no\n"
+               "     song rows at all; or a song file that is empty, too large, not text, or in\n"
+               "     an encoding that is not read.\n"
+               "     The message names the row or the file. For --chord: a name that cannot\n"
+               "     be read as a chord, or one that has no playable voicing.\n")
+        .arg(SongFormats::globs());
 }
 
 } // namespace
@@ -558,7 +574,8 @@ int CommandLine::run(int argc, char** argv) {
     // failure reaches it through the error reporter or the import's own last line, so the
     // storage layer's technical warnings (a busy run that is then retried) stay out of it.
     QLoggingCategory::setFilterRules(
-        QStringLiteral("verlume.csv.warning=false\nverlume.storage.warning=false"));
+        QStringLiteral("verlume.csv.warning=false\nverlume.storage.warning=false\n"
+                       "verlume.files.warning=false"));
 
     QCommandLineParser parser;
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -568,6 +585,8 @@ int CommandLine::run(int argc, char** argv) {
                                           QStringLiteral("file"));
     const QCommandLineOption importOption(QStringLiteral("import"), QString(),
                                           QStringLiteral("file"));
+    const QCommandLineOption exportOpenLyricsOption(QStringLiteral("export-openlyrics"), QString(),
+                                                    QStringLiteral("folder"));
     const QCommandLineOption exportChordProOption(QStringLiteral("export-chordpro"), QString(),
                                                   QStringLiteral("folder"));
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QString(), QStringLiteral("file"));
@@ -590,7 +609,7 @@ int CommandLine::run(int argc, char** argv) {
     parser.addOptions({helpOption, versionOption, exportOption, importOption, exportChordProOption,
                        pdfOption, playlistOption, songOption, playlistIdOption, songIdOption,
                        songbookOption, rightHandOption, typeOption, fitOption, chordOption,
-                       tuningOption, capoOption});
+                       tuningOption, capoOption, exportOpenLyricsOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText() + QStringLiteral("\n(see verlume --help)"));
         return 1;
@@ -722,10 +741,15 @@ int CommandLine::run(int argc, char** argv) {
     QStringList songFiles = parser.values(importOption) + parser.positionalArguments();
     const bool importingSongFiles =
         importing && !exporting && !parser.isSet(exportChordProOption) &&
+        !parser.isSet(exportOpenLyricsOption) &&
         (songFiles.size() > 1 || !songFiles.first().endsWith(u".csv", Qt::CaseInsensitive));
-    const bool exportingChordPro = parser.isSet(exportChordProOption) && !exporting && !importing &&
-                                   parser.positionalArguments().isEmpty() &&
-                                   parser.values(exportChordProOption).size() == 1;
+    // One folder export, in ChordPro or OpenLyrics.
+    const bool chordProFolder = parser.isSet(exportChordProOption);
+    const QCommandLineOption& folderOption =
+        chordProFolder ? exportChordProOption : exportOpenLyricsOption;
+    const bool exportingChordPro =
+        (chordProFolder != parser.isSet(exportOpenLyricsOption)) && !exporting && !importing &&
+        parser.positionalArguments().isEmpty() && parser.values(folderOption).size() == 1;
     QString problem;
     if (importingSongFiles || exportingChordPro) {
         // The paths are looked at one by one as they are read or written.
@@ -745,13 +769,15 @@ int CommandLine::run(int argc, char** argv) {
     services.databaseProvider().setCacheSize(2000);
     // Started from the event loop, so that its exit() always finds the loop running.
     if (importingSongFiles || exportingChordPro) {
-        const QString folder = parser.value(exportChordProOption);
+        const QString folder = parser.value(folderOption);
+        const QString formatId =
+            chordProFolder ? QStringLiteral("chordpro") : QStringLiteral("openlyrics");
         QMetaObject::invokeMethod(
             &app,
-            [&services, importingSongFiles, songFiles, folder] {
+            [&services, importingSongFiles, songFiles, folder, formatId] {
                 SongService& songs = services.songService();
                 runAndQuit(services, importingSongFiles ? importSongFiles(songs, songFiles)
-                                                        : exportChordPro(songs, folder));
+                                                        : exportFolder(songs, folder, formatId));
             },
             Qt::QueuedConnection);
     } else {

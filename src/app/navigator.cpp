@@ -63,26 +63,59 @@ QUrl Navigator::pageUrl(const QString& routeName) {
     return RouteTable::resolve(routeName).url();
 }
 
+void Navigator::setLeaveGuard(QObject* guard) {
+    m_leaveGuard = guard;
+    m_waiting = nullptr;
+}
+
+bool Navigator::heldBack(std::function<void()> request) {
+    if (!m_leaveGuard || !m_leaveGuard->property("unsavedChanges").toBool())
+        return false;
+    m_waiting = std::move(request);
+    QMetaObject::invokeMethod(m_leaveGuard, "askToLeave");
+    return true;
+}
+
+void Navigator::leave() {
+    std::function<void()> request = std::exchange(m_waiting, nullptr);
+    if (request)
+        request();
+}
+
+void Navigator::stay() {
+    m_waiting = nullptr;
+}
+
 // Each request resolves its name once, so an unknown name is logged once.
 void Navigator::push(const QString& routeName, const QVariant& argument) {
+    if (heldBack([this, routeName, argument] { push(routeName, argument); }))
+        return;
     const Route& route = RouteTable::resolve(routeName);
     emit pushRequested(route.url(), propertiesOf(route, argument));
 }
 
 void Navigator::replace(const QString& routeName, const QVariant& argument) {
+    if (heldBack([this, routeName, argument] { replace(routeName, argument); }))
+        return;
     const Route& route = RouteTable::resolve(routeName);
     emit replaceRequested(route.url(), propertiesOf(route, argument));
 }
 
 void Navigator::resetToHome() {
+    if (heldBack([this] { resetToHome(); }))
+        return;
     const Route& route = RouteTable::resolve(RouteName::home);
     emit resetRequested(route.url(), propertiesOf(route, {}));
 }
 
 void Navigator::close() {
+    if (heldBack([this] { close(); }))
+        return;
     emit closeRequested();
 }
 
 void Navigator::closeToBottom() {
+    if (heldBack([this] { closeToBottom(); }))
+        return;
     emit closeToBottomRequested();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <functional>
 
 // The four route operations. View-models and QML call it; the window's StackView carries the
 // requests out. Pages are created with the properties `routeName`, `title` and `argument`.
@@ -29,6 +32,15 @@ public:
     // Closes every page above the bottom one.
     Q_INVOKABLE void closeToBottom();
 
+    // A screen that asks before it is left (an editor with unsaved changes). While its
+    // `unsavedChanges` property is true, every request above waits and the screen's
+    // `askToLeave()` is called; its answer is leave() or stay(). One guard at a time; a guard
+    // that goes is forgotten.
+    void setLeaveGuard(QObject* guard);
+    // Carries out the request that waited for the guard's answer, or drops it.
+    Q_INVOKABLE void leave();
+    Q_INVOKABLE void stay();
+
     // The page properties for a route: what the StackView hands to the new page.
     Q_INVOKABLE static QVariantMap pageProperties(const QString& routeName,
                                                   const QVariant& argument = {});
@@ -44,4 +56,11 @@ signals:
     void resetRequested(const QUrl& url, const QVariantMap& properties);
     void closeRequested();
     void closeToBottomRequested();
+
+private:
+    // True when the guard holds `request` back until it has asked.
+    bool heldBack(std::function<void()> request);
+
+    QPointer<QObject> m_leaveGuard;
+    std::function<void()> m_waiting;
 };

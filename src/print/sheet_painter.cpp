@@ -3,6 +3,7 @@
 #include "print/pdf_finish.h"
 #include "util/chord_source_util.h"
 #include "util/key_shift.h"
+#include "util/safe_file.h"
 #include "widgets/chord_cell_fit.h"
 #include "widgets/page_geometry.h"
 #include "widgets/text_lines.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -938,13 +938,9 @@ QString writePdf(const SheetDocument& document, const QString& path, const QPage
         return failed(QStringLiteral("フォルダです"));
     // The whole document is made first; the file is replaced only by a complete one.
     const QByteArray bytes = renderPdf(document, pageSize);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        return failed(file.errorString());
-    if (!file.commit())
-        return failed(file.errorString());
+    SafeFile::Writer file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        return failed(file.error());
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "db/storage_error.h"
 #include "services/song_service.h"
 #include "util/chord_source_util.h"
+#include "util/safe_file.h"
 #include "util/uuid_util.h"
 
 #include <QCoreApplication>
@@ -16,18 +17,8 @@
 #include <QLoggingCategory>
 
 #include <cerrno>
-#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <system_error>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 Q_LOGGING_CATEGORY(lcCsv, "verlume.csv")
 
@@ -35,11 +26,6 @@ const QString SongCsvTransfer::columnMessage =
     QStringLiteral("ID,曲名,アーティスト名,楽譜の４列になってません。");
 
 namespace {
-
-const QString kNotRegularFile =
-    QStringLiteral("フォルダー、パイプ、デバイスなどの通常のファイルではありません");
-const QString kDiskFull = QStringLiteral("ディスクの空き容量が足りません");
-const QString kTemporarySuffix = QStringLiteral(".verlume-tmp");
 
 // One line of the import message: the row, what happened to its song, name and artist.
 void appendLine(QString& message, qsizetype rowNumber, int outcome, const Song& song) {
@@ -81,141 +67,6 @@ QString failureText(qsizetype rowNumber, const std::exception_ptr& error) {
         .arg(reason);
 }
 
-QString writeFailureText(const QString& path, const QString& reason) {
-    qCWarning(lcCsv).noquote() << "cannot write" << path << ":" << reason;
-    return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, reason);
-}
-
-// The reason of a failed write, read from errno right after the call that failed.
-QString writeReason(int code, const QIODevice& device) {
-    if (code == ENOSPC
-#ifdef EDQUOT
-        || code == EDQUOT
-#endif
-    )
-        return kDiskFull;
-    return device.errorString();
-}
-
-bool processIsGone(qint64 pid) {
-#ifdef Q_OS_UNIX
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-#else
-    Q_UNUSED(pid);
-    return false;
-#endif
-}
-
-// Writes a file's new content under a temporary name beside it and renames it over the file at
-// the end: a file already there is either replaced whole or left as it was. The temporary name
-// holds the writer's process id, so that the next export to the same place removes one that a
-// process which died left behind, and leaves one that is still being written.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(QString path)
-        : m_path(std::move(path)) {}
-    ~ReplacingFile() { cancel(); }
-
-    // Opens the temporary file. False (with error()) for a target that is not a regular file.
-    bool open() {
-        QFileInfo target(m_path);
-        if (target.isSymLink())
-            target = QFileInfo(target.symLinkTarget());
-        if (target.exists() && !target.isFile())
-            return fail(kNotRegularFile);
-        m_target = target.absoluteFilePath();
-        removeStaleTemporaries();
-        m_file.setFileName(
-            SongCsvTransfer::temporaryPath(m_target, QCoreApplication::applicationPid()));
-        QFile::remove(m_file.fileName());
-        // NewOnly: never follows a link planted under the temporary name.
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return fail(writeReason(errno, m_file));
-        if (target.exists())
-            m_file.setPermissions(QFile::permissions(m_target));
-        return true;
-    }
-
-    bool write(QByteArrayView bytes) {
-        if (!m_error.isEmpty())
-            return false;
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            errno = 0;
-            const qint64 written = m_file.write(bytes.data() + done, bytes.size() - done);
-            if (written <= 0)
-                return fail(writeReason(errno, m_file));
-            done += written;
-        }
-        return true;
-    }
-
-    bool commit() {
-        if (!m_error.isEmpty() || !m_file.isOpen())
-            return false;
-#ifdef Q_OS_UNIX
-        // On the disk before the rename, so that a power loss leaves the old file or the new.
-        if (::fsync(m_file.handle()) != 0)
-            return fail(writeReason(errno, m_file));
-#endif
-        m_file.close();
-        if (m_file.error() != QFileDevice::NoError)
-            return fail(writeReason(errno, m_file));
-        // Replaces the target in one step (QFile::rename refuses to replace).
-        std::error_code code;
-        std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
-                                std::filesystem::path(m_target.toStdU16String()), code);
-        if (code)
-            return fail(QString::fromLocal8Bit(code.message()));
-        m_committed = true;
-        return true;
-    }
-
-    void cancel() {
-        if (m_committed || m_file.fileName().isEmpty())
-            return;
-        m_file.close();
-        QFile::remove(m_file.fileName());
-        m_committed = true;
-    }
-
-    const QString& error() const {
-        return m_error;
-    }
-
-private:
-    bool fail(const QString& reason) {
-        m_error = reason;
-        cancel();
-        return false;
-    }
-
-    void removeStaleTemporaries() {
-        const QFileInfo target(m_target);
-        const QString prefix = QStringLiteral(".") + target.fileName() + u'.';
-        const QDir dir = target.dir();
-        const QStringList names =
-            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& name : names) {
-            if (!name.startsWith(prefix) || !name.endsWith(kTemporarySuffix))
-                continue;
-            bool isNumber = false;
-            const qint64 pid =
-                QStringView(name)
-                    .sliced(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size())
-                    .toLongLong(&isNumber);
-            if (isNumber && processIsGone(pid))
-                QFile::remove(dir.filePath(name));
-        }
-    }
-
-    QString m_path;
-    QString m_target;
-    QFile m_file;
-    QString m_error;
-    bool m_committed = false;
-};
-
 } // namespace
 
 QString SongCsvTransfer::ImportResult::text() const {
@@ -238,16 +89,14 @@ int SongCsvTransfer::ImportResult::exitStatus() const {
 }
 
 QString SongCsvTransfer::temporaryPath(const QString& path, qint64 pid) {
-    const QFileInfo target(path);
-    return target.dir().filePath(QStringLiteral(".") + target.fileName() + u'.' +
-                                 QString::number(pid) + kTemporarySuffix);
+    return SafeFile::temporaryPath(path, pid);
 }
 
 QCoro::Task<QString> SongCsvTransfer::exportToFile(QString path) {
     // Opened and committed here, written on the storage thread in between: one thread at a time.
-    auto file = std::make_shared<ReplacingFile>(path);
+    auto file = std::make_shared<SafeFile::Writer>(path);
     if (!file->open())
-        co_return writeFailureText(path, file->error());
+        co_return SafeFile::failureMessage(path, file->error());
     std::exception_ptr readError;
     try {
         auto pending = m_songService.writeSongsAsCsv(
@@ -261,7 +110,7 @@ QCoro::Task<QString> SongCsvTransfer::exportToFile(QString path) {
         std::rethrow_exception(readError);
     }
     if (!file->commit())
-        co_return writeFailureText(path, file->error());
+        co_return SafeFile::failureMessage(path, file->error());
     co_return QString();
 }
 
@@ -275,7 +124,7 @@ QCoro::Task<QString> SongCsvTransfer::exportToDevice(QIODevice* device) {
                 errno = 0;
                 const qint64 written = device->write(piece.data() + done, piece.size() - done);
                 if (written <= 0)
-                    *failure = writeReason(errno, *device);
+                    *failure = SafeFile::reasonOf(errno, *device);
                 else
                     done += written;
             }
@@ -283,81 +132,49 @@ QCoro::Task<QString> SongCsvTransfer::exportToDevice(QIODevice* device) {
         exportPieceSize);
     co_await pending;
     if (!failure->isEmpty())
-        co_return writeFailureText(QStringLiteral("-"), *failure);
+        co_return SafeFile::failureMessage(QStringLiteral("-"), *failure);
     co_return QString();
 }
 
 QString SongCsvTransfer::writeFile(const QString& path, const QByteArray& bytes) {
-    ReplacingFile file(path);
-    if (!file.open() || !file.write(bytes) || !file.commit())
-        return writeFailureText(path, file.error());
-    return {};
+    return SafeFile::write(path, bytes);
 }
 
 QString SongCsvTransfer::writeFile(const QString& path, QIODevice& source) {
-    ReplacingFile file(path);
+    SafeFile::Writer file(path);
     if (!file.open())
-        return writeFailureText(path, file.error());
+        return SafeFile::failureMessage(path, file.error());
     if (!source.seek(0))
-        return writeFailureText(path, source.errorString());
+        return SafeFile::failureMessage(path, source.errorString());
     QByteArray piece(exportPieceSize, Qt::Uninitialized);
     for (;;) {
         const qint64 read = source.read(piece.data(), piece.size());
         if (read < 0)
-            return writeFailureText(path, source.errorString());
+            return SafeFile::failureMessage(path, source.errorString());
         if (read == 0)
             break;
         if (!file.write(QByteArrayView(piece.constData(), read)))
-            return writeFailureText(path, file.error());
+            return SafeFile::failureMessage(path, file.error());
     }
     if (!file.commit())
-        return writeFailureText(path, file.error());
+        return SafeFile::failureMessage(path, file.error());
     return {};
 }
 
 QString SongCsvTransfer::readBytes(const QString& path, QByteArray& bytes) {
-    const auto refuse = [&](const QString& reason) {
-        qCWarning(lcCsv).noquote() << "cannot read" << path << ":" << reason;
-        return QStringLiteral("ファイルを読み込めませんでした: %1（%2）。何も読み込んでいません。")
-            .arg(path, reason);
-    };
-    QFile file;
-#ifdef Q_OS_UNIX
-    // Opened without waiting, so that a pipe with no writer cannot hold the import; what was
-    // opened is then checked, not a name that might since lead elsewhere.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return refuse(kNotRegularFile);
+    SafeFile::ReadResult read = SafeFile::read(path, maxImportBytes);
+    if (read.reason.isEmpty()) {
+        bytes = std::move(read.bytes);
+        return {};
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-#else
-    file.setFileName(path);
-    if (!QFileInfo(path).isFile())
-        return refuse(QFileInfo::exists(path) ? kNotRegularFile : file.errorString());
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(file.errorString());
-#endif
-    const auto tooLarge = [&] {
-        return refuse(QStringLiteral("%1 バイトあります。読み込めるのは 1 GB（%2 バイト）までです")
-                          .arg(file.size())
-                          .arg(maxImportBytes));
-    };
-    if (file.size() > maxImportBytes)
-        return tooLarge();
-    // One byte past the size, so that a file that grows while it is read is still seen whole up
-    // to the limit.
-    bytes = file.read(file.size() + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refuse(file.errorString());
-    if (bytes.size() > maxImportBytes)
-        return tooLarge();
-    return {};
+    const QString reason =
+        read.tooLarge
+            ? QStringLiteral("%1 バイトを超えています。読み込めるのは 1 GB（%1 バイト）までです")
+                  .arg(maxImportBytes)
+            : read.reason;
+    qCWarning(lcCsv).noquote() << "cannot read" << path << ":" << reason;
+    return QStringLiteral("ファイルを読み込めませんでした: %1（%2）。何も読み込んでいません。")
+        .arg(path, reason);
 }
 
 SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {

@@ -2,80 +2,194 @@
 
 #include "util/csv.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <uchardet/uchardet.h>
+
+#include <memory>
 
 namespace {
 
-// Where UTF-16 stops being valid: an odd byte left over or a lone surrogate. Line counts LF.
-std::optional<Csv::Utf8Fault> findUtf16Fault(QByteArrayView units, bool littleEndian) {
-    int line = 1;
-    const qsizetype count = units.size() / 2;
-    auto unitAt = [&](qsizetype i) -> char16_t {
-        const auto lo = uchar(units[2 * i + (littleEndian ? 0 : 1)]);
-        const auto hi = uchar(units[2 * i + (littleEndian ? 1 : 0)]);
-        return char16_t(hi << 8 | lo);
-    };
-    for (qsizetype i = 0; i < count; ++i) {
-        const char16_t unit = unitAt(i);
-        if (QChar::isHighSurrogate(unit)) {
-            if (i + 1 >= count || !QChar::isLowSurrogate(unitAt(i + 1)))
-                return Csv::Utf8Fault{2 * i, line};
+const QString kNothingRead = QStringLiteral("何も読み込んでいません。");
+
+QString notTextMessage(const QString& text, qsizetype nul) {
+    return QStringLiteral("テキストファイルではありません（%1行目に NUL 文字があります）。")
+               .arg(QStringView(text).first(nul).count(u'\n') + 1) +
+           kNothingRead;
+}
+
+QString brokenUnicodeMessage(const char* encoding, qsizetype byteOffset, int line) {
+    return QStringLiteral("%1 として正しくないバイトがあります（%2行目、先頭から %3 バイト目）。")
+               .arg(QString::fromLatin1(encoding))
+               .arg(line)
+               .arg(byteOffset + 1) +
+           kNothingRead;
+}
+
+QString unknownEncodingMessage() {
+    return QStringLiteral("文字コードがわかりません。UTF-8、UTF-16、UTF-32、Shift_JIS、EUC-JP、"
+                          "Windows-1252、ISO-8859-1、ISO-8859-15 のどれでもありません。"
+                          "UTF-8 で保存し直してから読み込んでください。") +
+           kNothingRead;
+}
+
+// The text of bytes in a Unicode encoding, or the message for the first byte that is not.
+TextDecoding::Result decodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding,
+                                   const char* name, int unitSize) {
+    TextDecoding::Result result;
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    // Decoded a unit at a time up to the fault, so that the message names its place.
+    result.text = decoder.decode(bytes);
+    // The decoder lets a lone surrogate through; it is no character.
+    qsizetype lone = -1;
+    for (qsizetype i = 0; i < result.text.size() && lone < 0; ++i) {
+        const QChar c = result.text[i];
+        if (c.isHighSurrogate() && i + 1 < result.text.size() &&
+            result.text[i + 1].isLowSurrogate())
             ++i;
-        } else if (QChar::isLowSurrogate(unit)) {
-            return Csv::Utf8Fault{2 * i, line};
-        } else if (unit == u'\n') {
-            ++line;
-        }
+        else if (c.isSurrogate())
+            lone = i;
     }
-    if (units.size() % 2 != 0)
-        return Csv::Utf8Fault{units.size() - 1, line};
-    return std::nullopt;
+    if (lone >= 0) {
+        const int line = int(QStringView(result.text).first(lone).count(u'\n')) + 1;
+        // Units before it: one a character in UTF-16 (pairs are two), one a code point in UTF-32.
+        const qsizetype before =
+            unitSize == 2 ? lone : QStringView(result.text).first(lone).toUcs4().size();
+        result.text.clear();
+        result.error =
+            brokenUnicodeMessage(name, before * unitSize + (unitSize == 2 ? 2 : 4), line);
+        return result;
+    }
+    if (decoder.hasError() || bytes.size() % unitSize != 0) {
+        QStringDecoder probe(encoding, QStringConverter::Flag::Stateless);
+        qsizetype offset = 0;
+        int line = 1;
+        // A rough place is enough: the first unit after which decoding fails.
+        for (; offset + unitSize <= bytes.size(); offset += unitSize) {
+            const QString piece = probe.decode(bytes.sliced(offset, unitSize));
+            if (probe.hasError())
+                break;
+            line += int(piece.count(u'\n'));
+        }
+        result.text.clear();
+        result.error = brokenUnicodeMessage(name, offset, line);
+    }
+    return result;
+}
+
+QString strictDecode(QByteArrayView bytes, const char* name, bool& ok) {
+    QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    ok = decoder.isValid() && !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
+    return text;
+}
+
+// Japanese read in a Japanese encoding is full of kana; Western text misread as one is not.
+bool readsAsJapanese(QByteArrayView bytes, const char* encoding) {
+    bool ok = false;
+    const QString text = strictDecode(bytes, encoding, ok);
+    if (!ok)
+        return false;
+    qsizetype kana = 0;
+    qsizetype other = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            continue;
+        if ((u >= 0x3040 && u <= 0x30FF) || u == 0x3001 || u == 0x3002)
+            ++kana;
+        else
+            ++other;
+    }
+    return kana > 0 && kana * 10 >= (kana + other) * 3;
+}
+
+// The old encoding of bytes that are not UTF-8, as the detector sees it, limited to the ones we
+// read; "" when it is none of them.
+QByteArray oldEncodingOf(QByteArrayView bytes) {
+    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(
+        uchardet_new(), uchardet_delete);
+    uchardet_handle_data(detector.get(), bytes.data(), size_t(bytes.size()));
+    uchardet_data_end(detector.get());
+    const QByteArray name = QByteArray(uchardet_get_charset(detector.get())).toUpper();
+    if (name == "SHIFT_JIS" || name == "CP932" || name == "WINDOWS-31J")
+        return "Shift_JIS";
+    if (name == "EUC-JP")
+        return "EUC-JP";
+    // Short Japanese texts are taken for Western ones by the detector.
+    for (const char* japanese : {"Shift_JIS", "EUC-JP"}) {
+        if (readsAsJapanese(bytes, japanese))
+            return japanese;
+    }
+    if (name == "ISO-8859-15")
+        return "ISO-8859-15";
+    if (name == "ISO-8859-1" || name == "WINDOWS-1252")
+        return "windows-1252";
+    // Short Western texts are often taken for a neighbour of Latin-1; the bytes alone cannot
+    // tell those apart, and Western European songs are what such files are here.
+    if (name.startsWith("ISO-8859-") || name.startsWith("WINDOWS-125")) {
+        static const QByteArrayList western = {"ISO-8859-2",   "ISO-8859-3",  "ISO-8859-4",
+                                               "ISO-8859-9",   "ISO-8859-13", "WINDOWS-1250",
+                                               "WINDOWS-1254", "WINDOWS-1257"};
+        if (western.contains(name))
+            return "windows-1252";
+        return {};
+    }
+    return {};
+}
+
+QString shownName(const QByteArray& encoding) {
+    return encoding == "windows-1252" ? QStringLiteral("Windows-1252")
+                                      : QString::fromLatin1(encoding);
 }
 
 } // namespace
 
-QString TextDecoding::notUnicodeMessage(qsizetype byteOffset, int line) {
-    return QStringLiteral("ファイルが UTF-8 ではありません（%1行目、先頭から %2 バイト目）。"
-                          "Shift_JIS で保存されたファイルかもしれません。"
-                          "UTF-8 で保存し直してから読み込んでください。"
-                          "何も読み込んでいません。")
-        .arg(line)
-        .arg(byteOffset + 1);
-}
-
 TextDecoding::Result TextDecoding::decode(const QByteArray& bytes) {
-    Result result;
     const QByteArrayView view(bytes);
-    // UTF-32 marks start like UTF-16's little-endian one; they are not read.
-    const bool utf32 = view.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)) ||
-                       view.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4));
-    if (!utf32 && (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF"))) {
-        const bool littleEndian = view.startsWith("\xFF\xFE");
-        const QByteArrayView units = view.sliced(2);
-        if (const auto fault = findUtf16Fault(units, littleEndian)) {
-            result.error = notUnicodeMessage(fault->byteOffset + 2, fault->line);
+    Result result;
+    if (view.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)))
+        result = decodeUnicode(view.sliced(4), QStringConverter::Utf32LE, "UTF-32", 4);
+    else if (view.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+        result = decodeUnicode(view.sliced(4), QStringConverter::Utf32BE, "UTF-32", 4);
+    else if (view.startsWith("\xFF\xFE"))
+        result = decodeUnicode(view.sliced(2), QStringConverter::Utf16LE, "UTF-16", 2);
+    else if (view.startsWith("\xFE\xFF"))
+        result = decodeUnicode(view.sliced(2), QStringConverter::Utf16BE, "UTF-16", 2);
+    else if (view.contains('\0')) {
+        // Without a mark, NUL bytes are a binary file (or UTF-16 without its mark).
+        result.error =
+            notTextMessage(QString::fromLatin1(view.first(view.indexOf('\0'))), view.indexOf('\0'));
+        return result;
+    } else if (!Csv::findUtf8Fault(bytes)) {
+        const qsizetype skip = view.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        result.text = QString::fromUtf8(view.sliced(skip));
+    } else if (view.startsWith("\xEF\xBB\xBF")) {
+        const auto fault = Csv::findUtf8Fault(bytes);
+        result.error = brokenUnicodeMessage("UTF-8", fault->byteOffset, fault->line);
+        return result;
+    } else {
+        const QByteArray encoding = oldEncodingOf(view);
+        bool ok = false;
+        if (!encoding.isEmpty())
+            result.text = strictDecode(view, encoding.constData(), ok);
+        if (!ok) {
+            result.text.clear();
+            result.error = unknownEncodingMessage();
             return result;
         }
-        QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless |
-                                   QStringConverter::Flag::ConvertInitialBom);
-        result.text = decoder.decode(units);
+        result.encoding = shownName(encoding);
+    }
+    if (!result.error.isEmpty())
+        return result;
+    // The same rule in every encoding: a NUL character is no text.
+    if (const qsizetype nul = result.text.indexOf(QChar(u'\0')); nul >= 0) {
+        result.error = notTextMessage(result.text, nul);
+        result.text.clear();
         return result;
     }
-    const qsizetype skip = view.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    if (utf32) {
-        result.error = notUnicodeMessage(0, 1);
-        return result;
-    }
-    if (const auto fault = Csv::findUtf8Fault(bytes)) {
-        result.error = notUnicodeMessage(fault->byteOffset, fault->line);
-        return result;
-    }
-    // A NUL is no character of a text file: UTF-16 without its mark reads as UTF-8 with them.
-    if (const qsizetype nul = view.indexOf('\0'); nul >= 0) {
-        result.error = notUnicodeMessage(nul, int(view.first(nul).count('\n')) + 1);
-        return result;
-    }
-    result.text = QString::fromUtf8(view.sliced(skip));
+    // A byte order mark inside the text (files joined together) is no character of the song.
+    result.text.remove(QChar(0xFEFF));
     return result;
 }

@@ -105,7 +105,7 @@ ScreenPage {
             Label {
                 objectName: "songFilesHint"
                 width: parent.width
-                text: "ChordPro（.cho .chordpro .pro など）や、歌詞の上にコードを書いたテキストから曲を追加します。書き出しは1曲1ファイルの ChordPro です。"
+                text: "ChordPro、OnSong、OpenLyrics、OpenSong の曲や、歌詞の上にコードを書いたテキストから曲を追加します。フォルダはその中のフォルダも読みます。書き出しは1曲1ファイルの ChordPro です。"
                 wrapMode: Text.Wrap
                 color: Theme.textSecondary
             }
@@ -186,8 +186,7 @@ ScreenPage {
         id: songFilesDialog
         objectName: "songFilesDialog"
         fileMode: FileDialog.OpenFiles
-        nameFilters: ["曲のファイル (*.cho *.chordpro *.chopro *.crd *.pro *.txt *.csv)",
-                      "すべてのファイル (*)"]
+        nameFilters: importExportModel.songFileNameFilters
         onAccepted: importExportModel.importSongFiles(selectedFiles)
     }
 
@@ -222,6 +221,28 @@ ScreenPage {
         function onFolderQuestionChanged() {
             if (importExportModel.folderQuestion !== "")
                 folderDialog.open()
+        }
+    }
+
+    ConfirmDialog {
+        id: sameNameDialog
+        objectName: "sameNameDialog"
+        heading: "同じ名前の曲"
+        question: importExportModel.sameNameQuestion
+        yesText: "add as new"
+        noText: "skip"
+        onConfirmed: {
+            importExportModel.addHeldBackSongs()
+            close()
+        }
+        onClosed: importExportModel.skipHeldBackSongs()
+    }
+
+    Connections {
+        target: importExportModel
+        function onSameNameQuestionChanged() {
+            if (importExportModel.sameNameQuestion !== "")
+                sameNameDialog.open()
         }
     }
 

@@ -30,6 +30,50 @@ Flickable {
         color: Theme.textSecondary
     }
 
+    // Leaving with unsaved changes (the drawer, the toolbar, closing the window) asks first.
+    property bool closingWindow: false
+
+    ConfirmDialog {
+        id: leaveDialog
+        objectName: "leaveDialog"
+        heading: "変更を破棄"
+        question: form.editor.leaveQuestion
+        yesText: "破棄する"
+        noText: "編集を続ける"
+        onConfirmed: {
+            const window = form.Window.window
+            const closing = form.closingWindow
+            form.closingWindow = false
+            form.editor.discardChanges()
+            close()
+            if (closing && window)
+                window.close()
+        }
+        onClosed: if (form.editor.leaveQuestion !== "") {
+            form.closingWindow = false
+            form.editor.keepEditing()
+        }
+    }
+
+    Connections {
+        target: form.editor
+        function onLeaveQuestionChanged() {
+            if (form.editor.leaveQuestion !== "")
+                leaveDialog.open()
+        }
+    }
+
+    Connections {
+        target: form.Window.window
+        function onClosing(close) {
+            if (!form.editor.unsavedChanges)
+                return
+            close.accepted = false
+            form.closingWindow = true
+            form.editor.askToLeave()
+        }
+    }
+
     ColumnLayout {
         id: fields
         anchors.left: parent.left

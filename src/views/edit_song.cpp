@@ -23,6 +23,7 @@ QCoro::Task<> EditSong::_loadData() {
     m_song = *song;
     emit songChanged();
     loadSong(*song);
+    markSaved();
 }
 
 bool EditSong::save() {
@@ -36,6 +37,7 @@ bool EditSong::save() {
             return services().songService().updateSong(edited);
         },
         [this] {
+            markSaved();
             navigator().replace(RouteName::viewSong, m_song.songId);
             snackBar().show(QStringLiteral("更新しました"));
         });
@@ -47,5 +49,9 @@ void EditSong::view() {
 
 void EditSong::deleteSong() {
     runWrite([this] { return services().songService().deleteSong(m_songId); },
-             [this] { navigator().resetToHome(); });
+             [this] {
+                 // Deleted as confirmed: nothing is left to save.
+                 markSaved();
+                 navigator().resetToHome();
+             });
 }

@@ -19,7 +19,8 @@ public:
     QString title() const { return m_song.songName; }
 
     bool save() override;
-    // The viewer of the held song in place of this screen; unsaved changes are dropped.
+    // The viewer of the held song in place of this screen; unsaved changes are dropped only
+    // after the question.
     Q_INVOKABLE void view();
     // The confirmed deletion: the song and its memberships go, and once that is stored a new song
     // list is shown. A failed deletion leaves the screen as it is.

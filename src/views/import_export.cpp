@@ -1,5 +1,7 @@
 #include "views/import_export.h"
 
+#include "util/song_format.h"
+
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
 #include "services/app_services.h"
@@ -193,16 +195,72 @@ void ImportExport::importSongFiles(const QList<QUrl>& files) {
 
 QCoro::Task<> ImportExport::runSongFileImport(QStringList paths) {
     setSongFilesBusy(true);
+    skipHeldBackSongs();
+    setSongFileMessage(QString());
     QPointer<ImportExport> self(this);
     // The transfer lives in this frame: the import goes on if the screen closes meanwhile.
     SongFileTransfer transfer(services().songService());
-    auto pending = transfer.importFiles(paths);
+    SongFileTransfer::Options options;
+    options.holdSameName = true;
+    // Each file shown once its songs are stored.
+    options.onReport = [self](const QString& lines) {
+        if (self)
+            self->setSongFileMessage(self->m_songFileMessage + lines);
+    };
+    auto pending = transfer.importFiles(paths, options);
     const SongFileTransfer::ImportResult result = co_await pending;
     if (!self)
         co_return;
     setSongFileMessage(result.text());
+    if (!result.heldBack.isEmpty()) {
+        m_heldBack = result.heldBack;
+        m_sameNameQuestion =
+            QStringLiteral("同じ曲名とアーティスト名で楽譜の違う曲が %1 曲あります。"
+                           "新しい曲として追加しますか？")
+                .arg(m_heldBack.size());
+        emit sameNameQuestionChanged();
+    }
     setSongFilesBusy(false);
     emit songFilesFinished();
+}
+
+QStringList ImportExport::songFileNameFilters() {
+    return SongFormats::nameFilters();
+}
+
+void ImportExport::addHeldBackSongs() {
+    if (m_heldBack.isEmpty() || m_songFilesBusy)
+        return;
+    const SongList songs = m_heldBack;
+    skipHeldBackSongs();
+    runAddHeldBack(songs);
+}
+
+QCoro::Task<> ImportExport::runAddHeldBack(SongList songs) {
+    QPointer<ImportExport> self(this);
+    setSongFilesBusy(true);
+    SongFileTransfer transfer(services().songService());
+    QString message;
+    try {
+        auto pending = transfer.addSongs(songs);
+        const int added = co_await pending;
+        message = QStringLiteral("%1 曲を新しい曲として追加しました。").arg(added);
+    } catch (...) {
+        message = QStringLiteral("データベースに保存できませんでした。追加していません。");
+    }
+    if (!self)
+        co_return;
+    setSongFileMessage(m_songFileMessage + message + u'\n');
+    setSongFilesBusy(false);
+    emit songFilesFinished();
+}
+
+void ImportExport::skipHeldBackSongs() {
+    m_heldBack.clear();
+    if (m_sameNameQuestion.isEmpty())
+        return;
+    m_sameNameQuestion.clear();
+    emit sameNameQuestionChanged();
 }
 
 void ImportExport::requestChordProExport(const QUrl& folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/song.h"
 #include "util/csv.h"
 #include "views/save_target.h"
 #include "views/screen_model.h"
@@ -33,6 +34,11 @@ class ImportExport : public ScreenModel {
     Q_PROPERTY(bool songFilesBusy READ songFilesBusy NOTIFY songFilesBusyChanged)
     // The question asked before an export into a folder that already holds ChordPro files.
     Q_PROPERTY(QString folderQuestion READ folderQuestion NOTIFY folderQuestionChanged)
+    // The question asked after an import held back songs whose name and artist are stored with
+    // other markup; empty when none is pending.
+    Q_PROPERTY(QString sameNameQuestion READ sameNameQuestion NOTIFY sameNameQuestionChanged)
+    // The open dialog's filters, one a format we read.
+    Q_PROPERTY(QStringList songFileNameFilters READ songFileNameFilters CONSTANT)
 
 public:
     explicit ImportExport(QObject* parent = nullptr);
@@ -48,6 +54,8 @@ public:
     QString songFileMessage() const { return m_songFileMessage; }
     bool songFilesBusy() const { return m_songFilesBusy; }
     QString folderQuestion() const { return m_folderQuestion; }
+    QString sameNameQuestion() const { return m_sameNameQuestion; }
+    static QStringList songFileNameFilters();
 
     // "verlume_songs_", the milliseconds since the epoch now, ".csv".
     Q_INVOKABLE static QString exportFileName();
@@ -80,6 +88,10 @@ public:
     Q_INVOKABLE void confirmFolderExport();
     Q_INVOKABLE void cancelFolderExport();
 
+    // The answer to `sameNameQuestion`: the held-back songs added as new songs, or left out.
+    Q_INVOKABLE void addHeldBackSongs();
+    Q_INVOKABLE void skipHeldBackSongs();
+
     Q_INVOKABLE void goHome();
 
     bool isImporting() const { return m_importing; }
@@ -94,6 +106,7 @@ signals:
     void songFileMessageChanged();
     void songFilesBusyChanged();
     void folderQuestionChanged();
+    void sameNameQuestionChanged();
     // An import or export of the song files' section has ended, whatever its outcome.
     void songFilesFinished();
 
@@ -108,6 +121,7 @@ private:
     void exportToPath(const QString& path);
     QCoro::Task<> runSongFileImport(QStringList paths);
     QCoro::Task<> runChordProExport(QString folder);
+    QCoro::Task<> runAddHeldBack(SongList songs);
     void setSongFileMessage(const QString& message);
     void setSongFilesBusy(bool busy);
 
@@ -124,4 +138,6 @@ private:
     bool m_songFilesBusy = false;
     QString m_folderQuestion;
     QString m_pendingFolder;
+    QString m_sameNameQuestion;
+    SongList m_heldBack;
 };

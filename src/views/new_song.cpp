@@ -16,6 +16,7 @@ bool NewSong::save() {
     return runWrite(
         [this] { return services().songService().createSong(formSong(Song{m_newSongId})); },
         [this] {
+            markSaved();
             navigator().resetToHome();
             snackBar().show(QStringLiteral("追加しました"));
         });

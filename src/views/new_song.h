@@ -14,7 +14,7 @@ public:
     QString newSongId() const { return m_newSongId; }
 
     bool save() override;
-    // Back to a new song list; the typed text is dropped without a question.
+    // Back to a new song list; typed text is dropped only after the question.
     Q_INVOKABLE void goHome();
 
 private:

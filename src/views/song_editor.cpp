@@ -1,8 +1,10 @@
 #include "views/song_editor.h"
 
+#include "app/navigator.h"
 #include "util/chord_source_util.h"
 #include "util/markup_paste.h"
 #include "util/sheet_markup.h"
+#include "util/song_format.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,7 +14,16 @@
 #include <QTextDocument>
 
 SongEditor::SongEditor(LoadPolicy policy, QObject* parent)
-    : ScreenModel(policy, parent) {}
+    : ScreenModel(policy, parent) {
+    connect(&m_songName, &NameInput::textChanged, this, &SongEditor::checkUnsaved);
+    connect(&m_artistName, &NameInput::textChanged, this, &SongEditor::checkUnsaved);
+    connect(this, &SongEditor::sourceChanged, this, &SongEditor::checkUnsaved);
+    // The editor shown is the one that asks before it is left.
+    connect(this, &ScreenModel::appChanged, this, [this] {
+        if (app())
+            navigator().setLeaveGuard(this);
+    });
+}
 
 void SongEditor::setSource(const QString& source) {
     if (m_source == source)
@@ -55,6 +66,50 @@ bool SongEditor::validate() {
     return nameValid && error.isEmpty();
 }
 
+bool SongEditor::hasUnsavedChanges() const {
+    return m_unsaved;
+}
+
+void SongEditor::checkUnsaved() {
+    const bool unsaved =
+        songName() != m_savedName || artistName() != m_savedArtist || m_source != m_savedSource;
+    if (unsaved == m_unsaved)
+        return;
+    m_unsaved = unsaved;
+    emit unsavedChangesChanged();
+}
+
+void SongEditor::markSaved() {
+    m_savedName = songName();
+    m_savedArtist = artistName();
+    m_savedSource = m_source;
+    checkUnsaved();
+}
+
+void SongEditor::setLeaveQuestion(const QString& question) {
+    if (m_leaveQuestion == question)
+        return;
+    m_leaveQuestion = question;
+    emit leaveQuestionChanged();
+}
+
+void SongEditor::askToLeave() {
+    setLeaveQuestion(QStringLiteral("保存していない変更があります。変更を破棄しますか？"));
+}
+
+void SongEditor::discardChanges() {
+    setLeaveQuestion(QString());
+    markSaved();
+    if (app())
+        navigator().leave();
+}
+
+void SongEditor::keepEditing() {
+    setLeaveQuestion(QString());
+    if (app())
+        navigator().stay();
+}
+
 int SongEditor::pasteConverted(QQuickTextDocument* document, int selectionStart, int selectionEnd) {
     if (!document || !document->textDocument())
         return -1;
@@ -75,6 +130,19 @@ int SongEditor::pasteConverted(QQuickTextDocument* document, int selectionStart,
         markup.remove(QStringLiteral("{chords: inline}\n"));
         if (!lyricSong)
             opening = QStringLiteral("{chords: inline}\n");
+    }
+    // A song pasted into an empty form brings its names (ChordPro's title and artist, a tab
+    // site's title line).
+    if (songName().isEmpty() || artistName().isEmpty()) {
+        const SongFormat& format = SongFormats::of(QString(), pasted);
+        const SongFormat::Read read =
+            format.read ? format.read(pasted, QString()) : SongFormat::Read{};
+        if (!read.songs.isEmpty()) {
+            if (songName().isEmpty() && !read.songs.first().songName.isEmpty())
+                setSongName(read.songs.first().songName);
+            if (artistName().isEmpty() && !read.songs.first().artistName.isEmpty())
+                setArtistName(read.songs.first().artistName);
+        }
     }
     QTextCursor cursor(document->textDocument());
     // One edit block is one undo step: the removed selection and the converted text together.

@@ -19,6 +19,11 @@ class SongEditor : public ScreenModel {
     Q_PROPERTY(bool lyricLines READ lyricLines WRITE setLyricLines NOTIFY sourceChanged)
     // Why the markup cannot be stored, shown under it once the user saves; empty when it can.
     Q_PROPERTY(QString sourceError READ sourceError NOTIFY sourceErrorChanged)
+    // Whether the fields differ from the song as stored (or from the empty form); leaving the
+    // screen then asks first.
+    Q_PROPERTY(bool unsavedChanges READ hasUnsavedChanges NOTIFY unsavedChangesChanged)
+    // The question asked before unsaved changes are dropped; empty when none is pending.
+    Q_PROPERTY(QString leaveQuestion READ leaveQuestion NOTIFY leaveQuestionChanged)
 
 public:
     explicit SongEditor(LoadPolicy policy, QObject* parent = nullptr);
@@ -55,10 +60,21 @@ public:
     }
     QString nameError() const { return m_songName.error(); }
 
+    bool hasUnsavedChanges() const;
+    QString leaveQuestion() const { return m_leaveQuestion; }
+    // Takes the fields as they are now for the stored song: nothing is unsaved.
+    void markSaved();
+    // Asked by the navigator before the screen is left with unsaved changes.
+    Q_INVOKABLE void askToLeave();
+    // The answers: the changes dropped and the screen left as asked, or kept and the screen
+    // kept.
+    Q_INVOKABLE void discardChanges();
+    Q_INVOKABLE void keepEditing();
+
     // Pastes the clipboard's text over the selection of the markup field's document when it is
-    // ChordPro or chords over words, converted, as one step that one undo takes back; returns
-    // the cursor position after it. Returns -1 and changes nothing for any other text, which the
-    // field then pastes itself.
+    // ChordPro or chords over words, converted, as one step that one undo takes back, and fills
+    // an empty song or artist name from the pasted song's; returns the cursor position after it.
+    // Returns -1 and changes nothing for any other text, which the field then pastes itself.
     Q_INVOKABLE int pasteConverted(QQuickTextDocument* document, int selectionStart,
                                    int selectionEnd);
 
@@ -73,8 +89,18 @@ public:
 signals:
     void sourceChanged();
     void sourceErrorChanged();
+    void unsavedChangesChanged();
+    void leaveQuestionChanged();
 
 private:
+    void setLeaveQuestion(const QString& question);
+    void checkUnsaved();
+
+    QString m_savedName;
+    QString m_savedArtist;
+    QString m_savedSource;
+    bool m_unsaved = false;
+    QString m_leaveQuestion;
     NameInput m_songName{true};
     NameInput m_artistName{false};
     QString m_source;

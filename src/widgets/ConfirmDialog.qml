@@ -14,6 +14,9 @@ Dialog {
 
     property string heading: "削除"
     property string question: "本当に削除しますか？"
+    // The answers' labels, for a question that is not yes or no.
+    property string yesText: "はい"
+    property string noText: "いいえ"
 
     signal confirmed()
 
@@ -69,7 +72,7 @@ Dialog {
             Item { Layout.fillWidth: true }
             PillButton {
                 objectName: "confirmNo"
-                text: "いいえ"
+                text: dialog.noText
                 fillColor: Theme.surface
                 outlineColor: Theme.accentBlue
                 textColor: Theme.surfaceText
@@ -78,7 +81,7 @@ Dialog {
             Item { Layout.fillWidth: true }
             PillButton {
                 objectName: "confirmYes"
-                text: "はい"
+                text: dialog.yesText
                 fillColor: Theme.accentBlue
                 outlineColor: Theme.accentBlue
                 textColor: Theme.primaryText

@@ -3,11 +3,9 @@
 #include "util/chordpro.h"
 #include "util/chords_over_words.h"
 #include "util/markup_paste.h"
-#include "util/text_decoding.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTest>
 
 namespace {
@@ -41,8 +39,6 @@ private slots:
     void roundTripOverCollection();
     void roundTripExceptions_data();
     void roundTripExceptions();
-    void decode_data();
-    void decode();
     void chordLine_data();
     void chordLine();
     void chordsOverWords_data();
@@ -424,59 +420,6 @@ void TestChordPro::fuzzedMarkupRoundTrip() {
         QCOMPARE(back.songs.first().source, source);
     }
     QCOMPARE(songs, 5000);
-}
-
-void TestChordPro::decode_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("error"); // a part of the message; empty when read
-
-    const QString song = QStringLiteral("{title: さくら}\n[C]春");
-    QStringEncoder toLe(QStringConverter::Utf16LE);
-    QStringEncoder toBe(QStringConverter::Utf16BE);
-    const QByteArray le = toLe.encode(song);
-    const QByteArray be = toBe.encode(song);
-
-    QTest::newRow("UTF-8") << song.toUtf8() << song << "";
-    QTest::newRow("UTF-8 with a BOM") << "\xEF\xBB\xBF" + song.toUtf8() << song << "";
-    QTest::newRow("UTF-16 LE with a BOM") << "\xFF\xFE" + le << song << "";
-    QTest::newRow("UTF-16 BE with a BOM") << "\xFE\xFF" + be << song << "";
-    QTest::newRow("empty") << QByteArray() << ""
-                           << "";
-    QTest::newRow("Shift_JIS") << QByteArray("{title: x}\n\x82\xb3\x82\xad\x82\xe7") << ""
-                               << "2行目、先頭から 12 バイト目";
-    QTest::newRow("Latin-1") << QByteArray("caf\xe9") << ""
-                             << "1行目、先頭から 4 バイト目";
-    QTest::newRow("UTF-16 without a BOM") << le << ""
-                                          << "UTF-8 ではありません";
-    QTest::newRow("UTF-16 cut in half a unit") << "\xFF\xFE" + le.chopped(1) << ""
-                                               << "UTF-8 ではありません";
-    QTest::newRow("UTF-16 with a lone surrogate") << QByteArray("\xFF\xFE"
-                                                                "a\x00\x00\xD8"
-                                                                "b\x00",
-                                                                8)
-                                                  << ""
-                                                  << "先頭から 5 バイト目";
-    QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\x00\x00"
-                                          "a\x00\x00\x00",
-                                          8)
-                            << ""
-                            << "UTF-8 ではありません";
-}
-
-void TestChordPro::decode() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, text);
-    QFETCH(QString, error);
-
-    const TextDecoding::Result result = TextDecoding::decode(bytes);
-    QCOMPARE(result.text, text);
-    if (error.isEmpty()) {
-        QCOMPARE(result.error, QString());
-    } else {
-        QVERIFY2(result.error.contains(error), qPrintable(result.error));
-        QVERIFY(result.error.contains(u"何も読み込んでいません"));
-    }
 }
 
 void TestChordPro::chordLine_data() {

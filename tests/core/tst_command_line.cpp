@@ -5,10 +5,14 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Runs the real program with a data folder of its own and without a display.
 class TestCommandLine : public QObject {
@@ -24,6 +28,9 @@ private slots:
     void setAsOneChordProFile();
     void chordFingerings_data();
     void chordFingerings();
+    void libraryKilledHalfWayThenAgain();
+    void openLyricsFolderRoundTrip();
+    void unreadableToTheUserWhoImports();
 
 private:
     struct Run {
@@ -32,6 +39,7 @@ private:
         QByteArray err;
     };
     Run verlume(const QStringList& arguments, const QString& standardOutputFile = {});
+    void prepare(QProcess& process) const;
     QString path(const QString& name) const { return m_home->filePath(name); }
     void writeFile(const QString& name, const QByteArray& bytes);
 
@@ -46,13 +54,7 @@ void TestCommandLine::init() {
 TestCommandLine::Run TestCommandLine::verlume(const QStringList& arguments,
                                               const QString& standardOutputFile) {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_home->path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(".local/share"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(".config"));
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
+    prepare(process);
     if (!standardOutputFile.isEmpty())
         process.setStandardOutputFile(standardOutputFile);
     process.start(QStringLiteral(VERLUME_BINARY), arguments);
@@ -66,6 +68,16 @@ TestCommandLine::Run TestCommandLine::verlume(const QStringList& arguments,
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+void TestCommandLine::prepare(QProcess& process) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home->path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(".local/share"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(".config"));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
 }
 
 void TestCommandLine::writeFile(const QString& name, const QByteArray& bytes) {
@@ -142,7 +154,7 @@ void TestCommandLine::exitStatuses_data() {
     QTest::newRow("import of a stray quote") << QStringList{"--import", "@/quote.csv"} << 2 << ""
                                              << "1行目の二重引用符";
     QTest::newRow("import of a folder without song files")
-        << QStringList{"--import", "@/nothing"} << 1 << ""
+        << QStringList{"--import", "@/nothing"} << 1 << "0 曲を追加、1 ファイルは読み込んでいません"
         << "読み込める曲のファイルがありません";
     QTest::newRow("import of a device") << QStringList{"--import", "/dev/zero"} << 1 << "/dev/zero"
                                         << "通常のファイルではありません";
@@ -276,6 +288,12 @@ void TestCommandLine::setAsOneChordProFile() {
                             "| [D] [A/C#] |\nla\n{new_song}\n{title: Two}\n{artist: X}\n"
                             "{x_verlume_id: s2}\nTwin[Gm]kle\n"));
 
+    // "-" is standard output, the same bytes.
+    file.seek(0);
+    const Run piped = verlume({"--export-chordpro", "-", "--playlist", "Live"});
+    QCOMPARE(piped.status, 0);
+    QCOMPARE(piped.out, file.readAll());
+
     run = verlume({"--export-chordpro", path("none.cho"), "--playlist", "Gone"});
     QCOMPARE(run.status, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(u"「Gone」"), run.err.constData());
@@ -363,6 +381,117 @@ void TestCommandLine::chordFingerings() {
     QDirIterator files(m_home->path(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext())
         QVERIFY2(!files.next().endsWith(QStringLiteral(".db")), qPrintable(files.filePath()));
+}
+
+// A library import killed half way has said which files went in, and those are stored; run
+// again, it adds only the rest and names the others as already there.
+void TestCommandLine::libraryKilledHalfWayThenAgain() {
+    constexpr int files = 1200;
+    QVERIFY(QDir(m_home->path()).mkpath("library/sub"));
+    for (int i = 0; i < files; ++i)
+        writeFile(QStringLiteral("library/%1%2.cho").arg(i % 2 ? "sub/" : "").arg(i),
+                  QStringLiteral("{title: Song %1}\n[C]la %1").arg(i).toUtf8());
+    writeFile("library/notes.pdf", "%PDF");
+
+    QProcess first;
+    prepare(first);
+    first.start(QStringLiteral(VERLUME_BINARY), {"--import", path("library")});
+    QVERIFY(first.waitForStarted());
+    // The first file's lines come before the run ends: killed then, it has said what it stored.
+    QVERIFY(first.waitForReadyRead(60000));
+    ::kill(pid_t(first.processId()), SIGKILL);
+    QVERIFY(first.waitForFinished(60000));
+    const QString told = QString::fromUtf8(first.readAllStandardOutput());
+    const int reported = int(told.count(QStringLiteral("追加　Song ")));
+    QVERIFY2(reported > 0, qPrintable(told));
+    // Killed before its end: the lines came as the files were stored, not all at the end.
+    QVERIFY2(!told.contains(QStringLiteral("曲を追加、")) && reported < files,
+             qPrintable(told.right(200)));
+
+    const Run again = verlume({"--import", path("library")});
+    QCOMPARE(again.status, 0);
+    const QString report = QString::fromUtf8(again.out);
+    // Every song said added the first time is there now, not added twice.
+    QVERIFY(int(report.count(QStringLiteral("登録済み　Song "))) >= reported);
+    QCOMPARE(int(report.count(QStringLiteral("登録済み　Song "))) +
+                 int(report.count(QStringLiteral("追加　Song "))),
+             files);
+    QVERIFY2(report.contains(path("library/notes.pdf") + "\n曲のファイルではありません。\n"),
+             qPrintable(report.right(400)));
+    QVERIFY2(report.endsWith(QStringLiteral("%1 曲を追加、1 ファイルは読み込んでいません\n")
+                                 .arg(report.count(QStringLiteral("追加　Song ")))),
+             qPrintable(report.right(200)));
+    QCOMPARE(again.err, QByteArray());
+
+    // A third run adds nothing at all.
+    const Run third = verlume({"--import", path("library")});
+    QCOMPARE(third.status, 0);
+    QVERIFY(QString::fromUtf8(third.out).endsWith(
+        QStringLiteral("0 曲を追加、1 ファイルは読み込んでいません\n")));
+    QCOMPARE(int(QString::fromUtf8(third.out).count(QStringLiteral("登録済み　Song "))), files);
+}
+
+// Out as OpenLyrics, one file a song, and into another collection: the same songs.
+void TestCommandLine::openLyricsFolderRoundTrip() {
+    writeFile("in.csv",
+              "ID,SONG NAME,ARTIST NAME,SCORE\r\n"
+              "s1,夜明け,Band,\"{chords: inline}\n{comment:Verse 1}\nTwin[C]kle [G7]star\"\r\n"
+              "s2,Two,,\"{chords: inline}\n{comment:Chorus}\n[Am]la\"\r\n");
+    QCOMPARE(verlume({"--import", path("in.csv")}).status, 0);
+    QTemporaryDir shared;
+    const QString folder = shared.filePath("xml");
+    QCOMPARE(verlume({"--export-openlyrics", folder}).status, 0);
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files, (QStringList{"Two.xml", "夜明け.xml"}));
+    const Run before = verlume({"--export", "-"});
+
+    m_home = std::make_unique<QTemporaryDir>(); // another collection
+    const Run in = verlume({"--import", folder});
+    QCOMPARE(in.status, 0);
+    QVERIFY2(in.out.endsWith("2 曲を追加、0 ファイルは読み込んでいません\n"), in.out.constData());
+    const Run after = verlume({"--export", "-"});
+    // The ids are the other collection's own; names, artists and markup are the same.
+    const auto withoutIds = [](const QByteArray& csv) {
+        QStringList rows = QString::fromUtf8(csv).split(QStringLiteral("\r\n"));
+        for (QString& row : rows)
+            row = row.section(u',', 1);
+        rows.sort();
+        return rows;
+    };
+    QCOMPARE(withoutIds(after.out), withoutIds(before.out));
+}
+
+// A file the importing user may not read is named with its reason and counts in the exit
+// status; the others go in. Root reads everything, so as root the import runs as "nobody".
+void TestCommandLine::unreadableToTheUserWhoImports() {
+    QStringList command = {QStringLiteral(VERLUME_BINARY)};
+    if (::geteuid() == 0) {
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("running as root without setpriv");
+        command =
+            QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
+        QVERIFY(QFile::setPermissions(m_home->path(), QFileDevice::Permissions(0x7777)));
+    }
+    QVERIFY(QDir(m_home->path()).mkpath("library"));
+    writeFile("library/open.cho", "{title: Open}");
+    writeFile("library/locked.cho", "{title: Locked}");
+    QVERIFY(QFile::setPermissions(path("library/locked.cho"), QFileDevice::WriteOwner));
+    for (const QString& readable : {path("library"), path("library/open.cho")})
+        QVERIFY(QFile::setPermissions(readable, QFileDevice::Permissions(0x7775)));
+
+    QProcess process;
+    prepare(process);
+    process.start(command.first(), command.mid(1) + QStringList{"--import", path("library")});
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(out.contains(path("library/locked.cho") +
+                          "\nファイルを読み込めませんでした（読み取りが許されていません）。\n"),
+             qPrintable(out + err));
+    QVERIFY2(out.contains(path("library/open.cho") + "\n追加　Open - \n"), qPrintable(out));
+    QVERIFY(out.endsWith(QStringLiteral("1 曲を追加、1 ファイルは読み込んでいません\n")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -15,6 +15,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 
@@ -98,6 +101,8 @@ private slots:
     void specialFiles_data();
     void specialFiles();
     void staleTemporaryIsRemoved();
+    void replacedFileKeepsItsMode();
+    void neverWrittenThroughALink();
     void fullDiskIsNamed();
 };
 
@@ -489,6 +494,57 @@ void TestCsvTransfer::staleTemporaryIsRemoved() {
     // One that a running process is writing stays.
     QVERIFY(QFileInfo::exists(live));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A read-only file stays read-only when it is replaced, also by root, who may replace it; anyone
+// else may not.
+void TestCsvTransfer::replacedFileKeepsItsMode() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("songs.csv");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(path, readOnly));
+
+    const QString error = SongCsvTransfer::writeFile(path, "ID");
+    if (::geteuid() == 0) {
+        QCOMPARE(error, QString());
+        QCOMPARE(fileBytes(path), QByteArray("ID"));
+    } else {
+        QVERIFY2(error.contains(path) && error.contains(u"書き込みが許されていない"),
+                 qPrintable(error));
+        QCOMPARE(fileBytes(path), QByteArray("old"));
+    }
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0444));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A link is refused, not followed, whether it leads to a file or nowhere: nothing outside the
+// folder is replaced or made.
+void TestCsvTransfer::neverWrittenThroughALink() {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("elsewhere.txt");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    for (const QString& pointsTo : {target, dir.filePath("missing.txt")}) {
+        const QString link = dir.filePath("songs.csv");
+        QFile::remove(link);
+        QVERIFY(QFile::link(pointsTo, link));
+        const QString error = SongCsvTransfer::writeFile(link, "ID");
+        QVERIFY2(error.contains(link) && error.contains(u"シンボリックリンク"), qPrintable(error));
+        QVERIFY(!error.contains(u'\n'));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+    QCOMPARE(fileBytes(target), QByteArray("keep"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("missing.txt")));
 }
 
 void TestCsvTransfer::fullDiskIsNamed() {

@@ -330,7 +330,8 @@ void TestImportExport::songFilesImportShowsEachFile() {
     writeBytes(store.file("folder/a.cho"),
                "\xEF\xBB\xBF{t: One}\r\n{start_of_grid}\r\n| Am . . . | C G |\r\n{end_of_grid}\r\n"
                "{ns}\r\n{title: Two}\r\n{artist: X}\r\n[C]la\r\n");
-    writeBytes(store.file("folder/b.cho"), "{title: \x83\x65\x83\x58}\n"); // Shift_JIS
+    // Not text: refused, and it stops none of the others.
+    writeBytes(store.file("folder/b.cho"), QByteArray("{title: x}\n\0\0", 13));
     writeBytes(store.file("c.txt"), "G      D\nHello there\n");
     ImportExport screen;
     screen.setApp(&store.app);
@@ -351,8 +352,10 @@ void TestImportExport::songFilesImportShowsEachFile() {
     QVERIFY2(
         message.contains(folder + "/a.cho\n追加　One - \n追加　Two - X\n" + folder + "/b.cho\n"),
         qPrintable(message));
-    QVERIFY2(message.contains(u"Shift_JIS"), qPrintable(message));
-    QVERIFY2(message.endsWith(store.dir.filePath("c.txt") + "\n追加　c - \n"), qPrintable(message));
+    QVERIFY2(message.contains(u"テキストファイルではありません"), qPrintable(message));
+    QVERIFY2(message.endsWith(store.dir.filePath("c.txt") +
+                              "\n追加　c - \n3 曲を追加、2 ファイルは読み込んでいません\n"),
+             qPrintable(message));
 
     store.db.drain();
     auto pending = store.songDao.getSongs();
@@ -519,7 +522,8 @@ void TestImportExport::screen() {
     QQuickItem* songFileMessage = findItem(page, "songFileMessage");
     QVERIFY(songFileMessage);
     QTRY_COMPARE(songFileMessage->property("text").toString(),
-                 cho + QStringLiteral("\n追加　A - \n追加　B - \n"));
+                 cho + QStringLiteral("\n追加　A - \n追加　B - \n"
+                                      "2 曲を追加、0 ファイルは読み込んでいません\n"));
     QVERIFY(songFileMessage->mapToScene({0, 0}).y() >
             findItem(page, "chordProExportButton")->mapToScene({0, 0}).y());
 

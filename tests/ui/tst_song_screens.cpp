@@ -169,6 +169,7 @@ private slots:
     void editKeepsLongStoredNames();
     void pasteConvertsAsOneUndoStep_data();
     void pasteConvertsAsOneUndoStep();
+    void pasteFillsEmptyNamesAndLeavingAsks();
     void viewerSavesChordPro();
     void deleteFlow();
     void dragAcrossScroll();
@@ -192,6 +193,8 @@ void TestSongScreens::init() {
         return;
     m_window->resize(1200, 800);
     appSettings().resetZoom();
+    // What a test left typed is dropped without the question.
+    navigator().setLeaveGuard(nullptr);
     navigator().resetToHome();
     STEP(waitForScreen(QStringLiteral("homeScreen")));
     QTRY_COMPARE(m_stack->property("depth").toInt(), 1);
@@ -707,6 +710,47 @@ void TestSongScreens::pasteConvertsAsOneUndoStep() {
     QTest::keySequence(m_window, QKeySequence::Undo);
     QCOMPARE(text(field), before);
     QCOMPARE(editor->source(), before);
+}
+
+// A song pasted into the empty add form brings its name and artist; leaving with what was typed
+// asks first, through the drawer as through the toolbar, and only "破棄する" leaves.
+void TestSongScreens::pasteFillsEmptyNamesAndLeavingAsks() {
+    STEP(click(find(currentScreen(), "addSongButton")));
+    STEP(waitForScreen("newSongScreen"));
+    QQuickItem* screen = currentScreen();
+    auto* editor = screen->findChild<SongEditor*>();
+    QQuickItem* field = find(screen, "sourceField");
+    QVERIFY(editor && field);
+    STEP(click(field));
+    QTRY_VERIFY(field->hasActiveFocus());
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("{title: Lemon}\n{artist: Kenshi}\n[Am]la [F]lu"));
+    QTest::keySequence(m_window, QKeySequence::Paste);
+    QCOMPARE(text(find(screen, "songNameField")), QStringLiteral("Lemon"));
+    QCOMPARE(text(find(screen, "artistNameField")), QStringLiteral("Kenshi"));
+    QVERIFY(editor->hasUnsavedChanges());
+
+    // The toolbar's way home asks; "編集を続ける" keeps the screen and what it holds.
+    STEP(click(find(screen, "homeAction")));
+    auto* dialog = screen->findChild<QObject*>(QStringLiteral("leaveDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(currentScreen(), screen);
+    STEP(click(findItem(m_window->contentItem(), "confirmNo")));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(currentScreen(), screen);
+    QCOMPARE(text(find(screen, "songNameField")), QStringLiteral("Lemon"));
+
+    // The drawer's entries go through the same question; "破棄する" leaves.
+    navigator().replace(RouteName::importExport);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(currentScreen(), screen);
+    STEP(click(findItem(m_window->contentItem(), "confirmYes")));
+    STEP(waitForScreen("importExportScreen"));
+    auto pending = services().songService().getSongs();
+    pending.waitForFinished();
+    for (const Song& song : pending.result())
+        QVERIFY(song.songName != u"Lemon" || song.artistName != u"Kenshi");
 }
 
 // The viewer's action suggests the song's name made safe as a file name and writes the song

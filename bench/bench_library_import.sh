@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A library brought over from other apps beside the CSV import of the same songs, side by side
+# in one run, whole processes:
+#   `verlume --import DIR` (5,000 files in subfolders: ChordPro, chord-site text, OnSong,
+#   OpenLyrics; 500 copies of others, 50 that are no text)  vs  `verlume --import songs.csv`
+#
+#   bench/bench_library_import.sh [BUILD_DIR] [RUNS]     (defaults: build-bench 5)
+#
+# Every import starts from an empty collection. Figures are the median of RUNS runs after one
+# warm-up round: milliseconds, and the peak resident memory in MiB.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+runs=${2:-5}
+verlume="$build/src/verlume"
+files="$build/bench/bench_library_import"
+[[ -x $verlume && -x $files ]] || { echo "build verlume and bench_library_import first (scripts/bench.sh)" >&2; exit 1; }
+[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed for the memory figure (Debian: time)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$files" --files "$work"
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# Milliseconds and peak KiB of one run; the exit status of the import is not the benchmark's.
+measure() {
+    local home=$1 out=$2
+    shift 2
+    local start end
+    start=$(date +%s%3N)
+    HOME="$home" XDG_DATA_HOME="$home/.local/share" /usr/bin/time -f %M -o "$work/rss" \
+        "$verlume" "$@" >"$out" 2>/dev/null || true
+    end=$(date +%s%3N)
+    echo "$((end - start)) $(tail -n 1 "$work/rss")"
+}
+
+declare -a li lm ci cm
+for ((r = 0; r <= runs; r++)); do
+    lib="$work/lib-home$r" csv="$work/csv-home$r"
+    mkdir -p "$lib" "$csv"
+    read -r t_l m_l < <(measure "$lib" "$work/report" --import "$work/library")
+    read -r t_c m_c < <(measure "$csv" /dev/null --import "$work/songs.csv")
+    if ((r == 0)); then
+        summary=$(tail -n 1 "$work/report")
+        [[ $summary == "4450 曲を追加、50 ファイルは読み込んでいません" ]] ||
+            { echo "unexpected summary: $summary" >&2; exit 1; }
+    else
+        li+=("$t_l"); lm+=("$m_l"); ci+=("$t_c"); cm+=("$m_c")
+    fi
+    rm -rf "$lib" "$csv"
+done
+
+m_li=$(printf '%s\n' "${li[@]}" | median); m_ci=$(printf '%s\n' "${ci[@]}" | median)
+m_lm=$(printf '%s\n' "${lm[@]}" | median); m_cm=$(printf '%s\n' "${cm[@]}" | median)
+echo "5000 files ($(du -sk "$work/library" | cut -f1) KiB) against $(($(stat -c %s "$work/songs.csv") / 1024)) KiB of CSV; median of $runs runs; summary: $summary"
+printf '%-8s %12s %10s %8s %8s\n' "" "library" "CSV" "ratio" "limit"
+awk -v a="$m_li" -v b="$m_ci" 'BEGIN { printf "%-8s %12d %10d %8.2f %8s\n", "ms", a, b, a / (b ? b : 1), "1.50" }'
+awk -v a="$m_lm" -v b="$m_cm" 'BEGIN { printf "%-8s %12.1f %10.1f %8.2f\n", "MiB", a / 1024, b / 1024, a / (b ? b : 1) }'
