@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QWebSocket>
 
 // The leader's window: the app-bar switch, its dialog, and the pages a follower receives while
@@ -155,9 +156,14 @@ void TestSharing::shareFromTheViewerAndFollowTheSet() {
 
     // Sharing again in the same run keeps the code; a new one is made only when asked for.
     const QString kept = code;
+    // The port too, unless another program took it meanwhile (other tests share on it).
+    QTcpServer probe;
+    const bool portFree = probe.listen(QHostAddress::Any, quint16(port));
+    probe.close();
     QVERIFY(share->start());
     QCOMPARE(share->code(), kept);
-    QCOMPARE(share->port(), port);
+    if (portFree)
+        QCOMPARE(share->port(), port);
     share->newCode();
     QVERIFY(share->active());
     QVERIFY(share->code() != kept);
