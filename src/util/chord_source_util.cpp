@@ -89,46 +89,44 @@ QString firstChord(QStringView source) {
     return {};
 }
 
-// The capo of the song's first "{capo: n}", 0 when it has none.
-int firstCapo(QStringView source) {
+// The song's first "{name: ...}" line that `accept` takes; nullopt when there is none.
+template <typename Accept>
+std::optional<SheetMarkup::Directive> firstDirective(QStringView source, QStringView name,
+                                                     Accept accept) {
+    const QString opening = u'{' + name.toString();
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = source.indexOf(u"{capo", from);
+        const qsizetype at = source.indexOf(opening, from);
         if (at < 0)
-            return 0;
+            return std::nullopt;
         const qsizetype lineStart = source.lastIndexOf(u'\n', at) + 1;
         qsizetype lineEnd = source.indexOf(u'\n', at);
         if (lineEnd < 0)
             lineEnd = source.size();
-        const auto directive =
-            SheetMarkup::parseDirective(source.sliced(lineStart, lineEnd - lineStart));
-        bool ok = false;
-        const int capo = directive && directive->name == u"capo" && directive->selector.isEmpty()
-                             ? directive->argument.toInt(&ok)
-                             : 0;
-        if (ok && capo >= 0 && capo <= 11)
-            return capo;
+        auto directive = SheetMarkup::parseDirective(source.sliced(lineStart, lineEnd - lineStart));
+        if (directive && directive->name == name && directive->selector.isEmpty() &&
+            accept(*directive))
+            return directive;
         from = lineEnd;
     }
 }
 
+// The capo of the song's first "{capo: n}", 0 when it has none.
+int firstCapo(QStringView source) {
+    const auto directive = firstDirective(source, u"capo", [](const SheetMarkup::Directive& d) {
+        bool ok = false;
+        const int capo = d.argument.toInt(&ok);
+        return ok && capo >= 0 && capo <= 11;
+    });
+    return directive ? directive->argument.toInt() : 0;
+}
+
 // The first "{key: ...}" of the song, as written; empty when it has none.
 QString firstKey(QStringView source) {
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = source.indexOf(u"{key", from);
-        if (at < 0)
-            return {};
-        const qsizetype lineStart = source.lastIndexOf(u'\n', at) + 1;
-        qsizetype lineEnd = source.indexOf(u'\n', at);
-        if (lineEnd < 0)
-            lineEnd = source.size();
-        const auto directive =
-            SheetMarkup::parseDirective(source.sliced(lineStart, lineEnd - lineStart));
-        if (directive && directive->name == u"key" && readNote(directive->argument).length > 0)
-            return directive->argument;
-        from = lineEnd;
-    }
+    const auto directive = firstDirective(source, u"key", [](const SheetMarkup::Directive& d) {
+        return readNote(d.argument).length > 0;
+    });
+    return directive ? directive->argument : QString();
 }
 
 ChordSheetRow chordRow(const SheetMarkup::Groups& groups, int keyShift, qreal baseFontSize,

@@ -60,8 +60,35 @@ private slots:
     void editorSwitchAndLimit();
 
 private:
+    // A page drawn in an 800 x 600 window as the viewers draw it, once a frame has settled it.
+    struct Shown {
+        QQuickWindow window;
+        std::unique_ptr<QQuickItem> view;
+    };
+    std::unique_ptr<Shown> show(const ChordSheetPage& page);
+
     QQmlEngine m_engine;
 };
+
+std::unique_ptr<TestLyricLines::Shown> TestLyricLines::show(const ChordSheetPage& page) {
+    QQmlComponent component(&m_engine);
+    component.setData("import Verlume\nChordSheetPageView {}", QUrl());
+    auto shown = std::make_unique<Shown>();
+    shown->view.reset(qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("page"), pageForQml(page)}})));
+    if (!shown->view) {
+        qWarning() << component.errorString();
+        return {};
+    }
+    shown->window.resize(800, 600);
+    shown->view->setParentItem(shown->window.contentItem());
+    shown->view->setSize(QSizeF(800, 600));
+    shown->window.show();
+    if (!QTest::qWaitForWindowExposed(&shown->window))
+        return {};
+    shown->window.grabWindow();
+    return shown;
+}
 
 void TestLyricLines::initTestCase() {
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -148,22 +175,14 @@ void TestLyricLines::pageDrawsWhatTheGeometryPlaces() {
     const QString markup = QStringLiteral("{chords: inline}\n{key: F}\n[*Riff]Twin[C]kle [G7]star\n"
                                           "{sot}\ne|--3--|\n{eot}");
     ChordSourceUtil::generateChordList(markup, pages, 600, 2, baseSize);
-    QQmlComponent component(&m_engine);
-    component.setData("import Verlume\nChordSheetPageView {}", QUrl());
-    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(
-        component.createWithInitialProperties({{QStringLiteral("page"), pageForQml(pages[0])}})));
-    QVERIFY2(view, qPrintable(component.errorString()));
-    QQuickWindow window;
-    window.resize(800, 600);
-    view->setParentItem(window.contentItem());
-    view->setSize(QSizeF(800, 600));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.grabWindow();
+    const auto shown = show(pages[0]);
+    QVERIFY(shown);
+    QQuickItem* const view = shown->view.get();
+    QQuickWindow& window = shown->window;
 
-    const QList<QQuickItem*> info = findAll(view.get(), QStringLiteral("songInfo"));
+    const QList<QQuickItem*> info = findAll(view, QStringLiteral("songInfo"));
     QCOMPARE(info.size(), 1);
-    const QList<QQuickItem*> lyricLines = findAll(view.get(), QStringLiteral("lyricLine"));
+    const QList<QQuickItem*> lyricLines = findAll(view, QStringLiteral("lyricLine"));
     QCOMPARE(lyricLines.size(), 1);
     const PageGeometry::Row g = PageGeometry::row(pages[0].rows[1], lyricLines[0]->width());
     const QList<QQuickItem*> chords = findAll(lyricLines[0], QStringLiteral("lyricChord"));
@@ -182,7 +201,7 @@ void TestLyricLines::pageDrawsWhatTheGeometryPlaces() {
     for (qsizetype i = 0; i < runs.size(); ++i)
         QCOMPARE(runs[i]->position(), g.runs[i].box.topLeft());
     // Drawn rows do not overlap: each starts where the one above it ends.
-    const QList<QQuickItem*> tabs = findAll(view.get(), QStringLiteral("tabBlock"));
+    const QList<QQuickItem*> tabs = findAll(view, QStringLiteral("tabBlock"));
     QCOMPARE(tabs.size(), 1);
     QVERIFY(sceneRect(tabs[0]).top() >= sceneRect(lyricLines[0]).bottom() - 0.01);
     QCOMPARE(sceneRect(lyricLines[0]).height(), std::ceil(g.height));
@@ -196,40 +215,32 @@ void TestLyricLines::longPageMakesRowsNearTheView() {
         lines << QStringLiteral("[C]Walking down the [G/B]empty street %1").arg(i);
     QList<ChordSheetPage> pages;
     ChordSourceUtil::generateChordList(lines.join(u'\n'), pages, 600, 0, baseSize);
-    QQmlComponent component(&m_engine);
-    component.setData("import Verlume\nChordSheetPageView {}", QUrl());
-    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(
-        component.createWithInitialProperties({{QStringLiteral("page"), pageForQml(pages[0])}})));
-    QVERIFY2(view, qPrintable(component.errorString()));
-    QQuickWindow window;
-    window.resize(800, 600);
-    view->setParentItem(window.contentItem());
-    view->setSize(QSizeF(800, 600));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.grabWindow();
+    const auto shown = show(pages[0]);
+    QVERIFY(shown);
+    QQuickItem* const view = shown->view.get();
+    QQuickWindow& window = shown->window;
 
     qreal height = 0;
     for (const ChordSheetRow& row : pages[0].rows)
         height += PageGeometry::rowHeight(row, 800);
-    QQuickItem* rows = findItem(view.get(), QStringLiteral("pageRows"));
+    QQuickItem* rows = findItem(view, QStringLiteral("pageRows"));
     QVERIFY(rows);
     QTRY_VERIFY(qAbs(rows->height() - height) < 1);
-    const int made = int(findAll(view.get(), QStringLiteral("lyricLine")).size());
+    const int made = int(findAll(view, QStringLiteral("lyricLine")).size());
     QVERIFY2(made > 5 && made < 100, qPrintable(QString::number(made)));
 
-    auto* flickable = findItem(view.get(), QStringLiteral("pageFlickable"));
+    auto* flickable = findItem(view, QStringLiteral("pageFlickable"));
     QVERIFY(flickable);
     flickable->setProperty("contentY", height - 600);
     window.grabWindow();
     QTRY_VERIFY([&] {
-        for (QQuickItem* run : findAll(view.get(), QStringLiteral("lyricText"))) {
+        for (QQuickItem* run : findAll(view, QStringLiteral("lyricText"))) {
             if (run->property("text").toString().endsWith(QStringLiteral("street 399")))
                 return true;
         }
         return false;
     }());
-    QVERIFY(findAll(view.get(), QStringLiteral("lyricLine")).size() < 100);
+    QVERIFY(findAll(view, QStringLiteral("lyricLine")).size() < 100);
 }
 
 // A tab's lines in one fixed-pitch face, one size for the whole block: a character's column is the
