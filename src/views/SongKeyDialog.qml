@@ -24,9 +24,11 @@ Dialog {
 
     // The pickers start at the values the dialog opens with.
     onAboutToShow: {
+        viewer.editingKey = true
         picker.contentY = picker.offsetOf(viewer.keyShift)
         capoPicker.contentY = capoPicker.offsetOf(viewer.capo)
     }
+    onClosed: viewer.editingKey = false
 
     contentItem: ColumnLayout {
         spacing: 16

@@ -129,22 +129,26 @@ QCoro::Task<> ViewSong::loadSet() {
     const SetEntry shown = first ? SetEntry{} : m_set.entries[m_index];
     m_set = *set;
     m_index = index;
-    takeEntry();
+    takeEntry(!first && m_editingKey && shown.song.songId == m_song.songId);
     // Read again (another program wrote, say): the same song stays on its page, laid out anew
     // only when what it shows changed.
-    if (first || shown.song.source != m_song.source || shown.songKey != m_relation.songKey)
+    if (first || shown.song.source != m_song.source || shown.songKey != m_relation.songKey ||
+        shown.capo != m_relation.capo)
         getChords();
 }
 
-void ViewSong::takeEntry() {
+void ViewSong::takeEntry(bool keepChoice) {
     const SetEntry& entry = m_set.entries[m_index];
     m_song = entry.song;
     m_relation = {entry.song.songId, m_set.playlist.playlistId, entry.songKey, entry.position,
                   entry.capo};
-    m_keyShift = int(entry.songKey);
-    emit keyShiftChanged();
-    m_capo = storedCapo();
-    emit capoChanged();
+    // What the player is choosing in the open key dialog stays.
+    if (!keepChoice) {
+        m_keyShift = int(entry.songKey);
+        emit keyShiftChanged();
+        m_capo = storedCapo();
+        emit capoChanged();
+    }
     suggestCapo();
     emit songChanged();
     emit nextSongNoteChanged();

@@ -34,6 +34,8 @@ class ViewSong : public ScreenModel {
     Q_PROPERTY(QString nextSongNote READ nextSongNote NOTIFY nextSongNoteChanged)
     // The key dialog's capo (0-11): the set's, else the song's own {capo}.
     Q_PROPERTY(int capo READ capo WRITE setCapo NOTIFY capoChanged)
+    // The key dialog is open: a read of the set meanwhile leaves the key and capo being chosen.
+    Q_PROPERTY(bool editingKey MEMBER m_editingKey)
     // The capo fret that makes the most of the song's chords open shapes at the dialog's key
     // shift, and the one-tap text for it ("おすすめ: カポ 1（D フォーム）"); empty without chords.
     Q_PROPERTY(int suggestedCapo READ suggestedCapo NOTIFY capoSuggestionChanged)
@@ -136,7 +138,7 @@ private:
     // Shows entry `index` of the set: laid out anew at its start or end.
     void showEntry(int index, bool atEnd);
     // Takes entry `m_index` as the shown song, without laying it out.
-    void takeEntry();
+    void takeEntry(bool keepChoice = false);
     // The suggestion for the song at the dialog's key shift.
     void suggestCapo();
 
@@ -154,4 +156,5 @@ private:
     int m_suggestedCapo = 0;
     QString m_capoSuggestionText;
     SheetOutput m_sheetOutput;
+    bool m_editingKey = false;
 };
