@@ -364,10 +364,12 @@ QList<ChordSheetPage>& ChordSourceUtil::generateChordList(const QString& source,
     capo = capo < 0 ? ownCapo : std::clamp(capo, 0, 11);
     const int shapeShift = keyShift + ownCapo - capo;
     spelling = songSpelling(source, shapeShift, asked);
-    const QList<SheetMarkup::Page> markupPages = SheetMarkup::pages(source);
+    // One look for the switch serves the line reader and the rows.
+    const bool lyricLines = SheetMarkup::declaresInline(source);
+    const QList<SheetMarkup::Page> markupPages = SheetMarkup::pages(source, lyricLines);
     const qsizetype first = pages.size();
     pages.resize(first + markupPages.size());
-    RowBuilder builder(shapeShift, baseFontSize, spelling, SheetMarkup::declaresInline(source));
+    RowBuilder builder(shapeShift, baseFontSize, spelling, lyricLines);
     if (capo != ownCapo)
         builder.setCapo(capo, capo - ownCapo, songSpelling(source, keyShift, asked));
     for (qsizetype p = 0; p < markupPages.size(); ++p) {

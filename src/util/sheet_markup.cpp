@@ -204,7 +204,10 @@ Line classify(QStringView line, bool inlineSong) {
 }
 
 QList<Page> pages(QStringView source) {
-    const bool inlineSong = declaresInline(source);
+    return pages(source, declaresInline(source));
+}
+
+QList<Page> pages(QStringView source, bool inlineSong) {
     QList<Page> result;
     qsizetype pageStart = 0;
     for (;;) {

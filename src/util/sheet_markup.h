@@ -117,5 +117,7 @@ using Page = QList<Line>;
 // split at its line feeds (an empty piece is one empty line), tab blocks read as one line each
 // (an unclosed block ends with its page).
 QList<Page> pages(QStringView source);
+// The same, for a caller that has already read whether the song asks for lyric lines.
+QList<Page> pages(QStringView source, bool inlineSong);
 
 } // namespace SheetMarkup
