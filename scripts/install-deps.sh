@@ -11,6 +11,8 @@ packages=(
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qttest qml6-module-qt-labs-folderlistmodel
     libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins qcoro-qt6-dev
+    # Translations: lupdate and lrelease for our catalogs, and Qt's own catalogs.
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # Text encoding detection for song files in old encodings.
     libuchardet-dev
     fonts-noto-cjk fonts-roboto-unhinted fonts-material-design-icons-iconfont xdg-utils
