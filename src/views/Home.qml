@@ -48,6 +48,7 @@ ScreenPage {
 
     HomeModel {
         id: homeModel
+        active: page.shown
         app: App
         objectName: "viewModel"
         found.searchText: searchField.text

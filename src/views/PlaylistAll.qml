@@ -19,6 +19,7 @@ ScreenPage {
 
     PlaylistAllModel {
         id: playlistAllModel
+        active: page.shown
         app: App
         objectName: "viewModel"
     }

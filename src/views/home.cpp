@@ -14,6 +14,7 @@ Home::Home(QObject* parent)
     , m_found(this) {
     m_found.setSearchRoles({QStringLiteral("songName"), QStringLiteral("artistName")});
     m_found.setSourceModel(&m_songs);
+    reloadOnChangesTo({QStringLiteral("songs")});
     // Every key is rewritten, also when the row went back to its place: that is what makes
     // equal keys distinct again. The list already shows the order, so nothing is reloaded
     // unless the write fails.

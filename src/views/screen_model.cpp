@@ -1,12 +1,15 @@
 #include "views/screen_model.h"
 
 #include "app/app_context.h"
+#include "db/database_provider.h"
+#include "services/app_services.h"
 
 #include <QCoroTimer>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -56,6 +59,8 @@ void ScreenModel::setActive(bool active) {
         return;
     m_active = active;
     emit activeChanged();
+    if (m_active && std::exchange(m_stale, false))
+        reload();
     // Shown again: a stopped cycle starts over with a fresh load.
     if (m_active && m_started && !m_loading && m_policy.kind == LoadPolicy::Kind::Repeating)
         runLoads();
@@ -69,6 +74,21 @@ void ScreenModel::start() {
         return;
     }
     m_started = true;
+    if (!m_shownTables.isEmpty()) {
+        DatabaseProvider& db = services().databaseProvider();
+        connect(&db, &DatabaseProvider::tablesChanged, this, [this](const QStringList& tables) {
+            const bool shownChanged =
+                std::any_of(tables.begin(), tables.end(),
+                            [&](const QString& table) { return m_shownTables.contains(table); });
+            if (!shownChanged)
+                return;
+            if (m_active)
+                reload();
+            else
+                m_stale = true;
+        });
+        db.watchForOutsideChanges();
+    }
     takeArgument(m_argument);
     runLoads();
 }
@@ -92,6 +112,10 @@ void ScreenModel::refresh() {
     emit refreshingChanged();
     if (m_policy.kind == LoadPolicy::Kind::Repeating && m_started && !m_loading)
         runLoads();
+}
+
+void ScreenModel::reloadOnChangesTo(QStringList tables) {
+    m_shownTables = std::move(tables);
 }
 
 void ScreenModel::reload() {

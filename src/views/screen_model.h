@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <chrono>
@@ -112,6 +113,11 @@ signals:
     void loadEnded(bool succeeded);
 
 protected:
+    // Reads again whenever a commit touches one of `tables`, whether it came from a screen, the
+    // library folder or another program: at once while the screen is shown, else when it is
+    // shown again. Call in the constructor.
+    void reloadOnChangesTo(QStringList tables);
+
     AppServices& services() const;
     Navigator& navigator() const;
     SnackBarHost& snackBar() const;
@@ -213,6 +219,8 @@ private:
     bool m_reading = false; // ... and past its pause
     bool m_writing = false; // a save or deletion is being written
     bool m_reloadWanted = false;
+    QStringList m_shownTables;
+    bool m_stale = false;
     int m_loadsStarted = 0;
     int m_loadsEnded = 0;
     int m_refreshWaitsFor = 0; // the number of the load that ends the refresh

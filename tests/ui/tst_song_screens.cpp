@@ -150,6 +150,7 @@ private slots:
 
     // The view-models over a database of their own.
     void dropStoresWholeOrder();
+    void listShowsChangesFromElsewhere();
     void listLoadsAfterPauseAndRefreshOnlyWaits();
     void validation_data();
     void validation();
@@ -244,6 +245,32 @@ void TestSongScreens::listLoadsAfterPauseAndRefreshOnlyWaits() {
     home.refresh();
     QVERIFY(!home.isRefreshing());
     QCOMPARE(ids(*home.songs()), QStringList({"b", "c", "a"}));
+}
+
+// The library folder and other programs store songs without the screen: the list shows them
+// while it is shown, and a covered list reads once when it is shown again.
+void TestSongScreens::listShowsChangesFromElsewhere() {
+    Store store;
+    store.put({"a"}, {1});
+    Home home;
+    home.setApp(&store.app);
+    home.start();
+    QTRY_COMPARE(ids(*home.songs()), QStringList({"a"}));
+
+    store.put({"b"}, {2});
+    QTRY_COMPARE(ids(*home.songs()), QStringList({"b", "a"}));
+
+    home.setActive(false);
+    // A read asked for while the list was shown still runs.
+    QTest::qWait(600);
+    const int loadsWhileShown = home.loadsEnded();
+    store.put({"c"}, {3});
+    store.put({"d"}, {4});
+    QTest::qWait(600);
+    QCOMPARE(home.loadsEnded(), loadsWhileShown);
+    home.setActive(true);
+    QTRY_COMPARE(ids(*home.songs()), QStringList({"d", "c", "b", "a"}));
+    QCOMPARE(home.loadsEnded(), loadsWhileShown + 1);
 }
 
 // A drop stores the whole list as n … 1, also in place: that is what makes equal keys distinct.
