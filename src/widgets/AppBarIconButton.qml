@@ -34,7 +34,10 @@ ToolButton {
     // before `text` has followed. So a button whose press changes its own tip (a switch) shows
     // the new one itself, and the tip never names the state just left.
     readonly property bool hasToolTip: toolTipText.length > 0
-    ToolTip.visible: hasToolTip && hovered
+    // While the button's own menu is open the tip would cover it. Kept apart from the text: an
+    // emptied text came back as an empty box once the menu closed.
+    property bool toolTipHidden: false
+    ToolTip.visible: hasToolTip && hovered && !toolTipHidden
     ToolTip.text: toolTipText
     ToolTip.delay: 500
     onToolTipTextChanged: if (hasToolTip && hovered) ToolTip.show(toolTipText)

@@ -136,8 +136,8 @@ Drawer {
             width: drawer.width
             leftPadding: 16
             text: "ライブラリフォルダー"
-                  + (AppSettings.libraryFolder ? "\n" + AppSettings.libraryFolder : "\nOff")
-                  + (App.libraryFolder && App.libraryFolder.paused ? " (paused)" : "")
+                  + (AppSettings.libraryFolder ? "\n" + AppSettings.libraryFolder : "\nなし")
+                  + (App.libraryFolder && App.libraryFolder.paused ? "（一時停止中）" : "")
             font.pixelSize: 14
             onClicked: libraryFolderDialog.open()
         }

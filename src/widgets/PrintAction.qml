@@ -19,7 +19,8 @@ AppBarIconButton {
     objectName: "printAction"
     iconText: Icons.print
     // No tip while the menu is open: it would cover the menu's first item.
-    toolTipText: menu.visible ? "" : "印刷・PDF"
+    toolTipText: "印刷・PDF"
+    toolTipHidden: menu.visible
     Accessible.name: "印刷・PDF"
     enabled: output !== null
     onClicked: menu.open()
@@ -48,6 +49,16 @@ AppBarIconButton {
         // Under the button, ending at its right edge.
         x: action.width - width
         y: action.height
+        // As wide as its widest entry, so that no entry is cut in any language.
+        width: {
+            let widest = 0
+            for (let i = 0; i < count; ++i) {
+                const entry = itemAt(i)
+                if (entry)
+                    widest = Math.max(widest, entry.implicitWidth)
+            }
+            return Math.max(widest, implicitWidth)
+        }
 
         onClosed: {
             const what = action.printing
