@@ -24,12 +24,14 @@ using BenchWindow::waitFor;
 namespace {
 
 QString tenPages(int song) {
+    // Every page fits the window, so that the Right Arrow on the last one turns to the next song
+    // instead of scrolling.
     QString source;
     for (int page = 0; page < 10; ++page) {
         if (page > 0)
             source += QStringLiteral("[nextpage]\n");
         source += QStringLiteral("{comment:Song %1, page %2}\n").arg(song).arg(page + 1);
-        for (int line = 0; line < 6; ++line)
+        for (int line = 0; line < 3; ++line)
             source += QStringLiteral("[C][G/B][Am|G][F][Dm7][G7|C]\nthe words of line %1 go "
                                      "here, long enough to wrap on a small window\n")
                           .arg(line);
