@@ -636,9 +636,17 @@ QString PlainSongText::toChordPro(const QString& text, Flavor flavor) {
                 // A line of words right over more words is a verse, not a title (tab sites).
                 if (flavor == Flavor::TabSite && !match.hasMatch() && nextIsText)
                     break;
+                // "Title - Artist", the way this program names its own files and reports.
+                thread_local const QRegularExpression dashArtist(
+                    QStringLiteral("^([^\u2013-]+?)\\s+[\u2013-]\\s+([^\u2013-]+)$"));
+                const auto dashed = dashArtist.match(line);
                 if (match.hasMatch() && flavor == Flavor::TabSite) {
                     out.append(QStringLiteral("{title: %1}").arg(match.captured(1)));
                     out.append(QStringLiteral("{artist: %1}").arg(match.captured(2)));
+                    artistSeen = true;
+                } else if (dashed.hasMatch() && flavor == Flavor::TabSite) {
+                    out.append(QStringLiteral("{title: %1}").arg(dashed.captured(1)));
+                    out.append(QStringLiteral("{artist: %1}").arg(dashed.captured(2)));
                     artistSeen = true;
                 } else {
                     out.append(QStringLiteral("{title: %1}").arg(line));

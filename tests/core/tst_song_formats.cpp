@@ -50,6 +50,16 @@ void TestSongFormats::readers_data() {
         << "{capo: 2}\n{key: Em}\n{comment: Intro (x2)}\n[Em7] [G] [Dsus4]\n\n"
            "{comment: Verse 1 x2}\n[Em7]Today is go[G]nna be the day\n\n{comment: Intro}\n"
            "[D] [D] [G] [D]\n";
+    QTest::newRow("tab site: title - artist")
+        << "tabtext" << "Café du Monde - The Tabbers\n\n[Verse]\nD       G\nSitting all day\n"
+        << "Café du Monde"
+        << "The Tabbers"
+        << "{comment: Verse}\n[D]Sitting [G]all day\n";
+    QTest::newRow("tab site: hyphenated title")
+        << "tabtext" << "Ob-La-Di, Ob-La-Da\n\n[Verse]\nD       G\nSitting all day\n"
+        << "Ob-La-Di, Ob-La-Da"
+        << ""
+        << "{comment: Verse}\n[D]Sitting [G]all day\n";
     QTest::newRow("tab site: [ch] and [tab] markup")
         << "tabtext"
         << "Song\n\n[Verse]\n[tab][ch]G[/ch]     [ch]D[/ch]\nHello there[/tab]\n"
