@@ -402,8 +402,14 @@ private:
     }
 
     void walkFolder(const QString& canonical, const QString& shown, int depth) {
-        if (seen(canonical))
-            return; // a loop of links, or a folder reached twice
+        if (seen(canonical)) {
+            // A loop of links, or a folder reached twice: named, so that the report holds
+            // every path under the folder.
+            if (depth > 0)
+                entries.append(
+                    {shown, QStringLiteral("同じフォルダを別の名前で読みました。"), false, true});
+            return;
+        }
         const QDir dir(shown);
         if (!dir.isReadable()) {
             entries.append({shown,

@@ -224,6 +224,8 @@ void TestSongFileTransfer::folderTreeNamesEveryFile() {
                                root + "/pipe.cho",
                                tooDeep,
                                root + "/zhard.cho",
+                               root + "/zlinked",
+                               root + "/sub/loop",
                                root + "/sub/Four",
                                root + "/README"};
     const QMap<QString, QString> lines = linesByPath(result.report, paths);
@@ -243,8 +245,10 @@ void TestSongFileTransfer::folderTreeNamesEveryFile() {
     QVERIFY(lines.value(root + "/pipe.cho").contains(u"通常のファイルではありません"));
     QVERIFY(lines.value(tooDeep).contains(u"フォルダが深すぎます"));
     // The hard link is a second name of a file read; the linked folder and the loop lead to
-    // folders already read.
+    // folders already read: named, never read again.
     QCOMPARE(lines.value(root + "/zhard.cho"), "同じファイルを別の名前で読みました。\n");
+    QCOMPARE(lines.value(root + "/zlinked"), "同じフォルダを別の名前で読みました。\n");
+    QCOMPARE(lines.value(root + "/sub/loop"), "同じフォルダを別の名前で読みました。\n");
     QVERIFY(!result.report.contains(root + "/zlinked/"));
     QVERIFY(!result.report.contains(u"/loop/"));
 
