@@ -114,6 +114,39 @@ void ChordSheetPages::setChordSpelling(int spelling) {
     emit relaidOut();
 }
 
+void ChordSheetPages::setNotation(int notation) {
+    if (notation < int(ChordNotation::Notation::Letters) ||
+        notation > int(ChordNotation::Notation::Solfege) || notation == int(m_display.notation))
+        return;
+    m_display.notation = ChordNotation::Notation(notation);
+    emit chordDisplayChanged();
+    relayOut();
+}
+
+void ChordSheetPages::setSoundingChords(bool shown) {
+    if (shown == m_display.soundingBeside)
+        return;
+    m_display.soundingBeside = shown;
+    emit chordDisplayChanged();
+    relayOut();
+}
+
+void ChordSheetPages::relayOut() {
+    if (!m_laidOut)
+        return;
+    m_holdingPage = !m_pages.isEmpty();
+    build();
+    emit relaidOut();
+}
+
+QList<ChordSheetPage> ChordSheetPages::generate(qreal pageHeight, qreal fontSize) const {
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(m_source, pages, pageHeight, m_keyShift, fontSize,
+                                       m_spelling, m_capo);
+    ChordDisplay::apply(pages, m_source, m_keyShift, m_capo, m_display);
+    return pages;
+}
+
 void ChordSheetPages::layOut(const QString& source, int keyShift, int capo) {
     m_source = source;
     m_keyShift = keyShift;
@@ -168,6 +201,10 @@ void ChordSheetPages::build() {
     QList<ChordSheetPage> pages;
     ChordSourceUtil::generateChordList(m_source, pages, pageHeight, m_keyShift,
                                        normalFont * (m_fit ? 1.0 : m_zoom), m_spelling, m_capo);
+    // The shapes before they are renamed: the diagrams show what the fingers make.
+    m_shapes = ChordDisplay::chordsOf(pages);
+    m_shapeKey = ChordDisplay::shapeKey(m_source, m_keyShift, m_capo);
+    ChordDisplay::apply(pages, m_source, m_keyShift, m_capo, m_display);
     m_pageFactors = QList<qreal>(pages.size(), m_fit ? 1.0 : m_zoom);
     if (m_fit) {
         // Each page at its own size; pages that share one are laid out together.
@@ -180,9 +217,7 @@ void ChordSheetPages::build() {
         for (const auto& [factor, indices] : bySize) {
             if (factor == 1.0)
                 continue;
-            QList<ChordSheetPage> atSize;
-            ChordSourceUtil::generateChordList(m_source, atSize, pageHeight, m_keyShift,
-                                               normalFont * factor, m_spelling, m_capo);
+            const QList<ChordSheetPage> atSize = generate(pageHeight, normalFont * factor);
             for (int i : indices)
                 pages[i] = atSize[i];
         }

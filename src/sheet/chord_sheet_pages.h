@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/page_keys.h"
+#include "util/chord_display.h"
 #include "util/chord_source_util.h"
 
 #include <QObject>
@@ -48,6 +49,19 @@ class ChordSheetPages : public QObject {
     // change lays the song out again on the same page.
     Q_PROPERTY(
         int chordSpelling READ chordSpelling WRITE setChordSpelling NOTIFY chordSpellingChanged)
+    // How chords are named (a ChordNotation::Notation value) and whether the sounding chord
+    // stands beside each shape under a capo; bound to the kept settings. A change lays the song
+    // out again on the same page.
+    Q_PROPERTY(int notation READ notation WRITE setNotation NOTIFY chordDisplayChanged)
+    Q_PROPERTY(
+        bool soundingChords READ soundingChords WRITE setSoundingChords NOTIFY chordDisplayChanged)
+    // The shapes the pages name, each once in the order they first appear; the capo they are
+    // played with; the key they are in ("G", empty when unknown), and whether that key was
+    // guessed from the chords.
+    Q_PROPERTY(QStringList shapes READ shapes NOTIFY pagesChanged)
+    Q_PROPERTY(int shapeCapo READ shapeCapo NOTIFY pagesChanged)
+    Q_PROPERTY(QString shapeKey READ shapeKeyName NOTIFY pagesChanged)
+    Q_PROPERTY(bool keyGuessed READ keyGuessed NOTIFY pagesChanged)
     // The visible page area, bound by the pager; a layout takes it as it is at that moment.
     Q_PROPERTY(
         QSizeF pageAreaSize READ pageAreaSize WRITE setPageAreaSize NOTIFY pageAreaSizeChanged)
@@ -74,6 +88,16 @@ public:
     int chordSpelling() const { return int(m_spelling); }
     void setChordSpelling(int spelling);
     QSizeF pageAreaSize() const { return m_pageAreaSize; }
+    int notation() const { return int(m_display.notation); }
+    void setNotation(int notation);
+    bool soundingChords() const { return m_display.soundingBeside; }
+    void setSoundingChords(bool shown);
+    QStringList shapes() const { return m_shapes; }
+    int shapeCapo() const { return m_shapeKey.capo; }
+    QString shapeKeyName() const {
+        return m_shapeKey.key.isValid() ? m_shapeKey.key.name() : QString();
+    }
+    bool keyGuessed() const { return m_shapeKey.guessed; }
     void setPageAreaSize(const QSizeF& size);
     QString pageIndicator() const;
     bool moreBelow() const;
@@ -137,6 +161,7 @@ signals:
     void scrollRequested(int page, qreal position, bool animated);
     void fitChanged();
     void chordSpellingChanged();
+    void chordDisplayChanged();
     void pageAreaSizeChanged();
     // The pages, the current page or its scroll position changed.
     void positionChanged();
@@ -160,6 +185,9 @@ private:
     };
 
     void turnTo(int page, bool atEnd = false);
+    // The pages at `fontSize`, their chords named for the reader.
+    QList<ChordSheetPage> generate(qreal pageHeight, qreal fontSize) const;
+    void relayOut();
     void build();
     void pressPageKey(PageKey key);
     // Whether the key could act now; false leaves it waiting.
@@ -191,6 +219,9 @@ private:
     QSizeF m_layoutArea;
     bool m_fit = false;
     ChordSpelling m_spelling = ChordSpelling::Sharps;
+    ChordDisplay::Options m_display;
+    QStringList m_shapes;
+    ChordDisplay::ShapeKey m_shapeKey;
     QSizeF m_pageAreaSize;
     QList<qreal> m_pageFactors;
     QList<PageState> m_pageStates;
