@@ -1,6 +1,9 @@
 #include "app/app_settings.h"
 
 #include "app_info.h"
+#include "print/sheet_document.h"
+#include "util/chord_notation.h"
+#include "util/chord_voicings.h"
 #include "util/error_reporter.h"
 
 #include <algorithm>
@@ -31,6 +34,22 @@ const QString fitKey = QStringLiteral("viewer/fit");
 const QString spellingKey = QStringLiteral("viewer/chordSpelling");
 const QString darkKey = QStringLiteral("window/dark");
 const QString libraryFolderKey = QStringLiteral("sync/libraryFolder");
+const QString diagramsKey = QStringLiteral("viewer/chordDiagrams");
+const QString tuningKey = QStringLiteral("viewer/tuning");
+const QString leftHandedKey = QStringLiteral("viewer/leftHanded");
+const QString notationKey = QStringLiteral("viewer/notation");
+const QString soundingKey = QStringLiteral("viewer/soundingChords");
+// One map, as chord names hold the "/" that QSettings reads as a group.
+const QString picksKey = QStringLiteral("viewer/voicingPicks");
+
+// Kept as words; the index is the ChordNotation::Notation value.
+const std::array<QString, 5> notationNames{QStringLiteral("letters"), QStringLiteral("nashville"),
+                                           QStringLiteral("roman"), QStringLiteral("german"),
+                                           QStringLiteral("solfege")};
+
+QString pickKey(const QString& tuning, const QString& chord) {
+    return tuning + u'|' + chord;
+}
 
 // Kept as words, so that the stored file reads plainly; the index is the ChordSpelling value.
 const std::array<QString, 3> spellingNames{QStringLiteral("sharps"), QStringLiteral("flats"),
@@ -137,6 +156,102 @@ AppSettings::AppSettings(QObject* parent)
     }
     m_darkTheme = QSettings().value(darkKey, false).toBool();
     m_libraryFolder = QSettings().value(libraryFolderKey).toString();
+    m_chordDiagrams = QSettings().value(diagramsKey, false).toBool();
+    m_tuning = Tuning::standard().name;
+    setTuning(QSettings().value(tuningKey).toString());
+    m_leftHanded = QSettings().value(leftHandedKey, false).toBool();
+    const QString notation = QSettings().value(notationKey).toString();
+    for (int i = 0; i < int(notationNames.size()); ++i) {
+        if (notation == notationNames[i])
+            m_chordNotation = i;
+    }
+    m_soundingChords = QSettings().value(soundingKey, false).toBool();
+    m_voicingPicks = QSettings().value(picksKey).toMap();
+}
+
+void AppSettings::setChordDiagrams(bool shown) {
+    if (shown == m_chordDiagrams)
+        return;
+    m_chordDiagrams = shown;
+    QSettings().setValue(diagramsKey, shown);
+    emit chordDiagramsChanged();
+}
+
+QStringList AppSettings::tunings() const {
+    QStringList names;
+    for (const Tuning& tuning : Tuning::named())
+        names.append(tuning.name);
+    return names;
+}
+
+void AppSettings::setTuning(const QString& name) {
+    if (name == m_tuning || !tunings().contains(name))
+        return;
+    m_tuning = name;
+    QSettings().setValue(tuningKey, name);
+    emit tuningChanged();
+}
+
+Tuning AppSettings::diagramTuning() const {
+    for (const Tuning& tuning : Tuning::named()) {
+        if (tuning.name == m_tuning)
+            return tuning;
+    }
+    return Tuning::standard();
+}
+
+void AppSettings::setLeftHanded(bool left) {
+    if (left == m_leftHanded)
+        return;
+    m_leftHanded = left;
+    QSettings().setValue(leftHandedKey, left);
+    emit leftHandedChanged();
+}
+
+void AppSettings::setChordNotation(int notation) {
+    if (notation < 0 || notation >= int(notationNames.size()) || notation == m_chordNotation)
+        return;
+    m_chordNotation = notation;
+    QSettings().setValue(notationKey, notationNames[notation]);
+    emit chordNotationChanged();
+}
+
+void AppSettings::setSoundingChords(bool shown) {
+    if (shown == m_soundingChords)
+        return;
+    m_soundingChords = shown;
+    QSettings().setValue(soundingKey, shown);
+    emit soundingChordsChanged();
+}
+
+QString AppSettings::voicingPick(const QString& tuning, const QString& chord) const {
+    return m_voicingPicks.value(pickKey(tuning, chord)).toString();
+}
+
+void AppSettings::setVoicingPick(const QString& tuning, const QString& chord,
+                                 const QString& frets) {
+    const QString key = pickKey(tuning, chord);
+    if (m_voicingPicks.value(key).toString() == frets)
+        return;
+    if (frets.isEmpty())
+        m_voicingPicks.remove(key);
+    else
+        m_voicingPicks.insert(key, frets);
+    QSettings().setValue(picksKey, m_voicingPicks);
+    emit voicingPicksChanged();
+}
+
+void AppSettings::applyToPaper(SheetDocument& document) const {
+    document.notation = ChordNotation::Notation(m_chordNotation);
+    document.soundingChords = m_soundingChords;
+    document.tuning = diagramTuning();
+    document.leftHanded = m_leftHanded;
+    document.voicingPicks.clear();
+    const QString prefix = m_tuning + u'|';
+    for (auto it = m_voicingPicks.cbegin(); it != m_voicingPicks.cend(); ++it) {
+        if (it.key().startsWith(prefix))
+            document.voicingPicks.insert(it.key().mid(prefix.size()), it.value().toString());
+    }
 }
 
 void AppSettings::setChordSpelling(int spelling) {

@@ -5,7 +5,12 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRect>
+#include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
+
+struct SheetDocument;
+struct Tuning;
 
 // Application-wide settings the screens read, the one action on them (opening the help page),
 // the window's remembered place on the desktop, and the viewers' zoom, kept between runs.
@@ -27,6 +32,21 @@ class AppSettings : public QObject {
     // when the library lives in its database only.
     Q_PROPERTY(
         QString libraryFolder READ libraryFolder WRITE setLibraryFolder NOTIFY libraryFolderChanged)
+    // The strip of chord diagrams at the top of the viewers.
+    Q_PROPERTY(
+        bool chordDiagrams READ chordDiagrams WRITE setChordDiagrams NOTIFY chordDiagramsChanged)
+    // The tuning the diagrams are worked out for: the name of one of Tuning::named().
+    Q_PROPERTY(QString tuning READ tuning WRITE setTuning NOTIFY tuningChanged)
+    // The names of the tunings offered, in their order.
+    Q_PROPERTY(QStringList tunings READ tunings CONSTANT)
+    // Every diagram mirrored, for a player who frets with the right hand.
+    Q_PROPERTY(bool leftHanded READ leftHanded WRITE setLeftHanded NOTIFY leftHandedChanged)
+    // How chord names are shown, on screen and paper: a ChordNotation::Notation value.
+    Q_PROPERTY(
+        int chordNotation READ chordNotation WRITE setChordNotation NOTIFY chordNotationChanged)
+    // With a capo on, the chord that sounds beside each shape.
+    Q_PROPERTY(bool soundingChords READ soundingChords WRITE setSoundingChords NOTIFY
+                   soundingChordsChanged)
 
 public:
     // Not default-constructible, so that QML takes the process-wide instance from create().
@@ -72,12 +92,44 @@ public:
     void setLibraryFolder(const QString& folder);
     Q_INVOKABLE void setLibraryFolderUrl(const QUrl& url) { setLibraryFolder(url.toLocalFile()); }
 
+    bool chordDiagrams() const { return m_chordDiagrams; }
+    void setChordDiagrams(bool shown);
+    Q_INVOKABLE void toggleChordDiagrams() { setChordDiagrams(!m_chordDiagrams); }
+    QString tuning() const { return m_tuning; }
+    // A name that is no offered tuning is ignored.
+    void setTuning(const QString& name);
+    QStringList tunings() const;
+    // The chosen tuning itself.
+    Tuning diagramTuning() const;
+    bool leftHanded() const { return m_leftHanded; }
+    void setLeftHanded(bool left);
+    int chordNotation() const { return m_chordNotation; }
+    // A value that is no notation is ignored.
+    void setChordNotation(int notation);
+    bool soundingChords() const { return m_soundingChords; }
+    void setSoundingChords(bool shown);
+
+    // The voicing the player picked for `chord` in `tuning`, as Voicing::text() gives it; empty
+    // for the first one.
+    Q_INVOKABLE QString voicingPick(const QString& tuning, const QString& chord) const;
+    // Kept at once; an empty `frets` forgets the pick.
+    Q_INVOKABLE void setVoicingPick(const QString& tuning, const QString& chord,
+                                    const QString& frets);
+    // The chord settings as paper takes them: notation, capo names, diagrams and picks.
+    void applyToPaper(SheetDocument& document) const;
+
 signals:
     void sheetZoomChanged();
     void sheetFitChanged();
     void chordSpellingChanged();
     void darkThemeChanged();
     void libraryFolderChanged();
+    void chordDiagramsChanged();
+    void tuningChanged();
+    void leftHandedChanged();
+    void chordNotationChanged();
+    void soundingChordsChanged();
+    void voicingPicksChanged();
 
 private:
     void setSheetFit(bool fit);
@@ -87,6 +139,12 @@ private:
     int m_chordSpelling = 0;
     bool m_darkTheme = false;
     QString m_libraryFolder;
+    bool m_chordDiagrams = false;
+    QString m_tuning;
+    bool m_leftHanded = false;
+    int m_chordNotation = 0;
+    bool m_soundingChords = false;
+    QVariantMap m_voicingPicks;
 };
 
 AppSettings& appSettings();

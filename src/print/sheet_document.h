@@ -1,9 +1,12 @@
 #pragma once
 
+#include "util/chord_notation.h"
 #include "util/chord_source_util.h"
+#include "util/chord_voicings.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -34,6 +37,15 @@ struct SheetDocument {
     QList<SheetSong> songs;
     // How transposed chords are spelled, as on the screen.
     ChordSpelling spelling = ChordSpelling::Sharps;
+    // How chords are named, and the sounding chord beside each shape under a capo.
+    ChordNotation::Notation notation = ChordNotation::Notation::Letters;
+    bool soundingChords = false;
+    // A box of the song's chord diagrams on the first sheet of each song, in this tuning, with
+    // the player's picked voicings (chord name to Voicing::text()).
+    bool chordBoxes = true;
+    Tuning tuning = Tuning::standard();
+    bool leftHanded = false;
+    QHash<QString, QString> voicingPicks;
     PaperType type = PaperType::Normal;
     // Each song on as few sheets as its type allows, its pages over one or two columns.
     bool fitEachSong = false;

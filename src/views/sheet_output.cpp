@@ -1,5 +1,6 @@
 #include "views/sheet_output.h"
 
+#include "app/app_settings.h"
 #include "app/snack_bar_host.h"
 #include "print/sheet_painter.h"
 
@@ -99,6 +100,7 @@ QCoro::Task<std::optional<SheetDocument>> SheetOutput::read(int what) {
     if (!self || !document)
         co_return std::nullopt;
     document->spelling = ChordSpelling(m_spelling);
+    appSettings().applyToPaper(*document);
     if (what == Songbook)
         document = document->asSongbook();
     document->type = PaperType(paperType());
