@@ -223,6 +223,7 @@ struct PaperChoice {
     bool fitEachSong = false;
     bool songbook = false;
     bool rightHandStarts = false;
+    bool chordBoxes = true;
 };
 
 QString describeSong(const Song& song) {
@@ -323,6 +324,8 @@ QCoro::Task<int> writeSheets(AppServices& services, QString out, Selection selec
     document.rightHandStarts = choice.rightHandStarts;
     // On paper as in the window.
     document.spelling = ChordSpelling(appSettings().chordSpelling());
+    appSettings().applyToPaper(document);
+    document.chordBoxes = choice.chordBoxes;
     const QString failure = SheetPainter::writePdf(document, out, SheetPainter::defaultPageSize());
     if (!failure.isEmpty()) {
         printError(failure);
@@ -422,7 +425,7 @@ QString helpText() {
                "                --pdf <file> (--playlist <name> | --playlist-id <id> |\n"
                "                              --song <name> | --song-id <id>) [--songbook]\n"
                "                              [--type small|normal|large] [--fit]\n"
-               "                              [--right-hand] |\n"
+               "                              [--right-hand] [--no-chord-boxes] |\n"
                "                --pdf <file> --songbook |\n"
                "                --chord <name> [--tuning <tuning>] [--capo <fret>]]\n"
                "\n"
@@ -476,6 +479,9 @@ QString helpText() {
                "                   The size of the type: 10, 12 (the default) or 14 points.\n"
                "  --fit            Every song on as few sheets as it goes on, over one or two\n"
                "                   columns, its type down to 80 % where that saves a sheet.\n"
+               "  --no-chord-boxes Leaves out the box of chord diagrams under each song's\n"
+               "                   title. The diagrams, their tuning and the chord names\n"
+               "                   follow the viewer's settings.\n"
                "  --chord <name> [--tuning <tuning>] [--capo <fret>]\n"
                "                   Prints the ways to finger the chord <name> on a guitar, best\n"
                "                   first, one a line: the frets from the lowest string, x for a\n"
@@ -601,6 +607,7 @@ int CommandLine::run(int argc, char** argv) {
     const QCommandLineOption rightHandOption(QStringLiteral("right-hand"));
     const QCommandLineOption typeOption(QStringLiteral("type"), QString(), QStringLiteral("size"));
     const QCommandLineOption fitOption(QStringLiteral("fit"));
+    const QCommandLineOption noChordBoxesOption(QStringLiteral("no-chord-boxes"));
     const QCommandLineOption chordOption(QStringLiteral("chord"), QString(),
                                          QStringLiteral("name"));
     const QCommandLineOption tuningOption(QStringLiteral("tuning"), QString(),
@@ -609,7 +616,7 @@ int CommandLine::run(int argc, char** argv) {
     parser.addOptions({helpOption, versionOption, exportOption, importOption, exportChordProOption,
                        pdfOption, playlistOption, songOption, playlistIdOption, songIdOption,
                        songbookOption, rightHandOption, typeOption, fitOption, chordOption,
-                       tuningOption, capoOption, exportOpenLyricsOption});
+                       tuningOption, capoOption, exportOpenLyricsOption, noChordBoxesOption});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText() + QStringLiteral("\n(see verlume --help)"));
         return 1;
@@ -637,7 +644,7 @@ int CommandLine::run(int argc, char** argv) {
                  parser.isSet(playlistIdOption) || parser.isSet(songIdOption) ||
                  parser.isSet(songbookOption) || parser.isSet(rightHandOption) ||
                  parser.isSet(typeOption) || parser.isSet(fitOption) ||
-                 !parser.positionalArguments().isEmpty())
+                 parser.isSet(noChordBoxesOption) || !parser.positionalArguments().isEmpty())
             problem = QStringLiteral("--chord goes alone with --tuning and --capo");
         if (!problem.isEmpty()) {
             printError(problem + QStringLiteral("\n(see verlume --help)"));
@@ -677,7 +684,7 @@ int CommandLine::run(int argc, char** argv) {
     const QList<QCommandLineOption> choosing = {playlistOption, playlistIdOption, songOption,
                                                 songIdOption};
     const QList<QCommandLineOption> paperOptions = {songbookOption, rightHandOption, typeOption,
-                                                    fitOption};
+                                                    fitOption, noChordBoxesOption};
     const auto anySet = [&](const QList<QCommandLineOption>& options) {
         return std::any_of(options.begin(), options.end(),
                            [&](const QCommandLineOption& o) { return parser.isSet(o); });
@@ -722,6 +729,7 @@ int CommandLine::run(int argc, char** argv) {
         choice.fitEachSong = parser.isSet(fitOption);
         choice.songbook = parser.isSet(songbookOption);
         choice.rightHandStarts = parser.isSet(rightHandOption);
+        choice.chordBoxes = !parser.isSet(noChordBoxesOption);
         AppServices services({.reporter = &errorReporter()});
         QMetaObject::invokeMethod(
             &app,

@@ -1,10 +1,12 @@
 #include "print/sheet_painter.h"
 
 #include "print/pdf_finish.h"
+#include "util/chord_display.h"
 #include "util/chord_source_util.h"
 #include "util/key_shift.h"
 #include "util/safe_file.h"
 #include "widgets/chord_cell_fit.h"
+#include "widgets/chord_diagram_painter.h"
 #include "widgets/page_geometry.h"
 #include "widgets/text_lines.h"
 
@@ -73,6 +75,8 @@ struct Sheet {
     // with a markup page that started on an earlier sheet.
     qreal fill = 0;
     bool spill = false;
+    // A song's first sheet: the shapes its chord box shows under the header.
+    QStringList boxChords;
 };
 
 // Sizes and places shared by the layout and the painting.
@@ -268,14 +272,73 @@ ChordSheetRow textPart(const ChordSheetRow& row, qsizetype from, qsizetype to) {
     return part;
 }
 
+// The chord box under a song's header: its diagrams in rows across the sheet, at most two rows
+// at full size; more chords make them smaller, down to where a grid is still read from the
+// stand, before a third row starts.
+struct ChordBox {
+    ChordDiagramPainter::Style style;
+    QSizeF diagram;
+    int perRow = 1;
+    int rows = 0;
+    qreal height = 0;
+};
+
+ChordBox chordBoxFor(const SheetDocument& document, qsizetype chords, const Frame& frame) {
+    ChordBox box;
+    if (!document.chordBoxes || chords == 0)
+        return box;
+    const int strings = int(document.tuning.strings.size());
+    for (qreal size = 1.0;; size -= 0.1) {
+        box.style.nameFont = PageGeometry::chordFont(int(std::round(0.9 * frame.base * size)));
+        box.style.smallFont = PageGeometry::textFont(0.6 * frame.base * size, paper);
+        box.diagram = ChordDiagramPainter::sizeFor(strings, 0.75 * frame.base * size, box.style);
+        box.diagram.rwidth() += 0.6 * frame.base;
+        box.perRow = std::max(1, int(frame.width / box.diagram.width()));
+        box.rows = int((chords + box.perRow - 1) / box.perRow);
+        if (box.rows <= 2 || size <= 0.65)
+            break;
+    }
+    box.height = box.rows * box.diagram.height() + 0.6 * frame.base;
+    return box;
+}
+
+qreal chordBoxHeight(const SheetDocument& document, qsizetype chords, const Frame& frame) {
+    return chordBoxFor(document, chords, frame).height;
+}
+
+// The song's chord box under its header, each chord in the voicing the player picked.
+void paintChordBox(QPainter& painter, const Frame& frame, const SheetDocument& document,
+                   const SheetSong& song, const QStringList& chords) {
+    const ChordBox box = chordBoxFor(document, chords.size(), frame);
+    if (box.rows == 0)
+        return;
+    const ChordDisplay::ShapeKey key =
+        ChordDisplay::shapeKey(song.source, song.keyShift, song.capo);
+    for (qsizetype i = 0; i < chords.size(); ++i) {
+        const QString& chord = chords[i];
+        const QList<Voicing> voicings = ChordVoicings::voicingsFor(chord, document.tuning);
+        const int picked =
+            ChordDisplay::pickedVoicing(voicings, document.voicingPicks.value(chord));
+        const qreal x = (i % box.perRow) * box.diagram.width();
+        const qreal y = frame.headerHeight + (i / box.perRow) * box.diagram.height();
+        ChordDiagramPainter::paint(
+            painter, QRectF(x, y, box.diagram.width() - 0.6 * frame.base, box.diagram.height()),
+            ChordDisplay::diagramName(chord, key, document.soundingChords),
+            picked < 0 ? Voicing{} : voicings[picked], int(document.tuning.strings.size()),
+            document.leftHanded, box.style);
+    }
+}
+
 // One song's sheets, its rows flowing down one column after another.
 class SongFlow {
 public:
-    SongFlow(const Frame& frame, int song, int columns)
+    // `firstTop`: where the rows of the first sheet start, below its header and chord box.
+    SongFlow(const Frame& frame, int song, int columns, qreal firstTop)
         : m_frame(frame)
         , m_song(song)
         , m_columns(columns)
-        , m_columnWidth((frame.width - (columns - 1) * frame.columnGap) / columns) {
+        , m_columnWidth((frame.width - (columns - 1) * frame.columnGap) / columns)
+        , m_firstTop(firstTop) {
         startSheet(true);
     }
 
@@ -362,7 +425,7 @@ public:
     }
 
 private:
-    qreal top() const { return m_sheets.size() == 1 ? m_frame.headerHeight : 0; }
+    qreal top() const { return m_sheets.size() == 1 ? m_firstTop : 0; }
     qreal room() const { return m_frame.contentBottom() - m_y; }
     qreal freshRoom() const {
         const bool sameSheet = m_column + 1 < m_columns;
@@ -433,20 +496,28 @@ private:
     qreal m_y = 0;
     bool m_columnEmpty = true;
     bool m_pageStart = true;
+    qreal m_firstTop = 0;
 };
 
 QList<Sheet> flowSong(const SheetDocument& document, int index, const Frame& frame, qreal scale,
                       int columns) {
     const SheetSong& song = document.songs[index];
-    SongFlow flow(frame, index, columns);
     QList<ChordSheetPage> pages;
     ChordSourceUtil::generateChordList(song.source, pages, frame.contentBottom(), song.keyShift,
                                        frame.base * scale, document.spelling, song.capo);
+    const QStringList shapes = document.chordBoxes ? ChordDisplay::chordsOf(pages) : QStringList();
+    ChordDisplay::apply(pages, song.source, song.keyShift, song.capo,
+                        {document.notation, document.soundingChords});
+    SongFlow flow(frame, index, columns,
+                  frame.headerHeight + chordBoxHeight(document, shapes.size(), frame));
     for (qsizetype p = 0; p < pages.size(); ++p) {
         flow.startPage(p == 0);
         flow.place(pages[p].rows);
     }
-    return flow.finish();
+    QList<Sheet> sheets = flow.finish();
+    if (!sheets.isEmpty())
+        sheets.first().boxChords = shapes;
+    return sheets;
 }
 
 int nearlyEmptySpills(const QList<Sheet>& sheets) {
@@ -888,8 +959,11 @@ Plan paint(const SheetDocument& document, QPagedPaintDevice& device) {
             if (sheet.song < 0)
                 break;
             songName = document.songs[sheet.song].name;
-            if (sheet.header)
+            if (sheet.header) {
                 paintHeader(painter, frame, document.songs[sheet.song]);
+                paintChordBox(painter, frame, document, document.songs[sheet.song],
+                              sheet.boxChords);
+            }
             for (const PlacedRow& row : sheet.rows)
                 paintRow(painter, row);
             break;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Verlume
 
 // The viewer: a song's chord sheet in the shared pager, on its own in its stored key, or as one
@@ -72,6 +73,49 @@ ScreenPage {
         },
         PrintAction {
             output: viewerModel.sheetOutput
+        },
+        // The key numbers and numerals count from; a guessed one says so and can be set.
+        ToolButton {
+            objectName: "shownKeyButton"
+            visible: (AppSettings.chordNotation === 1 || AppSettings.chordNotation === 2)
+                     && viewerModel.sheet.shapeKey !== ""
+            text: viewerModel.sheet.keyGuessed
+                  ? qsTr("キー: %1（推定）").arg(viewerModel.sheet.shapeKey)
+                  : qsTr("キー: %1").arg(viewerModel.sheet.shapeKey)
+            font.capitalization: Font.MixedCase
+            Material.foreground: Theme.primaryText
+            onClicked: keyMenu.open()
+
+            Menu {
+                id: keyMenu
+                objectName: "shownKeyMenu"
+                y: parent.height
+                onClosed: pager.takeFocus()
+                Repeater {
+                    model: ["C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B",
+                            "Cm", "C#m", "Dm", "Ebm", "Em", "Fm", "F#m", "Gm", "G#m", "Am", "Bbm", "Bm"]
+                    MenuItem {
+                        required property string modelData
+                        text: modelData
+                        checkable: true
+                        checked: viewerModel.sheet.shapeKey === modelData
+                        onTriggered: viewerModel.setShownKey(modelData)
+                    }
+                }
+            }
+        },
+        AppBarIconButton {
+            objectName: "chordDiagramsAction"
+            iconText: "\ue8f0" // view_module: the diagrams
+            iconColor: AppSettings.chordDiagrams ? Theme.primaryText : "#80FFFFFF"
+            toolTipText: qsTr("コードダイアグラム")
+            onClicked: {
+                AppSettings.toggleChordDiagrams()
+                pager.takeFocus()
+            }
+        },
+        ViewerMenu {
+            onClosed: pager.takeFocus()
         }
     ]
 
@@ -82,13 +126,32 @@ ScreenPage {
         argument: page.argument
         // A covered viewer reads what was stored meanwhile when it is shown again.
         active: page.shown
-        sheet.windowSize: Qt.size(page.Window.width, page.Window.height)
+        // The diagrams take their height from the pages' room.
+        sheet.windowSize: Qt.size(page.Window.width, page.Window.height - diagrams.height)
+        sheet.notation: AppSettings.chordNotation
+        sheet.soundingChords: AppSettings.soundingChords
+    }
+
+    ChordDiagramsBar {
+        id: diagrams
+        width: parent.width
+        sheet: viewerModel.sheet
+        onTapped: pager.takeFocus()
     }
 
     ChordSheetPager {
         id: pager
         sheet: viewerModel.sheet
         footnote: viewerModel.nextSongNote
+        topInset: diagrams.height
+    }
+
+    // The shown viewer only; a covered one follows the setting anyway.
+    Shortcut {
+        objectName: "chordDiagramsShortcut"
+        sequence: "Ctrl+G"
+        enabled: pager.visible
+        onActivated: AppSettings.toggleChordDiagrams()
     }
 
     StackView.onActivated: pager.takeFocus()

@@ -8,6 +8,7 @@
 #include "services/song_file_transfer.h"
 #include "services/song_service.h"
 #include "util/capo_shapes.h"
+#include "util/chord_display.h"
 #include "util/chordpro.h"
 
 #include <QCoroFuture>
@@ -270,6 +271,28 @@ void ViewSong::saveKey() {
             setKeyShift(int(m_relation.songKey));
             setCapo(storedCapo());
         });
+}
+
+void ViewSong::setShownKey(const QString& key) {
+    if (m_song.isEmpty())
+        return;
+    const MusicKey written = ChordDisplay::writtenKey(m_song.source, MusicKey::parse(key),
+                                                      int(m_relation.songKey), capoOfSet());
+    Song song = m_song;
+    song.source = ChordDisplay::withKey(song.source, written);
+    if (song.source == m_song.source)
+        return;
+    runWrite([this, song] { return services().songService().updateSong(song); },
+             [this, song] {
+                 for (SetEntry& entry : m_set.entries) {
+                     if (entry.song.songId == song.songId)
+                         entry.song.source = song.source;
+                 }
+                 if (m_song.songId != song.songId)
+                     return;
+                 m_song.source = song.source;
+                 getChords();
+             });
 }
 
 void ViewSong::cancelKey() {

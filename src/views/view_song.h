@@ -112,6 +112,10 @@ public:
     Q_INVOKABLE void goHome();
     Q_INVOKABLE void edit();
 
+    // The key the reader sees the shapes in ("G", "Em") set as the song's own {key}, so that
+    // numbers and numerals count from it; stored, then laid out.
+    Q_INVOKABLE void setShownKey(const QString& key);
+
     // The name the save dialog suggests: the song's name made safe as a file name, ".cho".
     QString chordProFileName() const;
     // Writes the song as ChordPro to `path`, whole or not at all; says which, in the snack bar.

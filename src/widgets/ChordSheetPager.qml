@@ -19,6 +19,8 @@ FocusScope {
     required property ChordSheetPages sheet
     // A line at the left of the arrow row, e.g. the next song on a set's last page.
     property string footnote
+    // Room the screen keeps above the pages (the chord diagrams).
+    property real topInset: 0
 
     // Gives the keys to the page area; the screen calls it again when it becomes the current one.
     function takeFocus() {
@@ -27,7 +29,8 @@ FocusScope {
 
     objectName: "viewerBody"
     width: parent.width
-    height: pager.Window.height - Theme.appBarHeight
+    y: topInset
+    height: pager.Window.height - Theme.appBarHeight - topInset
     Component.onCompleted: takeFocus()
 
     Binding {
@@ -142,7 +145,7 @@ FocusScope {
                 id: pageArea
                 objectName: "pageArea"
                 width: parent.width
-                height: pager.Window.height - Theme.appBarHeight - 70
+                height: pager.Window.height - Theme.appBarHeight - pager.topInset - 70
                 focus: true
 
                 ListView {
