@@ -18,6 +18,7 @@ AppBarIconButton {
     Menu {
         id: menu
         objectName: "viewerMenu"
+        width: 320
         y: button.height
         onClosed: button.closed()
 
@@ -30,6 +31,7 @@ AppBarIconButton {
         }
         Menu {
             title: qsTr("チューニング")
+            width: 240
             Repeater {
                 model: AppSettings.tunings
                 MenuItem {
@@ -51,6 +53,7 @@ AppBarIconButton {
         MenuSeparator {}
         Menu {
             title: qsTr("コード表記")
+            width: 260
             Repeater {
                 // In the order of ChordNotation::Notation.
                 model: [qsTr("英字（C, Am）"), qsTr("ナッシュビル（1, 6m）"), qsTr("ローマ数字（I, vi）"),
