@@ -246,6 +246,7 @@ void AppSettings::applyToPaper(SheetDocument& document) const {
     document.soundingChords = m_soundingChords;
     document.tuning = diagramTuning();
     document.leftHanded = m_leftHanded;
+    document.chordBoxes = true;
     document.voicingPicks.clear();
     const QString prefix = m_tuning + u'|';
     for (auto it = m_voicingPicks.cbegin(); it != m_voicingPicks.cend(); ++it) {

@@ -41,8 +41,9 @@ struct SheetDocument {
     ChordNotation::Notation notation = ChordNotation::Notation::Letters;
     bool soundingChords = false;
     // A box of the song's chord diagrams on the first sheet of each song, in this tuning, with
-    // the player's picked voicings (chord name to Voicing::text()).
-    bool chordBoxes = true;
+    // the player's picked voicings (chord name to Voicing::text()). The player's settings turn
+    // it on.
+    bool chordBoxes = false;
     Tuning tuning = Tuning::standard();
     bool leftHanded = false;
     QHash<QString, QString> voicingPicks;
