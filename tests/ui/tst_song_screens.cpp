@@ -17,6 +17,7 @@
 #include "views/new_song.h"
 #include "views/save_target.h"
 #include "views/view_song.h"
+#include "widgets/chord_diagram_strip.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -178,6 +179,7 @@ private slots:
     void viewerSizes();
     void viewerTurnKeys_data();
     void viewerTurnKeys();
+    void diagramStrip();
     void viewerZoomKeys();
     void pedalReadsEveryRow_data();
     void pedalReadsEveryRow();
@@ -1078,6 +1080,88 @@ void TestSongScreens::viewerTurnKeys() {
     // At either end the same key again stays there.
     pressPageKey(m_window, Qt::Key(key));
     QCOMPARE(viewer->sheet()->currentPage(), page);
+}
+
+// The diagram strip: Ctrl+G shows the song's shapes over all its pages, once each in the order
+// they come; a tap picks the next voicing, kept for the next viewer; the page keys still turn
+// the pages under it, and hiding it gives the pages their room back.
+void TestSongScreens::diagramStrip() {
+    AppSettings& settings = appSettings();
+    settings.setChordDiagrams(false);
+    settings.setTuning(QStringLiteral("Standard"));
+    for (const QString& chord : {"C", "G/B", "Am7", "F"})
+        settings.setVoicingPick(QStringLiteral("Standard"), chord, QString());
+    const QString source =
+        QStringLiteral("[C] [G/B] [C]\nline\n[nextpage]\n[Am7] [F]\n[nextpage]\n[G/B]\nend\n");
+    const QString id = seedSong("Diagrams", "Band", source);
+    navigator().push(RouteName::viewSong, id);
+    STEP(waitForScreen("viewSongScreen"));
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
+    QQuickItem* bar = find(currentScreen(), "chordDiagramsBar");
+    QQuickItem* pager = find(currentScreen(), "viewerBody");
+    QVERIFY(viewer && bar && pager);
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 3);
+    QVERIFY(!bar->isVisible());
+    QTRY_VERIFY(find(currentScreen(), "pageArea")->hasActiveFocus());
+
+    QTest::keyClick(m_window, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(settings.chordDiagrams());
+    QTRY_VERIFY(bar->isVisible());
+    auto* strip = bar->property("strip").value<ChordDiagramStrip*>();
+    QVERIFY(strip);
+    QStringList names;
+    for (const QVariant& diagram : strip->diagrams())
+        names.append(diagram.toMap().value("name").toString());
+    QCOMPARE(names, (QStringList{"C", "G/B", "Am7", "F"}));
+    QTRY_COMPARE(pager->y(), bar->height());
+    QVERIFY(pager->y() > 0);
+
+    // A tap on the second diagram: its next voicing, kept, and the keys back on the pages.
+    const QList<Voicing> shapes = ChordVoicings::voicingsFor(QStringLiteral("G/B"));
+    QVERIFY(shapes.size() > 1);
+    QQuickItem* list = find(bar, "diagramList");
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("count").toInt() == 4);
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      list->mapToScene(QPointF(100 + 6 + 50, 50)).toPoint());
+    QTRY_COMPARE(strip->diagrams().at(1).toMap().value("index").toInt(), 1);
+    QCOMPARE(settings.voicingPick(QStringLiteral("Standard"), QStringLiteral("G/B")),
+             shapes[1].text());
+    QCOMPARE(strip->diagrams().at(0).toMap().value("index").toInt(), 0);
+    QTRY_VERIFY(find(currentScreen(), "pageArea")->hasActiveFocus());
+
+    // The page keys turn the pages under the strip, to the last row of each.
+    QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
+    for (int page = 1; page < 3; ++page) {
+        pressPageKey(m_window, Qt::Key_PageDown);
+        QTRY_COMPARE(viewer->sheet()->currentPage(), page);
+        QTRY_VERIFY(viewer->sheet()->isCurrentPageDrawn());
+    }
+
+    // Another tuning: the diagrams are worked out for it.
+    settings.setTuning(QStringLiteral("DADGAD"));
+    const Tuning dadgad = settings.diagramTuning();
+    QCOMPARE(dadgad.name, QStringLiteral("DADGAD"));
+    QCOMPARE(strip->diagrams().at(0).toMap().value("frets").toString(),
+             ChordVoicings::voicingsFor(QStringLiteral("C"), dadgad).first().text());
+    settings.setTuning(QStringLiteral("Standard"));
+
+    // The next viewer shows the pick; Ctrl+G there hides the strip and the pages move up.
+    navigator().resetToHome();
+    STEP(waitForScreen("homeScreen"));
+    navigator().push(RouteName::viewSong, id);
+    STEP(waitForScreen("viewSongScreen"));
+    bar = find(currentScreen(), "chordDiagramsBar");
+    pager = find(currentScreen(), "viewerBody");
+    QVERIFY(bar && pager);
+    strip = bar->property("strip").value<ChordDiagramStrip*>();
+    QTRY_COMPARE(strip->diagrams().size(), 4);
+    QCOMPARE(strip->diagrams().at(1).toMap().value("frets").toString(), shapes[1].text());
+    QTRY_VERIFY(find(currentScreen(), "pageArea")->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(!settings.chordDiagrams());
+    QTRY_VERIFY(!bar->isVisible());
+    QTRY_COMPARE(pager->y(), 0.0);
 }
 
 // The zoom keys scale the sheet's fonts on the page being read, and 100 % is the layout of old.
