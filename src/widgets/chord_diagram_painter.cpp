@@ -100,13 +100,16 @@ void paint(QPainter& painter, const QRectF& box, const QString& name, const Voic
         const int fret = voicing.frets[s];
         const qreal x = grid.left + s * grid.cell;
         const QRectF mark(x - grid.cell / 2, grid.top - markRoom, grid.cell, markRoom);
+        const qreal r = std::min(grid.cell, markRoom) * 0.28;
         if (fret < 0) {
-            painter.setPen(style.ink);
-            painter.drawText(mark, Qt::AlignCenter, QStringLiteral("×"));
+            // Lines, not a glyph: the text of a sheet is its words and chords.
+            painter.setPen(QPen(style.ink, thin * 1.5));
+            const QPointF c = mark.center();
+            painter.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
+            painter.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
         } else if (fret == 0) {
             painter.setPen(QPen(style.ink, thin * 1.5));
             painter.setBrush(Qt::NoBrush);
-            const qreal r = std::min(grid.cell, markRoom) * 0.28;
             painter.drawEllipse(mark.center(), r, r);
             painter.setBrush(style.ink);
         } else {

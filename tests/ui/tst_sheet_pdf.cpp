@@ -37,6 +37,8 @@ private slots:
     void chordsInReadingOrderInTheSetKey();
     void chordsSpelledAsChosen_data();
     void chordsSpelledAsChosen();
+    void chordBoxOnEachSongsFirstSheet_data();
+    void chordBoxOnEachSongsFirstSheet();
     void fontsEmbeddedAndTextIsText();
     void paperSizeAndSheetCount_data();
     void paperSizeAndSheetCount();
@@ -257,6 +259,46 @@ void TestSheetPdf::chordsInReadingOrderInTheSetKey() {
     QVERIFY2(dawn.startsWith(QStringLiteral("夜明けの歌 キー -2 山田太郎 イントロ C G/B Am7b5/D# "
                                             "今日もまた歌を歌おう")),
              qPrintable(dawn));
+}
+
+void TestSheetPdf::chordBoxOnEachSongsFirstSheet_data() {
+    QTest::addColumn<bool>("boxes");
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<QStringList>("sheets");
+
+    // The box names each shape once, in the order it first comes, above the rows, which follow
+    // the notation; a song's second sheet has none.
+    QTest::newRow("boxes") << true << int(ChordNotation::Notation::Letters)
+                           << QStringList{"Open Road C G/B Am7 F Dm7 G7 Key C C G/B Am7 verse",
+                                          "F Dm7 G7 chorus", "Blue Hour Em Am Em Am la la"};
+    QTest::newRow("boxes, numbers")
+        << true << int(ChordNotation::Notation::Nashville)
+        << QStringList{"Open Road C G/B Am7 F Dm7 G7 Key C 1 5/7 6m7 verse", "4 2m7 57 chorus",
+                       "Blue Hour Em Am 1m 4m la la"};
+    QTest::newRow("none") << false << int(ChordNotation::Notation::Letters)
+                          << QStringList{"Open Road Key C C G/B Am7 verse", "F Dm7 G7 chorus",
+                                         "Blue Hour Em Am la la"};
+}
+
+void TestSheetPdf::chordBoxOnEachSongsFirstSheet() {
+    QFETCH(bool, boxes);
+    QFETCH(int, notation);
+    QFETCH(QStringList, sheets);
+    SheetDocument document;
+    document.songs = {
+        song(QStringLiteral("Open Road"), QString(), 0,
+             QStringLiteral("{key: C}\n[C|G/B][Am7]\nverse\n[nextpage]\n[F][Dm7|G7]\nchorus")),
+        song(QStringLiteral("Blue Hour"), QString(), 0, QStringLiteral("[Em][Am]\nla la")),
+    };
+    document.chordBoxes = boxes;
+    document.notation = ChordNotation::Notation(notation);
+    const QString pdf = write(document);
+    QVERIFY(!pdf.isEmpty());
+    QCOMPARE(sheetCount(pdf), sheets.size());
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QString sheet = words(text(pdf, i + 1, i + 1, true));
+        QVERIFY2(sheet.startsWith(sheets[i]), qPrintable(sheet));
+    }
 }
 
 // Paper follows the spelling the reader chose: +3 on C lands in Eb, a flat key.
