@@ -932,6 +932,10 @@ void TestSheetPdf::commandLine_data() {
                                   << QStringList{"small, normal or large"} << 0;
     QTest::newRow("a name and an id")
         << QStringList{"--song", "Twin", "--song-id", "s2"} << 1 << QStringList{"--song-id"} << 0;
+    QTest::newRow("a song without chord boxes")
+        << QStringList{"--song", "夜明けの歌", "--no-chord-boxes"} << 0 << QStringList{} << 1;
+    QTest::newRow("chord boxes with --chord") << QStringList{"--chord", "C", "--no-chord-boxes"}
+                                              << 1 << QStringList{"--chord goes alone"} << 0;
 }
 
 // The program itself, on a database made where it looks for it, without a display.
@@ -996,6 +1000,15 @@ void TestSheetPdf::commandLine() {
         // The set's key reaches the song: C G/B in +3.
         QVERIFY2(words(text(out, 2, 2)).contains(QStringLiteral("D# A#/D")),
                  qPrintable(text(out, 2, 2)));
+    }
+    if (arguments.contains(QStringLiteral("夜明けの歌")) && status == 0) {
+        // The chord box names the shapes over the rows, unless it is left out.
+        const QString boxed = QStringLiteral("夜明けの歌 山田太郎 C G/B C G/B 今日");
+        const QString plain = QStringLiteral("夜明けの歌 山田太郎 C G/B 今日");
+        const QString sheet = words(text(out, 1, 1, true));
+        QVERIFY2(sheet.startsWith(arguments.contains(QStringLiteral("--no-chord-boxes")) ? plain
+                                                                                         : boxed),
+                 qPrintable(sheet));
     }
 }
 

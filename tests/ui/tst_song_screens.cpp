@@ -180,6 +180,7 @@ private slots:
     void viewerTurnKeys_data();
     void viewerTurnKeys();
     void diagramStrip();
+    void guessedKeySetByThePlayer();
     void viewerZoomKeys();
     void pedalReadsEveryRow_data();
     void pedalReadsEveryRow();
@@ -1162,6 +1163,44 @@ void TestSongScreens::diagramStrip() {
     QVERIFY(!settings.chordDiagrams());
     QTRY_VERIFY(!bar->isVisible());
     QTRY_COMPARE(pager->y(), 0.0);
+}
+
+// Numbers count from a key guessed from the chords, shown as guessed; the player sets the key
+// they see, which is stored as the song's own and counts from then on.
+void TestSongScreens::guessedKeySetByThePlayer() {
+    Store store;
+    store.songDao.createSong(
+        Song{"g", "Guess", "A", QStringLiteral("[Am]a [Dm]b [E7]c [Am]d [C]e\n"), 1});
+    store.db.drain();
+    ViewSong viewer;
+    viewer.setApp(&store.app);
+    viewer.setArgument(QStringLiteral("g"));
+    viewer.sheet()->setWindowSize({1200, 800});
+    viewer.sheet()->setNotation(int(ChordNotation::Notation::Nashville));
+    viewer.start();
+    QTRY_VERIFY(viewer.isLoadFinished());
+    QCOMPARE(viewer.sheet()->shapeKeyName(), QStringLiteral("Am"));
+    QVERIFY(viewer.sheet()->keyGuessed());
+    QCOMPARE(viewer.sheet()->pages().first().rows.first().cells.first().slotTexts.first(),
+             QStringLiteral("1m"));
+
+    viewer.setShownKey(QStringLiteral("C"));
+    QTRY_COMPARE(viewer.sheet()->shapeKeyName(), QStringLiteral("C"));
+    QVERIFY(!viewer.sheet()->keyGuessed());
+    const QList<ChordSheetPage>& pages = viewer.sheet()->pages();
+    QStringList numbers;
+    for (const ChordSheetRow& row : pages.first().rows) {
+        for (const ChordSheetCell& cell : row.cells) {
+            if (!cell.blank)
+                numbers.append(cell.slotTexts.first());
+        }
+    }
+    QCOMPARE(numbers, (QStringList{"6m", "2m", "37", "6m", "1"}));
+    auto stored = store.songDao.getSongById(QStringLiteral("g"));
+    store.db.drain();
+    QTRY_VERIFY(stored.isFinished());
+    QVERIFY2(stored.result().source.startsWith(QStringLiteral("{key: C}\n[Am]a")),
+             qPrintable(stored.result().source));
 }
 
 // The zoom keys scale the sheet's fonts on the page being read, and 100 % is the layout of old.

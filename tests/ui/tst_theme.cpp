@@ -3,6 +3,7 @@
 
 #include "app/app_settings.h"
 #include "app/route_table.h"
+#include "print/sheet_document.h"
 #include "views/view_song.h"
 
 #include <QColor>
@@ -94,6 +95,7 @@ private slots:
     void noColourLiteralOutsideTheTheme();
     void switchKeepsThePageShown();
     void settingsSurviveARestart();
+    void chordSettingsSurviveARestart();
 
 private:
     QColor colour(const QString& name, bool dark);
@@ -240,9 +242,9 @@ void TestTheme::noColourLiteralOutsideTheTheme() {
 // reader stays on the page they were on.
 void TestTheme::switchKeepsThePageShown() {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    services().songDao().createSong(Song{id, QStringLiteral("Dark"), QStringLiteral("Band"),
-                              QStringLiteral("[C][G]\nla\n[nextpage]\n[Am|F]\nlu\n[nextpage]\n[E]"),
-                              1});
+    services().songDao().createSong(
+        Song{id, QStringLiteral("Dark"), QStringLiteral("Band"),
+             QStringLiteral("[C][G]\nla\n[nextpage]\n[Am|F]\nlu\n[nextpage]\n[E]"), 1});
     services().drain();
     navigator().push(RouteName::viewSong, id);
     QTRY_VERIFY(currentScreen() && currentScreen()->objectName() == "viewSongScreen" &&
@@ -316,6 +318,56 @@ void TestTheme::settingsSurviveARestart() {
     QSettings().setValue(QStringLiteral("viewer/chordSpelling"), QStringLiteral("doremi"));
     QCOMPARE(AppSettings(nullptr).chordSpelling(), int(ChordSpelling::Sharps));
     QSettings().remove(QStringLiteral("viewer/chordSpelling"));
+}
+
+// The chord settings and the picked voicings are read back by the next run, and reach paper;
+// values that are none of the choices are ignored.
+void TestTheme::chordSettingsSurviveARestart() {
+    const QString pick = QStringLiteral("x 3 5 5 5 3");
+    {
+        AppSettings settings(nullptr);
+        settings.setChordDiagrams(true);
+        settings.setTuning(QStringLiteral("Open G"));
+        settings.setTuning(QStringLiteral("Banjo")); // no tuning offered: ignored
+        settings.setLeftHanded(true);
+        settings.setChordNotation(int(ChordNotation::Notation::Roman));
+        settings.setChordNotation(9); // no notation: ignored
+        settings.setSoundingChords(true);
+        settings.setVoicingPick(QStringLiteral("Open G"), QStringLiteral("C/G"), pick);
+        settings.setVoicingPick(QStringLiteral("Standard"), QStringLiteral("C/G"), pick);
+        settings.setVoicingPick(QStringLiteral("Standard"), QStringLiteral("C/G"), QString());
+    }
+    {
+        AppSettings restarted(nullptr);
+        QVERIFY(restarted.chordDiagrams());
+        QCOMPARE(restarted.tuning(), QStringLiteral("Open G"));
+        QCOMPARE(restarted.diagramTuning().notes(), QStringLiteral("D G D G B D"));
+        QVERIFY(restarted.leftHanded());
+        QCOMPARE(restarted.chordNotation(), int(ChordNotation::Notation::Roman));
+        QVERIFY(restarted.soundingChords());
+        QCOMPARE(restarted.voicingPick(QStringLiteral("Open G"), QStringLiteral("C/G")), pick);
+        QCOMPARE(restarted.voicingPick(QStringLiteral("Standard"), QStringLiteral("C/G")),
+                 QString());
+        // Paper: the same choices, and only this tuning's picks.
+        SheetDocument document;
+        restarted.applyToPaper(document);
+        QVERIFY(document.chordBoxes);
+        QCOMPARE(document.tuning.name, QStringLiteral("Open G"));
+        QVERIFY(document.leftHanded);
+        QCOMPARE(document.notation, ChordNotation::Notation::Roman);
+        QVERIFY(document.soundingChords);
+        QCOMPARE(document.voicingPicks, (QHash<QString, QString>{{"C/G", pick}}));
+    }
+    QSettings().setValue(QStringLiteral("viewer/notation"), QStringLiteral("klingon"));
+    QSettings().setValue(QStringLiteral("viewer/tuning"), QStringLiteral("Banjo"));
+    {
+        AppSettings odd(nullptr);
+        QCOMPARE(odd.chordNotation(), int(ChordNotation::Notation::Letters));
+        QCOMPARE(odd.tuning(), QStringLiteral("Standard"));
+    }
+    for (const char* key : {"viewer/chordDiagrams", "viewer/tuning", "viewer/leftHanded",
+                            "viewer/notation", "viewer/soundingChords", "viewer/voicingPicks"})
+        QSettings().remove(QString::fromLatin1(key));
 }
 
 QTEST_MAIN(TestTheme)
