@@ -323,7 +323,7 @@ void paintChordBox(QPainter& painter, const Frame& frame, const SheetDocument& d
         const qreal y = frame.headerHeight + (i / box.perRow) * box.diagram.height();
         ChordDiagramPainter::paint(
             painter, QRectF(x, y, box.diagram.width() - 0.6 * frame.base, box.diagram.height()),
-            ChordDisplay::diagramName(chord, key, document.soundingChords),
+            ChordDisplay::diagramName(chord, key, {document.notation, document.soundingChords}),
             picked < 0 ? Voicing{} : voicings[picked], int(document.tuning.strings.size()),
             document.leftHanded, box.style);
     }

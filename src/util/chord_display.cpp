@@ -158,11 +158,19 @@ int pickedVoicing(const QList<Voicing>& voicings, const QString& pick) {
     return 0;
 }
 
-QString diagramName(const QString& shape, const ShapeKey& key, bool soundingBeside) {
-    if (!soundingBeside || key.capo <= 0)
-        return shape;
+QString diagramName(const QString& shape, const ShapeKey& key, const Options& options) {
+    using ChordNotation::Notation;
+    const Notation notation =
+        options.notation == Notation::German || options.notation == Notation::Solfege
+            ? options.notation
+            : Notation::Letters;
+    const QString name = ChordNotation::notate(shape, key.key, notation);
+    if (!options.soundingBeside || key.capo <= 0)
+        return name;
     const MusicKey sounding = key.key.isValid() ? key.key.transposed(key.capo) : MusicKey{};
-    return shape + QStringLiteral(" (") + soundingChord(shape, key.capo, sounding) + u')';
+    return name + QStringLiteral(" (") +
+           ChordNotation::notate(soundingChord(shape, key.capo, sounding), sounding, notation) +
+           u')';
 }
 
 } // namespace ChordDisplay

@@ -54,7 +54,9 @@ namespace ChordDisplay {
 int pickedVoicing(const QList<Voicing>& voicings, const QString& pick);
 
 // A diagram's title: the shape, and with `soundingBeside` under a capo the chord that sounds.
-QString diagramName(const QString& shape, const ShapeKey& key, bool soundingBeside);
+// German and do-re-mi names are names of notes and stand on the diagram too; numbers and
+// numerals do not name the notes the fingers press, so a diagram keeps its letters under them.
+QString diagramName(const QString& shape, const ShapeKey& key, const Options& options);
 
 } // namespace ChordDisplay
 

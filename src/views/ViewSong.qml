@@ -107,7 +107,8 @@ ScreenPage {
         AppBarIconButton {
             objectName: "chordDiagramsAction"
             iconText: "\ue8f0" // view_module: the diagrams
-            iconColor: AppSettings.chordDiagrams ? Theme.primaryText : "#80FFFFFF"
+            // Dimmed while the strip is hidden.
+            opacity: AppSettings.chordDiagrams ? 1 : 0.55
             toolTipText: qsTr("コードダイアグラム")
             onClicked: {
                 AppSettings.toggleChordDiagrams()

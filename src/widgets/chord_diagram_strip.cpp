@@ -9,8 +9,9 @@
 ChordDiagramStrip::ChordDiagramStrip(QObject* parent)
     : QObject(parent) {
     AppSettings& settings = appSettings();
-    for (const auto signal : {&AppSettings::tuningChanged, &AppSettings::voicingPicksChanged,
-                              &AppSettings::soundingChordsChanged})
+    for (const auto signal :
+         {&AppSettings::tuningChanged, &AppSettings::voicingPicksChanged,
+          &AppSettings::soundingChordsChanged, &AppSettings::chordNotationChanged})
         connect(&settings, signal, this, &ChordDiagramStrip::rebuild);
 }
 
@@ -53,7 +54,9 @@ void ChordDiagramStrip::rebuild() {
         diagrams.append(QVariantMap{
             {QStringLiteral("name"), chord},
             {QStringLiteral("label"),
-             ChordDisplay::diagramName(chord, key, settings.soundingChords())},
+             ChordDisplay::diagramName(
+                 chord, key,
+                 {ChordNotation::Notation(settings.chordNotation()), settings.soundingChords()})},
             {QStringLiteral("index"), index},
             {QStringLiteral("count"), int(voicings.size())},
             {QStringLiteral("frets"), index < 0 ? QString() : voicings[index].text()},

@@ -44,6 +44,8 @@ private slots:
     void withKey_data();
     void withKey();
     void pickedVoicing();
+    void diagramName_data();
+    void diagramName();
 };
 
 void TestChordDisplay::renamed_data() {
@@ -204,6 +206,42 @@ void TestChordDisplay::pickedVoicing() {
     QCOMPARE(ChordDisplay::pickedVoicing(voicings, QStringLiteral("9 9 9 9 9 9")), 0);
     QCOMPARE(ChordDisplay::pickedVoicing(voicings, QString()), 0);
     QCOMPARE(ChordDisplay::pickedVoicing({}, voicings[2].text()), -1);
+}
+
+void TestChordDisplay::diagramName_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("capo");
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<bool>("sounding");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("shape") << "G/B"
+                           << "C" << 3 << int(Notation::Letters) << false << "G/B";
+    QTest::newRow("sounding") << "G/B"
+                              << "C" << 3 << int(Notation::Letters) << true << "G/B (Bb/D)";
+    QTest::newRow("no capo") << "G/B"
+                             << "C" << 0 << int(Notation::Letters) << true << "G/B";
+    QTest::newRow("german") << "G/B"
+                            << "C" << 3 << int(Notation::German) << true << "G/H (B/D)";
+    QTest::newRow("do-re-mi") << "Am"
+                              << "C" << 2 << int(Notation::Solfege) << true << "Lam (Sim)";
+    // Numbers name no notes: the diagram keeps its letters.
+    QTest::newRow("numbers") << "Am"
+                             << "C" << 2 << int(Notation::Nashville) << true << "Am (Bm)";
+}
+
+void TestChordDisplay::diagramName() {
+    QFETCH(QString, shape);
+    QFETCH(QString, key);
+    QFETCH(int, capo);
+    QFETCH(int, notation);
+    QFETCH(bool, sounding);
+    QFETCH(QString, title);
+    ChordDisplay::ShapeKey shapeKey;
+    shapeKey.key = MusicKey::parse(key);
+    shapeKey.capo = capo;
+    QCOMPARE(ChordDisplay::diagramName(shape, shapeKey, {Notation(notation), sounding}), title);
 }
 
 QTEST_APPLESS_MAIN(TestChordDisplay)
