@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCollator>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -272,6 +273,26 @@ ChordSheetRow textPart(const ChordSheetRow& row, qsizetype from, qsizetype to) {
     return part;
 }
 
+// Numbers and numerals on paper say what they count from where the song does not: the key
+// guessed from its chords, on a line of its own before the first row.
+void guessedKeyLine(QList<ChordSheetPage>& pages, const SheetDocument& document,
+                    const SheetSong& song, qreal baseFont) {
+    using ChordNotation::Notation;
+    if (pages.isEmpty() ||
+        (document.notation != Notation::Nashville && document.notation != Notation::Roman))
+        return;
+    const ChordDisplay::ShapeKey key =
+        ChordDisplay::shapeKey(song.source, song.keyShift, song.capo);
+    if (!key.guessed || !key.key.isValid())
+        return;
+    ChordSheetRow row;
+    row.kind = ChordSheetRow::Kind::SongInfo;
+    row.text = QCoreApplication::translate("SheetPainter", "キー: %1（推定）").arg(key.key.name());
+    row.info = {{QStringLiteral("key"), key.key.name()}};
+    row.fontSize = baseFont * ChordSourceUtil::commentFontFactor;
+    pages.first().rows.prepend(row);
+}
+
 // The chord box under a song's header: its diagrams in rows across the sheet, at most two rows
 // at full size; more chords make them smaller, down to where a grid is still read from the
 // stand, before a third row starts.
@@ -508,6 +529,7 @@ QList<Sheet> flowSong(const SheetDocument& document, int index, const Frame& fra
     const QStringList shapes = document.chordBoxes ? ChordDisplay::chordsOf(pages) : QStringList();
     ChordDisplay::apply(pages, song.source, song.keyShift, song.capo,
                         {document.notation, document.soundingChords});
+    guessedKeyLine(pages, document, song, frame.base * scale);
     SongFlow flow(frame, index, columns,
                   frame.headerHeight + chordBoxHeight(document, shapes.size(), frame));
     for (qsizetype p = 0; p < pages.size(); ++p) {

@@ -274,7 +274,7 @@ void TestSheetPdf::chordBoxOnEachSongsFirstSheet_data() {
     QTest::newRow("boxes, numbers")
         << true << int(ChordNotation::Notation::Nashville)
         << QStringList{"Open Road C G/B Am7 F Dm7 G7 Key C 1 5/7 6m7 verse", "4 2m7 57 chorus",
-                       "Blue Hour Em Am 1m 4m la la"};
+                       "Blue Hour Em Am キー: Em（推定） 1m 4m la la"};
     QTest::newRow("none") << false << int(ChordNotation::Notation::Letters)
                           << QStringList{"Open Road Key C C G/B Am7 verse", "F Dm7 G7 chorus",
                                          "Blue Hour Em Am la la"};
