@@ -363,10 +363,15 @@ void ShareServer::publish(const SharedPage& page) {
     }
 }
 
-QByteArray ShareServer::messageFor(int shift) {
-    auto it = m_messages.find(shift);
-    if (it == m_messages.end())
-        it = m_messages.insert(shift, sharedPageMessage(m_page, shift));
+QByteArray ShareServer::messageFor(const FollowerView& view) {
+    auto it = m_messages.find(view.id());
+    if (it == m_messages.end()) {
+        // Only the views followers hold now are worth keeping; one that keeps changing its own
+        // must not make the leader hold a message for every view there is.
+        if (m_messages.size() >= 2 * maxFollowers)
+            m_messages.clear();
+        it = m_messages.insert(view.id(), sharedPageMessage(m_page, view));
+    }
     return *it;
 }
 
@@ -385,7 +390,7 @@ void ShareServer::offerPage(Connection& connection) {
     connection.pagePending = false;
     if (connection.acks)
         ++connection.unacknowledged;
-    sendText(connection, messageFor(connection.shift));
+    sendText(connection, messageFor(connection.view));
 }
 
 void ShareServer::takeConnections() {
@@ -699,11 +704,15 @@ void ShareServer::onMessage(Connection& connection, const QByteArray& text) {
         closeSocket(connection, closePolicy, "too many messages");
         return;
     }
-    if (type == QLatin1String("shift")) {
-        const int shift = std::clamp(message.value(QStringLiteral("shift")).toInt(),
-                                     minFollowerShift, maxFollowerShift);
-        if (shift != connection.shift) {
-            connection.shift = shift;
+    // "shift" is the key alone; "view" any part of how the follower reads the page.
+    if (type == QLatin1String("shift") || type == QLatin1String("view")) {
+        FollowerView view = connection.view;
+        if (type == QLatin1String("shift"))
+            view.shift = FollowerView::read(message).shift;
+        else
+            view = FollowerView::read(message, view);
+        if (view != connection.view) {
+            connection.view = view;
             offerPage(connection);
         }
     }
@@ -782,8 +791,7 @@ void ShareServer::hello(Connection& connection, const QJsonObject& message) {
     if (m_admitted.size() < 1024)
         m_admitted.insert(connection.address);
     connection.acks = message.value(QStringLiteral("acks")).toBool();
-    connection.shift = std::clamp(message.value(QStringLiteral("shift")).toInt(), minFollowerShift,
-                                  maxFollowerShift);
+    connection.view = FollowerView::read(message);
     ++m_followerCount;
     ++m_servedCount;
     sendText(connection, typed("welcome"));

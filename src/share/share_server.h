@@ -28,8 +28,9 @@ class QTcpSocket;
 // are served at once; a follower who gave the code never loses its place to connections that
 // have not.
 //
-// Each follower may ask for its own key shift on top of the leader's; the server transposes
-// its chords with the application's own rule and spelling, so the browser needs no copy of it.
+// Each follower may ask for its own key shift on top of the leader's, its own capo and its own
+// notation, and for chord diagrams; the server writes its chords with the application's own
+// rules, spelling and voicings, so the browser needs no copy of them.
 class ShareServer : public QObject {
     Q_OBJECT
 
@@ -46,7 +47,7 @@ public:
         int requestTimeoutMs = 5'000;
         // From the upgrade to the code.
         int helloTimeoutMs = 5'000;
-        // A follower only ever sends a code, a shift or that it has drawn a page.
+        // A follower only ever sends a code, how it reads the page or that it has drawn a page.
         int maxMessageBytes = 1024;
         // Messages (pings included) a connection may send: a burst, refilled at a steady rate.
         int messageBurst = 20;
@@ -126,7 +127,7 @@ private:
         bool inMessage = false;
         double tokens = 0;
         qint64 tokensAt = 0;
-        int shift = 0;
+        FollowerView view;
         bool pagePending = false;
         qint64 pendingSince = 0;
         // The follower tells when it has drawn each page (its hello asks for that).
@@ -166,7 +167,7 @@ private:
     void sweep();
     bool checkWrongCodeWait(Connection& connection, qint64 at);
     void countWrongCode(const QString& address, qint64 at);
-    QByteArray messageFor(int shift);
+    QByteArray messageFor(const FollowerView& view);
     qint64 now() const { return m_clock(); }
 
     Limits m_limits;
@@ -177,7 +178,7 @@ private:
     // has been renewed, not that its code is wrong.
     QStringList m_retiredCodes;
     SharedPage m_page;
-    // The page's message for each follower shift asked for, built once per change.
+    // The page's message for each way followers read it, built once per change.
     QHash<int, QByteArray> m_messages;
     QHash<QTcpSocket*, Connection> m_connections;
     int m_followerCount = 0;

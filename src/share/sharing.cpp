@@ -16,25 +16,6 @@ ChordSheetPages* sheetOf(QObject* viewer) {
     return nullptr;
 }
 
-// The song's first chord as the viewer shows it, annotations aside.
-QString firstChord(const QList<ChordSheetPage>& pages) {
-    for (const ChordSheetPage& page : pages) {
-        for (const ChordSheetRow& row : page.rows) {
-            for (const ChordSheetCell& cell : row.cells) {
-                for (const QString& text : cell.slotTexts) {
-                    if (!text.isEmpty())
-                        return text;
-                }
-            }
-            for (const ChordSheetChord& chord : row.chords) {
-                if (!chord.annotation)
-                    return chord.name;
-            }
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 Sharing::Sharing(QObject* parent)
@@ -141,22 +122,20 @@ void Sharing::publish() {
 }
 
 SharedPage Sharing::pageOf(QObject* viewer) {
-    SharedPage shared;
     const ChordSheetPages* sheet = sheetOf(viewer);
+    const auto* songViewer = qobject_cast<const ViewSong*>(viewer);
     if (!sheet || sheet->pageCount() == 0)
-        return shared;
-    shared.pageCount = sheet->pageCount();
-    shared.pageIndex = std::clamp(sheet->currentPage(), 0, sheet->pageCount() - 1);
-    shared.page = sheet->pages().at(shared.pageIndex);
-    if (const auto* songViewer = qobject_cast<const ViewSong*>(viewer)) {
+        return {};
+    SharedPage shared = sharedSongPage(
+        songViewer ? songViewer->song().source : QString(), sheet->pages(), sheet->currentPage(),
+        songViewer ? int(songViewer->relation().songKey) : 0,
+        songViewer ? songViewer->storedCapo() : 0, ChordSpelling(sheet->chordSpelling()));
+    if (songViewer) {
         shared.songName = songViewer->song().songName;
         shared.artistName = songViewer->song().artistName;
-        shared.keyShift = int(songViewer->relation().songKey);
         if (shared.pageIndex == shared.pageCount - 1)
             shared.nextSongName = songViewer->nextSong().songName;
     }
-    shared.spelling = ChordSpelling(sheet->chordSpelling());
-    shared.keyChord = firstChord(sheet->pages());
     return shared;
 }
 

@@ -1,6 +1,7 @@
 #include "share/share_address.h"
 #include "share/share_server.h"
 #include "share/shared_page.h"
+#include "util/capo_shapes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -236,6 +237,50 @@ SharedPage bigPage(int index, int kilobytes) {
     return page;
 }
 
+// Page `index` of `source` as the leader's viewer lays it out, `keyShift` higher with a capo at
+// `capo` (negative: the song's own), and what the leader sends with it.
+SharedPage leaderPage(const QString& source, int keyShift, int capo, int index = 0,
+                      ChordSpelling spelling = ChordSpelling::Auto) {
+    QList<ChordSheetPage> pages;
+    ChordSourceUtil::generateChordList(source, pages, 600, keyShift, 16, spelling, capo);
+    return sharedSongPage(source, pages, index, keyShift,
+                          capo < 0 ? CapoShapes::songCapo(source) : capo, spelling);
+}
+
+// Every chord a follower's page shows, row by row: the slots of chord cells and the chords
+// over lyrics (notes in the chord line included), empty slots left out.
+QStringList shownChords(const QJsonObject& message) {
+    QStringList chords;
+    for (const QJsonValue& row : message["rows"].toArray()) {
+        for (const QJsonValue& cell : row["cells"].toArray()) {
+            for (const QJsonValue& slot : cell.toArray()) {
+                if (!slot.toString().isEmpty())
+                    chords.append(slot.toString());
+            }
+        }
+        for (const QJsonValue& chord : row["ch"].toArray())
+            chords.append(chord[1].toString());
+    }
+    return chords;
+}
+
+QStringList infoLines(const QJsonObject& message) {
+    QStringList lines;
+    for (const QJsonValue& row : message["rows"].toArray()) {
+        if (row["k"].toString() == QLatin1String("i"))
+            lines.append(row["t"].toString());
+    }
+    return lines;
+}
+
+QJsonObject followerMessage(const SharedPage& page, const FollowerView& view) {
+    return QJsonDocument::fromJson(sharedPageMessage(page, view)).object();
+}
+
+// A song in Eb as it sounds, with a key change to E in the middle.
+const QString ebSong = QStringLiteral("{key: Eb}\n[Eb|Ab||][Bb7/D]\nWords\n{key: "
+                                      "E}\n[E][A][B7/F#]\nHigher\n[nextpage]\n[E][C#m]\nEnd");
+
 } // namespace
 
 class TstShareServer : public QObject {
@@ -246,6 +291,14 @@ private slots:
     void pageMessageShiftsOnlyChords();
     void newRowsInTheFollowersKey_data();
     void newRowsInTheFollowersKey();
+    void followerViewFromItsMessages_data();
+    void followerViewFromItsMessages();
+    void ownCapoPlaysOtherShapes_data();
+    void ownCapoPlaysOtherShapes();
+    void notationCountsFromTheShapesKey_data();
+    void notationCountsFromTheShapesKey();
+    void leaderSendsWhatNotationNeeds();
+    void diagramsOnRequest();
     void codesMatch_data();
     void codesMatch();
     void httpAnswers_data();
@@ -291,7 +344,8 @@ void TstShareServer::pageMessageShiftsOnlyChords() {
     QFETCH(int, shownShift);
 
     const QJsonObject message =
-        QJsonDocument::fromJson(sharedPageMessage(samplePage(2), followerShift)).object();
+        QJsonDocument::fromJson(sharedPageMessage(samplePage(2), {.shift = followerShift}))
+            .object();
     QCOMPARE(message["type"].toString(), "page");
     QCOMPARE(message["song"].toString(), "さくら");
     QCOMPARE(message["artist"].toString(), "The Band");
@@ -362,13 +416,269 @@ void TstShareServer::newRowsInTheFollowersKey() {
     page.page.rows = {songInfo, lyric};
 
     const QJsonArray rows =
-        QJsonDocument::fromJson(sharedPageMessage(page, followerShift)).object()["rows"].toArray();
+        QJsonDocument::fromJson(sharedPageMessage(page, {.shift = followerShift}))
+            .object()["rows"]
+            .toArray();
     QCOMPARE(rows[0]["k"].toString(), "i");
     QVERIFY2(rows[0]["t"].toString().startsWith(info), qPrintable(rows[0]["t"].toString()));
     QCOMPARE(rows[1]["k"].toString(), "l");
     QCOMPARE(rows[1]["t"].toString(), "Twinkle star");
     QCOMPARE(rows[1]["ch"][0].toArray(), (QJsonArray{4, chord, 0}));
     QCOMPARE(rows[1]["ch"][1].toArray(), (QJsonArray{8, "Riff", 1}));
+}
+
+void TstShareServer::followerViewFromItsMessages_data() {
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("capo");
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<bool>("diagrams");
+
+    // What the follower had before each message: +1, capo 2, Roman numerals, diagrams.
+    const int roman = int(ChordNotation::Notation::Roman);
+    QTest::newRow("nothing asked keeps everything") << QByteArray("{}") << 1 << 2 << roman << true;
+    QTest::newRow("every part")
+        << QByteArray(R"({"shift":-3,"capo":5,"notation":"nashville","diagrams":false})") << -3 << 5
+        << int(ChordNotation::Notation::Nashville) << false;
+    QTest::newRow("null capo is the leader's")
+        << QByteArray(R"({"capo":null})") << 1 << -1 << roman << true;
+    QTest::newRow("capo and shift held in range")
+        << QByteArray(R"({"capo":40,"shift":-30})") << -7 << 11 << roman << true;
+    QTest::newRow("negative capo is the leader's")
+        << QByteArray(R"({"capo":-9})") << 1 << -1 << roman << true;
+    QTest::newRow("unknown forms change nothing")
+        << QByteArray(R"({"shift":"2","capo":2.5,"notation":"klingon","diagrams":1})") << 1 << 2
+        << roman << true;
+    QTest::newRow("each notation by name") << QByteArray(R"({"notation":"solfege"})") << 1 << 2
+                                           << int(ChordNotation::Notation::Solfege) << true;
+}
+
+void TstShareServer::followerViewFromItsMessages() {
+    QFETCH(QByteArray, message);
+    QFETCH(int, shift);
+    QFETCH(int, capo);
+    QFETCH(int, notation);
+    QFETCH(bool, diagrams);
+
+    const FollowerView before{1, 2, ChordNotation::Notation::Roman, true};
+    const FollowerView view = FollowerView::read(QJsonDocument::fromJson(message).object(), before);
+    QCOMPARE(view.shift, shift);
+    QCOMPARE(view.capo, capo);
+    QCOMPARE(int(view.notation), notation);
+    QCOMPARE(view.diagrams, diagrams);
+    // Views that differ never share a message.
+    QCOMPARE(view.id() == before.id(), view == before);
+}
+
+// The leader plays the song in Eb with a capo; each follower may play it with another capo, or
+// in another key, and sees the shapes of that capo and the information line saying so.
+void TstShareServer::ownCapoPlaysOtherShapes_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("leaderCapo");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("capo");
+    QTest::addColumn<QStringList>("chords");
+    QTest::addColumn<QStringList>("info");
+    QTest::addColumn<int>("shownCapo");
+
+    const QString eb = ebSong;
+    QTest::newRow("the leader's capo 3: shapes in C")
+        << eb << 3 << 0 << -1 << QStringList{"C", "F", "G7/B", "C#", "F#", "G#7/D#"}
+        << QStringList{"Key Eb · Capo 3: shapes in C", "Key E (shapes in C#)"} << 3;
+    QTest::newRow("own capo 1: shapes in D")
+        << eb << 3 << 0 << 1 << QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F"}
+        << QStringList{"Key Eb · Capo 1: shapes in D", "Key E (shapes in D#)"} << 1;
+    // Spelled as the leader spells: after where the song's first chord lands (Eb: flats).
+    QTest::newRow("no capo: the chords as they sound")
+        << eb << 3 << 0 << 0 << QStringList{"Eb", "Ab", "Bb7/D", "E", "A", "B7/Gb"}
+        << QStringList{"Key Eb", "Key E"} << 0;
+    QTest::newRow("own key +2 under the leader's capo")
+        << eb << 3 << 2 << -1 << QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F"}
+        << QStringList{"Key F · Capo 3: shapes in D", "Key Gb (shapes in D#)"} << 3;
+    QTest::newRow("own key +2 and capo 5 give the leader's shapes")
+        << eb << 3 << 2 << 5 << QStringList{"C", "F", "G7/B", "C#", "F#", "G#7/D#"}
+        << QStringList{"Key F · Capo 5: shapes in C", "Key Gb (shapes in C#)"} << 5;
+    QTest::newRow("leader without a capo, follower with one")
+        << eb << 0 << 0 << 3 << QStringList{"C", "F", "G7/B", "C#", "F#", "G#7/D#"}
+        << QStringList{"Key Eb · Capo 3: shapes in C", "Key E (shapes in C#)"} << 3;
+
+    // The song's own capo: its chords are the shapes for it, its key the shapes' key.
+    const QString ownCapo = QStringLiteral("{key: G}\n{capo: 2}\n[G][C][D/F#]\nWords");
+    QTest::newRow("the song's own capo as it gives it")
+        << ownCapo << -1 << 0 << -1 << QStringList{"G", "C", "D/F#"}
+        << QStringList{"Key G · Capo 2"} << 2;
+    QTest::newRow("no capo where the song has one")
+        << ownCapo << -1 << 0 << 0 << QStringList{"A", "D", "E/G#"} << QStringList{"Key G"} << 0;
+    QTest::newRow("the song's own where the leader plays another")
+        << ownCapo << 4 << 0 << 2 << QStringList{"G", "C", "D/F#"} << QStringList{"Key G · Capo 2"}
+        << 2;
+
+    // A song without any information: the follower's capo gets a line of its own.
+    QTest::newRow("a capo line where the song has none")
+        << QStringLiteral("{comment: Intro}\n[C][F][G]") << 0 << 0 << 2
+        << QStringList{"Bb", "Eb", "F"} << QStringList{"Capo 2: shapes in Bb"} << 2;
+}
+
+void TstShareServer::ownCapoPlaysOtherShapes() {
+    QFETCH(QString, source);
+    QFETCH(int, leaderCapo);
+    QFETCH(int, shift);
+    QFETCH(int, capo);
+    QFETCH(QStringList, chords);
+    QFETCH(QStringList, info);
+    QFETCH(int, shownCapo);
+
+    const SharedPage page = leaderPage(source, 0, leaderCapo);
+    const QJsonObject message = followerMessage(page, {.shift = shift, .capo = capo});
+    QCOMPARE(shownChords(message), chords);
+    QCOMPARE(infoLines(message), info);
+    QCOMPARE(message["capo"].toInt(), shownCapo);
+    QCOMPARE(message["leaderCapo"].toInt(), page.capo);
+    // The words are the leader's, untouched.
+    const auto words = [](const QJsonObject& m) {
+        QStringList texts;
+        for (const QJsonValue& row : m["rows"].toArray()) {
+            if (row["k"].toString() != QLatin1String("i"))
+                texts.append(row["t"].toString());
+        }
+        return texts;
+    };
+    QCOMPARE(words(message), words(followerMessage(page, {})));
+    QVERIFY(!words(message).join("").isEmpty());
+}
+
+// Numbers and numerals count from the key of the chords as the follower sees them, from where
+// each key change stands; note names only rename the notes.
+void TstShareServer::notationCountsFromTheShapesKey_data() {
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("capo");
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<QStringList>("chords");
+    QTest::addColumn<QString>("key");
+
+    const int nashville = int(ChordNotation::Notation::Nashville);
+    const int roman = int(ChordNotation::Notation::Roman);
+    const int german = int(ChordNotation::Notation::German);
+    const int solfege = int(ChordNotation::Notation::Solfege);
+    const QStringList numbers{"1", "4", "57/7", "1", "4", "57/2"};
+    QTest::newRow("Nashville, key change") << nashville << 0 << -1 << 0 << numbers << "C";
+    QTest::newRow("Nashville, own key and capo") << nashville << 2 << 0 << 0 << numbers << "F";
+    QTest::newRow("Roman numerals")
+        << roman << 0 << -1 << 0 << QStringList{"I", "IV", "V7/7", "I", "IV", "V7/2"} << "C";
+    // The key changed on the page before: the next page counts from E (C# under capo 3).
+    QTest::newRow("Nashville after a key change on an earlier page")
+        << nashville << 0 << -1 << 1 << QStringList{"1", "6m"} << "C#";
+    QTest::newRow("German names the shapes")
+        << german << 0 << 0 << 0 << QStringList{"Eb", "Ab", "B7/D", "E", "A", "H7/Gb"} << "Eb";
+    QTest::newRow("do-re-mi") << solfege << 0 << -1 << 0
+                              << QStringList{"Do", "Fa", "Sol7/Si", "Do#", "Fa#", "Sol#7/Re#"}
+                              << "Do";
+}
+
+void TstShareServer::notationCountsFromTheShapesKey() {
+    QFETCH(int, notation);
+    QFETCH(int, shift);
+    QFETCH(int, capo);
+    QFETCH(int, pageIndex);
+    QFETCH(QStringList, chords);
+    QFETCH(QString, key);
+
+    // The leader plays with a capo at 3: shapes in C, then in C#.
+    const SharedPage page = leaderPage(ebSong, 0, 3, pageIndex);
+    const QJsonObject message = followerMessage(
+        page, {.shift = shift, .capo = capo, .notation = ChordNotation::Notation(notation)});
+    QCOMPARE(shownChords(message), chords);
+    QCOMPARE(message["key"].toString(), key);
+    QVERIFY(!message["inferred"].toBool());
+    QCOMPARE(message["notation"].toString(),
+             (QStringList{"letters", "nashville", "roman", "german", "solfege"}.at(notation)));
+}
+
+// What the leader sends beside the page: the capo it plays, the song's own, the key where the
+// page starts (guessed from the chords when the song names none) and the song's chords.
+void TstShareServer::leaderSendsWhatNotationNeeds() {
+    const SharedPage first = leaderPage(ebSong, 0, 3, 0);
+    QCOMPARE(first.capo, 3);
+    QCOMPARE(first.songCapo, 0);
+    QCOMPARE(first.key.name(), "C");
+    QVERIFY(!first.keyInferred);
+    QStringList names;
+    QList<int> tonics;
+    for (const SongChord& chord : first.songChords) {
+        names.append(chord.name);
+        tonics.append(chord.key.tonic);
+    }
+    QCOMPARE(names, (QStringList{"C", "F", "G7/B", "C#", "F#", "G#7/D#", "A#m"}));
+    QCOMPARE(tonics, (QList<int>{0, 0, 0, 1, 1, 1, 1}));
+    // The second page starts in the changed key; the song's chords are the same on every page.
+    const SharedPage second = leaderPage(ebSong, 0, 3, 1);
+    QCOMPARE(second.key.tonic, 1);
+    QCOMPARE(second.songChords, first.songChords);
+
+    // No key named: one guessed from the chords, and the follower is told it is a guess.
+    const SharedPage guessed = leaderPage(QStringLiteral("[Am][Dm][E7][Am]"), 2, -1);
+    QCOMPARE(guessed.key.name(), "Bm");
+    QVERIFY(guessed.keyInferred);
+    const QJsonObject message =
+        followerMessage(guessed, {.notation = ChordNotation::Notation::Nashville});
+    QCOMPARE(shownChords(message), (QStringList{"1m", "4m", "57", "1m"}));
+    QCOMPARE(message["key"].toString(), "Bm");
+    QVERIFY(message["inferred"].toBool());
+    // Nothing to go by: numbers fall back to the names.
+    const SharedPage none = leaderPage(QStringLiteral("Words only"), 0, -1);
+    QVERIFY(!none.key.isValid());
+    QCOMPARE(
+        followerMessage(none, {.notation = ChordNotation::Notation::Nashville})["key"].toString(),
+        "");
+}
+
+// Diagrams come only when asked for: the shapes the follower plays, each once, as the core
+// voices them, labelled as the page names them.
+void TstShareServer::diagramsOnRequest() {
+    const SharedPage page = leaderPage(ebSong, 0, 3);
+    QVERIFY(!followerMessage(page, {}).contains("diagrams"));
+
+    const QJsonObject shapesInD = followerMessage(page, {.capo = 1, .diagrams = true});
+    const QJsonObject diagrams = shapesInD["diagrams"].toObject();
+    QCOMPARE(diagrams["tuning"].toString(), "Standard");
+    const QJsonArray chords = diagrams["chords"].toArray();
+    QStringList labels;
+    for (const QJsonValue& chord : chords) {
+        const QString name = chord[0].toString();
+        labels.append(name);
+        const QList<Voicing> voicings = ChordVoicings::voicingsFor(name);
+        QVERIFY2(!voicings.isEmpty(), qPrintable(name));
+        QJsonArray frets;
+        for (const int fret : voicings.first().frets)
+            frets.append(fret);
+        QCOMPARE(chord[2].toArray(), frets);
+        QCOMPARE(chord[3].toArray().size(), voicings.first().barres.size());
+        QCOMPARE(chord[1].toString(), "");
+    }
+    QCOMPARE(labels, (QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F", "Cm"}));
+    // The open D shape as every teacher shows it.
+    QCOMPARE(chords[0][2].toArray(), (QJsonArray{-1, -1, 0, 2, 3, 2}));
+
+    // In numbers the label is the number, with the shape's name under it.
+    const QJsonObject inNumbers =
+        followerMessage(page, {.notation = ChordNotation::Notation::Nashville, .diagrams = true});
+    const QJsonArray numbered = inNumbers["diagrams"]["chords"].toArray();
+    QCOMPARE(numbered[0][0].toString(), "1");
+    QCOMPARE(numbered[0][1].toString(), "C");
+    QCOMPARE(numbered[3][0].toString(), "1");
+    QCOMPARE(numbered[3][1].toString(), "C#");
+
+    // A song of many chords: the first ones only, and the page stays small.
+    QString many;
+    for (int fret = 0; fret < 12; ++fret) {
+        for (const char* quality : {"", "m", "7", "m7", "maj7", "sus4", "6", "9"})
+            many += QStringLiteral("[%1%2]").arg(ChordNotation::spell(fret, {})).arg(quality);
+    }
+    const QByteArray big = sharedPageMessage(leaderPage(many, 0, -1), {.diagrams = true});
+    QCOMPARE(QJsonDocument::fromJson(big)["diagrams"]["chords"].toArray().size(),
+             maxSharedDiagrams);
+    QVERIFY2(big.size() < 16 * 1024, QByteArray::number(big.size()));
 }
 
 void TstShareServer::codesMatch_data() {
@@ -838,7 +1148,7 @@ void TstShareServer::slowFollowerJumpsToTheNewestPage() {
         QCoreApplication::processEvents();
         mostHeld = std::max(mostHeld, server.bufferedBytes());
     }
-    const qint64 pageBytes = sharedPageMessage(bigPage(turns, 20), 0).size();
+    const qint64 pageBytes = sharedPageMessage(bigPage(turns, 20), {}).size();
     QVERIFY2(mostHeld <= server.limits().queueBytes + 2 * pageBytes,
              qPrintable(QStringLiteral("held %1 bytes").arg(mostHeld)));
     QCOMPARE(server.followerCount(), 1);

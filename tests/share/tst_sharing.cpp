@@ -190,7 +190,7 @@ void TestSharing::followersKeyUsesTheLeadersSpelling() {
         const SharedPage page = Sharing::pageOf(viewer);
         QCOMPARE(page.keyChord, "D");
         const QJsonObject message =
-            QJsonDocument::fromJson(sharedPageMessage(page, ownShift)).object();
+            QJsonDocument::fromJson(sharedPageMessage(page, {.shift = ownShift})).object();
         QCOMPARE(message["rows"][1]["cells"][0][1].toString(), slot);
     }
     viewer->sheet()->setChordSpelling(int(ChordSpelling::Sharps));
