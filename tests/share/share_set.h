@@ -12,7 +12,8 @@
 
 // A set of two songs of two pages each, the first in the set's key +2: a comment, a chord row
 // with a slash chord and a text line that looks like chords, so a follower's page shows
-// whether only the chords moved; then a one-page inline song.
+// whether only the chords moved; then a one-page inline song; then a song in Eb that the set
+// plays with a capo at 3, with a key change.
 struct ShareSet {
     QString playlistId;
     QStringList songIds;
@@ -28,20 +29,24 @@ struct ShareSet {
         "Twin[G]k[D7sus4]le twin[*Riff]kle little [F#m7b5]star\n"
         "{sot}\ne|--0--3--5--7--8--10--12--15--17--19--20--22--|--0--3--5--7--8--10--12--|\n"
         "B|--1--3--5--6--8--10--12--13--15--17--18--20--|--1--3--5--6--8--10--12--|\n{eot}");
+    static inline const QString fourthSource =
+        QStringLiteral("{key: Eb}\n[Eb|Ab||][Bb7]\nCapo song\n{key: E}\n[E][A]\nHigher");
+    static constexpr int fourthCapo = 3;
 
     static ShareSet seed(AppServices& services) {
         ShareSet set;
         set.playlistId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         services.playlistDao().createPlaylist(Playlist{set.playlistId, QStringLiteral("Set"), 1});
         const QStringList names{QStringLiteral("First"), QStringLiteral("Second"),
-                                QStringLiteral("Third")};
-        const QStringList sources{firstSource, secondSource, thirdSource};
+                                QStringLiteral("Third"), QStringLiteral("Fourth")};
+        const QStringList sources{firstSource, secondSource, thirdSource, fourthSource};
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString songId = QUuid::createUuid().toString(QUuid::WithoutBraces);
             services.songDao().createSong(
                 Song{songId, names[i], QStringLiteral("The Band"), sources[i], i + 1});
             services.relateSongToPlaylistDao().createRelation(
-                RelateSongToPlaylist{songId, set.playlistId, i == 0 ? 2 : 0, 3 - i});
+                RelateSongToPlaylist{songId, set.playlistId, i == 0 ? 2 : 0, names.size() - i,
+                                     i == 3 ? std::optional<qint64>(fourthCapo) : std::nullopt});
             set.songIds.append(songId);
         }
         services.drain();

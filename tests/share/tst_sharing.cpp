@@ -25,6 +25,7 @@ private slots:
     }
     void shareFromTheViewerAndFollowTheSet();
     void followersKeyUsesTheLeadersSpelling();
+    void followersGetTheLeadersCapoAndKey();
 
 private:
     Sharing* sharing() const {
@@ -194,6 +195,65 @@ void TestSharing::followersKeyUsesTheLeadersSpelling() {
         QCOMPARE(message["rows"][1]["cells"][0][1].toString(), slot);
     }
     viewer->sheet()->setChordSpelling(int(ChordSpelling::Sharps));
+}
+
+// The set plays the fourth song with a capo at 3: the leader sends the capo, the key of the
+// shapes and the song's chords, and a capo the leader picks in the key dialog reaches every
+// follower, each still in its own capo and notation.
+void TestSharing::followersGetTheLeadersCapoAndKey() {
+    const ShareSet set = ShareSet::seed(services());
+    navigator().push(RouteName::viewPlaylistSong, set.viewerArgument(3));
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
+    QVERIFY(viewer);
+    QTRY_COMPARE(viewer->sheet()->pageCount(), 1);
+
+    const SharedPage page = Sharing::pageOf(viewer);
+    QCOMPARE(page.capo, ShareSet::fourthCapo);
+    QCOMPARE(page.songCapo, 0);
+    QCOMPARE(page.key.name(), "C");
+    QStringList chords;
+    for (const SongChord& chord : page.songChords)
+        chords.append(chord.name);
+    QCOMPARE(chords, (QStringList{"C", "F", "G7", "C#", "F#"}));
+
+    Sharing* share = sharing();
+    QVERIFY(share->start());
+    QWebSocket leaderCapo;
+    QWebSocket ownCapo;
+    QHash<QWebSocket*, QJsonObject> last;
+    for (QWebSocket* follower : {&leaderCapo, &ownCapo}) {
+        connect(follower, &QWebSocket::textMessageReceived, this,
+                [&last, follower](const QString& t) {
+                    last[follower] = QJsonDocument::fromJson(t.toUtf8()).object();
+                });
+        follower->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(share->port())));
+    }
+    QTRY_COMPARE(leaderCapo.state(), QAbstractSocket::ConnectedState);
+    QTRY_COMPARE(ownCapo.state(), QAbstractSocket::ConnectedState);
+    leaderCapo.sendTextMessage(
+        QStringLiteral(R"({"type":"hello","code":"%1"})").arg(share->code()));
+    ownCapo.sendTextMessage(
+        QStringLiteral(R"({"type":"hello","code":"%1","capo":1,"notation":"nashville"})")
+            .arg(share->code()));
+    const auto firstChord = [&last](QWebSocket* follower) {
+        return last[follower]["rows"][1]["cells"][0][0].toString();
+    };
+    QTRY_COMPARE(firstChord(&leaderCapo), "C");
+    QTRY_COMPARE(firstChord(&ownCapo), "1");
+    QCOMPARE(last[&ownCapo]["capo"].toInt(), 1);
+    QCOMPARE(last[&ownCapo]["key"].toString(), "D");
+
+    // The leader moves to capo 1 in the key dialog: shapes in D for the one who follows it.
+    viewer->setCapo(1);
+    viewer->saveKey();
+    QTRY_COMPARE(firstChord(&leaderCapo), "D");
+    QCOMPARE(last[&leaderCapo]["capo"].toInt(), 1);
+    QVERIFY2(last[&leaderCapo]["rows"][0]["t"].toString().contains("Capo 1: shapes in D"),
+             qPrintable(last[&leaderCapo]["rows"][0]["t"].toString()));
+    QCOMPARE(last[&ownCapo]["leaderCapo"].toInt(), 1);
+    QCOMPARE(firstChord(&ownCapo), "1");
+    share->stop();
 }
 
 QTEST_MAIN(TestSharing)

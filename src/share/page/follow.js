@@ -1,10 +1,13 @@
 // The follower's page: asks for the sharing's code once, then draws every page the leader's
-// program pushes over the WebSocket. The reader's own key shift and text size live in this
-// browser; the chords arrive already transposed by the leader's program.
+// program pushes over the WebSocket. The reader's own key shift, capo, notation, text size and
+// diagram settings live in this browser; the chords arrive already transposed, written in the
+// reader's notation and, when asked for, with their diagrams, all from the leader's program.
 "use strict";
 
 const minShift = -7;
 const maxShift = 7;
+const maxCapo = 11;
+const notations = ["letters", "nashville", "roman", "german", "solfege"];
 const sizes = [12, 14, 16, 18, 20, 24, 28, 32, 40];
 const store = {
   get(key, fallback) {
@@ -38,6 +41,11 @@ let ending = "";
 let sharingEnded = false;
 let ownShift = clampShift(parseInt(store.get("shift", "0"), 10));
 let sizeIndex = clampSize(parseInt(store.get("size", String(sizes.indexOf(16))), 10));
+// -1: the leader's capo.
+let ownCapo = clampCapo(parseInt(store.get("capo", "-1"), 10));
+let notation = notations.includes(store.get("notation", "")) ? store.get("notation", "") : "letters";
+let showDiagrams = store.get("diagrams", "0") === "1";
+let leftHanded = store.get("leftHanded", "0") === "1";
 // Whether the code in use was just given (typed or scanned) rather than kept from before: a
 // kept code that is refused belongs to an earlier sharing, not to a typing mistake.
 let codeJustGiven = false;
@@ -47,6 +55,9 @@ const narrowWidth = 600;
 
 function clampShift(n) {
   return Number.isFinite(n) ? Math.min(maxShift, Math.max(minShift, n)) : 0;
+}
+function clampCapo(n) {
+  return Number.isFinite(n) ? Math.min(maxCapo, Math.max(-1, n)) : -1;
 }
 function clampSize(n) {
   return Number.isFinite(n) ? Math.min(sizes.length - 1, Math.max(0, n)) : sizes.indexOf(16);
@@ -65,6 +76,7 @@ function askCode(text) {
   $("codeForm").hidden = false;
   $("controls").hidden = true;
   $("sheet").replaceChildren();
+  drawDiagrams(null);
   $("next").textContent = "";
   setStatus(text || "", !!text);
   $("code").focus();
@@ -84,7 +96,7 @@ function connect() {
   ws.onopen = () => {
     // "acks": this page says when each page has come, so the leader sends the next one only
     // then, and a slow link always carries the newest.
-    ws.send(JSON.stringify({ type: "hello", code: code, shift: ownShift, acks: true }));
+    ws.send(JSON.stringify(Object.assign({ type: "hello", code: code, acks: true }, view())));
   };
   ws.onmessage = (event) => {
     let message;
@@ -161,6 +173,7 @@ function receive(message) {
       ending = "full";
       $("controls").hidden = true;
       $("sheet").replaceChildren();
+      drawDiagrams(null);
       setStatus("満員です。参加できるのは 32 人までです。空きを待っています…", true);
       break;
     case "stopped":
@@ -183,7 +196,15 @@ function draw(page) {
     shifts.push("キー " + signed(page.shift));
   if (page.own !== 0)
     shifts.push("自分 " + signed(page.own));
+  if (page.capo > 0)
+    shifts.push("カポ " + page.capo);
+  // Numbers say nothing without the key they count from; a guessed one says so.
+  if ((page.notation === "nashville" || page.notation === "roman") && page.key)
+    shifts.push((page.notation === "roman" ? "I = " : "1 = ") + page.key +
+      (page.inferred ? "（推定）" : ""));
   $("shift").textContent = shifts.join(" / ");
+  $("capo").options[0].textContent =
+    "リーダーと同じ（" + (page.leaderCapo > 0 ? page.leaderCapo : "なし") + "）";
   $("pageNumber").textContent = page.pages > 0 ? page.page + " / " + page.pages : "";
   $("ownShift").textContent = page.own === 0 ? "0" : signed(page.own);
   $("next").textContent = page.next ? "次の曲: " + page.next : "";
@@ -218,6 +239,7 @@ function draw(page) {
     }
   }
   $("sheet").replaceChildren(...rows);
+  drawDiagrams(page.diagrams || null);
   fitCells();
   window.scrollTo(0, 0);
 }
@@ -365,11 +387,126 @@ function chordTable(cells) {
   return table;
 }
 
+// How this reader wants the page written, as the leader's program reads it.
+function view() {
+  return { shift: ownShift, capo: ownCapo, notation: notation, diagrams: showDiagrams };
+}
+
+function sendView() {
+  if (socket && socket.readyState === WebSocket.OPEN)
+    socket.send(JSON.stringify(Object.assign({ type: "view" }, view())));
+}
+
 function changeShift(step) {
   ownShift = clampShift(ownShift + step);
   store.set("shift", ownShift);
-  if (socket && socket.readyState === WebSocket.OPEN)
-    socket.send(JSON.stringify({ type: "shift", shift: ownShift }));
+  sendView();
+}
+
+// The song's chords as diagrams, in a strip over the page: one box per shape, as the leader's
+// program voiced it, drawn for the hand the reader plays with.
+let shownDiagrams = null;
+const svgNs = "http://www.w3.org/2000/svg";
+function svg(name, attributes) {
+  const element = document.createElementNS(svgNs, name);
+  for (const [key, value] of Object.entries(attributes))
+    element.setAttribute(key, String(value));
+  return element;
+}
+
+function drawDiagrams(diagrams) {
+  shownDiagrams = diagrams;
+  const strip = $("diagrams");
+  $("leftHanded").hidden = !showDiagrams;
+  if (!diagrams || !showDiagrams) {
+    strip.hidden = true;
+    strip.replaceChildren();
+    return;
+  }
+  const boxes = diagrams.chords.map(([name, shape, frets, barres]) =>
+    diagramBox(name, shape, frets, barres));
+  if (boxes.length === 0) {
+    const none = document.createElement("p");
+    none.className = "none";
+    none.textContent = "この曲にはコード図のあるコードがありません。";
+    boxes.push(none);
+  }
+  strip.replaceChildren(...boxes);
+  strip.hidden = false;
+}
+
+function diagramBox(name, shape, frets, barres) {
+  const box = document.createElement("figure");
+  box.className = "diagram";
+  const label = document.createElement("figcaption");
+  label.className = "name";
+  label.textContent = name;
+  box.appendChild(label);
+
+  const strings = frets.length;
+  const played = frets.filter((f) => f > 0);
+  const highest = played.length ? Math.max(...played) : 0;
+  // Near the nut the nut is drawn; higher up the lowest fret is numbered instead.
+  const base = highest <= 4 ? 1 : Math.min(...played);
+  const rows = Math.max(4, highest - base + 1);
+  const gap = 10;
+  const fretHeight = 12;
+  const left = 14;
+  const top = 14;
+  const width = left + gap * (strings - 1) + 8;
+  const height = top + fretHeight * rows + 4;
+  const x = (string) => left + gap * (leftHanded ? strings - 1 - string : string);
+  const y = (fret) => top + fretHeight * (fret - base + 0.5);
+  const drawing = svg("svg", { viewBox: "0 0 " + width + " " + height, role: "img",
+    "aria-label": name });
+  drawing.classList.toggle("mirrored", leftHanded);
+  for (let s = 0; s < strings; ++s)
+    drawing.appendChild(svg("line", { class: "string", x1: x(s), y1: top, x2: x(s),
+      y2: top + fretHeight * rows }));
+  for (let r = 0; r <= rows; ++r)
+    drawing.appendChild(svg("line", { class: r === 0 && base === 1 ? "nut" : "fret",
+      x1: left, y1: top + fretHeight * r, x2: left + gap * (strings - 1),
+      y2: top + fretHeight * r }));
+  if (base > 1) {
+    const number = svg("text", { class: "base", x: 1, y: top + fretHeight * 0.8 });
+    number.textContent = String(base);
+    drawing.appendChild(number);
+  }
+  for (const [fret, from, to] of barres) {
+    drawing.appendChild(svg("line", { class: "barre", x1: x(from), y1: y(fret), x2: x(to),
+      y2: y(fret) }));
+  }
+  frets.forEach((fret, string) => {
+    let mark;
+    if (fret < 0) {
+      mark = svg("text", { class: "muted", x: x(string), y: top - 3 });
+      mark.textContent = "×";
+    } else if (fret === 0) {
+      mark = svg("circle", { class: "open", cx: x(string), cy: top - 6, r: 3 });
+    } else {
+      mark = svg("circle", { class: "finger", cx: x(string), cy: y(fret), r: 4 });
+    }
+    mark.dataset.string = String(string);
+    drawing.appendChild(mark);
+  });
+  box.appendChild(drawing);
+  if (shape) {
+    const caption = document.createElement("div");
+    caption.className = "shape";
+    caption.textContent = shape;
+    box.appendChild(caption);
+  }
+  return box;
+}
+
+function setToggle(button, on) {
+  button.setAttribute("aria-pressed", on ? "true" : "false");
+}
+
+// The footer grows on a narrow screen: the page's end stays above it.
+function keepEndAboveControls() {
+  const controls = $("controls");
+  document.body.style.paddingBottom = controls.hidden ? "" : controls.offsetHeight + 16 + "px";
 }
 
 function changeSize(step) {
@@ -400,6 +537,44 @@ document.addEventListener("DOMContentLoaded", () => {
   });
   $("shiftDown").addEventListener("click", () => changeShift(-1));
   $("shiftUp").addEventListener("click", () => changeShift(1));
+  const capoChoice = $("capo");
+  for (let fret = 1; fret <= maxCapo; ++fret)
+    capoChoice.add(new Option(String(fret), String(fret)));
+  capoChoice.value = String(ownCapo);
+  capoChoice.addEventListener("change", () => {
+    ownCapo = clampCapo(parseInt(capoChoice.value, 10));
+    store.set("capo", ownCapo);
+    sendView();
+  });
+  const notationChoice = $("notation");
+  notationChoice.value = notation;
+  notationChoice.addEventListener("change", () => {
+    notation = notations.includes(notationChoice.value) ? notationChoice.value : "letters";
+    store.set("notation", notation);
+    sendView();
+  });
+  setToggle($("diagramsToggle"), showDiagrams);
+  setToggle($("leftHanded"), leftHanded);
+  $("leftHanded").hidden = !showDiagrams;
+  $("diagramsToggle").addEventListener("click", () => {
+    showDiagrams = !showDiagrams;
+    store.set("diagrams", showDiagrams ? "1" : "0");
+    setToggle($("diagramsToggle"), showDiagrams);
+    // Off at once; on when the next page brings them.
+    if (!showDiagrams)
+      drawDiagrams(null);
+    $("leftHanded").hidden = !showDiagrams;
+    sendView();
+  });
+  // Only the drawing changes: nothing to ask of the leader.
+  $("leftHanded").addEventListener("click", () => {
+    leftHanded = !leftHanded;
+    store.set("leftHanded", leftHanded ? "1" : "0");
+    setToggle($("leftHanded"), leftHanded);
+    drawDiagrams(shownDiagrams);
+  });
+  if (window.ResizeObserver)
+    new ResizeObserver(keepEndAboveControls).observe($("controls"));
   $("smaller").addEventListener("click", () => changeSize(-1));
   $("larger").addEventListener("click", () => changeSize(1));
   // A turned phone or a resized window gives the cells another width.
