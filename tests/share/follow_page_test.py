@@ -15,6 +15,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
     print("SKIP: python3-selenium is not installed")
@@ -158,6 +159,37 @@ class Follower:
         check(layout["offLetter"] == 0, f"{where}: {layout['offLetter']} chords off their letter")
         check(not layout["pageOverflow"], f"{where}: the page scrolls sideways")
 
+    def choose(self, element_id, value):
+        Select(self.browser.find_element(By.ID, element_id)).select_by_value(value)
+
+    def diagram_layout(self):
+        """The diagram strip: each box's name, its strings' positions from the lowest string,
+        boxes that overlap or leave the screen, and whether the footer hides the page's end."""
+        return self.browser.execute_script("""
+            const boxes = [...document.querySelectorAll('#diagrams .diagram')];
+            const rects = boxes.map(b => b.getBoundingClientRect());
+            let overlapping = 0;
+            for (let i = 0; i < rects.length; ++i)
+                for (let j = i + 1; j < rects.length; ++j) {
+                    const a = rects[i], b = rects[j];
+                    if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                        ++overlapping;
+                }
+            window.scrollTo(0, document.documentElement.scrollHeight);
+            const sheet = document.getElementById('sheet').getBoundingClientRect();
+            const footer = document.getElementById('controls').getBoundingClientRect();
+            return {
+                names: boxes.map(b => b.querySelector('.name').textContent),
+                shapes: boxes.map(b => (b.querySelector('.shape') || {}).textContent || ''),
+                strings: boxes.map(b => [...b.querySelectorAll('[data-string]')]
+                    .sort((p, q) => p.dataset.string - q.dataset.string)
+                    .map(m => { const r = m.getBoundingClientRect(); return (r.left + r.right) / 2; })),
+                overlapping: overlapping,
+                outside: rects.filter(r => r.left < 0 || r.right > window.innerWidth).length,
+                pageOverflow: document.documentElement.scrollWidth > window.innerWidth,
+                endHidden: sheet.bottom > footer.top + 1,
+            };""")
+
     def close(self):
         self.browser.quit()
         self.profile.cleanup()
@@ -255,6 +287,69 @@ def main():
             " [p.firstChild.textContent, p.lastChild.textContent]);") if c] ==
               ["G", "D7sus4", "Riff", "F#m7b5"], "the phone's lyric chords")
 
+        # The fourth song, which the set plays with a capo at 3: whoever follows the leader's
+        # capo plays shapes in C and is told so; the tablet (its own key +2) plays its own
+        # capo 5, which gives the same shapes, and reads them in numbers.
+        leader.command("pagedown")
+        phone.wait_text("song", "Fourth")
+        tablet.wait_text("song", "Fourth")
+        phone.wait_chords([[["C", "F"], ["G7"]], [["C#"], ["F#"]]])
+        phone.wait_text("shift", "カポ 3")
+        info = phone.browser.find_element(By.CSS_SELECTOR, "#sheet .info").text
+        check("Capo 3: shapes in C" in info, f"phone: song information {info!r}")
+        tablet.wait_chords([[["D", "G"], ["A7"]], [["D#"], ["G#"]]])
+        tablet.choose("capo", "5")
+        tablet.wait_chords([[["C", "F"], ["G7"]], [["C#"], ["F#"]]])
+        tablet.wait_text("shift", "自分 +2 / カポ 5")
+        info = tablet.browser.find_element(By.CSS_SELECTOR, "#sheet .info").text
+        check("Capo 5: shapes in C" in info, f"tablet: song information {info!r}")
+        tablet.choose("notation", "nashville")
+        tablet.wait_chords([[["1", "4"], ["57"]], [["1"], ["4"]]])
+        tablet.wait_text("shift", "自分 +2 / カポ 5 / 1 = C")
+        check(phone.chord_rows() == [[["C", "F"], ["G7"]], [["C#"], ["F#"]]],
+              "the tablet's choices reached the phone")
+
+        # Diagrams on the phone: every shape once, side by side without touching, all on the
+        # screen, and the page's end still above the footer.
+        phone.browser.find_element(By.ID, "diagramsToggle").click()
+        WebDriverWait(phone.browser, 10).until(
+            lambda b: len(b.find_elements(By.CSS_SELECTOR, "#diagrams .diagram")) == 5)
+        layout = phone.diagram_layout()
+        check(layout["names"] == ["C", "F", "G7", "C#", "F#"], f"diagrams {layout['names']}")
+        check(layout["overlapping"] == 0, f"{layout['overlapping']} diagrams overlap")
+        check(layout["outside"] == 0 and not layout["pageOverflow"], "diagrams leave the screen")
+        check(not layout["endHidden"], "the footer hides the end of the page")
+        phone.check_chords_readable("phone, with diagrams")
+        # C's strings, lowest first, run to the right; a left hand sees them the other way.
+        right_handed = layout["strings"][0]
+        check(len(right_handed) == 6 and right_handed[0] < right_handed[5],
+              f"C's strings at {right_handed}")
+        phone.browser.find_element(By.ID, "leftHanded").click()
+        WebDriverWait(phone.browser, 10).until(
+            lambda b: phone.diagram_layout()["strings"][0][0] > phone.diagram_layout()["strings"][0][5])
+        left_handed = phone.diagram_layout()["strings"][0]
+        check(all(abs(a - b) < 0.5 for a, b in zip(left_handed, reversed(right_handed))),
+              f"the left-handed C {left_handed} is not the mirror image of {right_handed}")
+
+        # In numbers a diagram carries the shape's name under its number.
+        tablet.browser.find_element(By.ID, "diagramsToggle").click()
+        WebDriverWait(tablet.browser, 10).until(
+            lambda b: len(b.find_elements(By.CSS_SELECTOR, "#diagrams .diagram")) == 5)
+        layout = tablet.diagram_layout()
+        check(layout["names"] == ["1", "4", "57", "1", "4"] and
+              layout["shapes"] == ["C", "F", "G7", "C#", "F#"], f"tablet's diagrams {layout}")
+
+        # A reload keeps each device's own choices.
+        tablet.browser.refresh()
+        tablet.wait_chords([[["1", "4"], ["57"]], [["1"], ["4"]]])
+        check(tablet.browser.execute_script(
+            "return ['capo', 'notation', 'diagramStrip'].map(id => document.getElementById(id))"
+            ".map(e => e.value === undefined ? e.hidden : e.value)") == ["5", "nashville", False],
+            "the tablet's choices were not kept")
+        phone.browser.refresh()
+        WebDriverWait(phone.browser, 10).until(
+            lambda b: len(b.find_elements(By.CSS_SELECTOR, "#diagrams .mirrored")) == 5)
+
         # Every kind of row, on the phone and on the tablet at a large size.
         leader.command("rows")
         phone.wait_text("song", "Rows")
@@ -311,7 +406,7 @@ def main():
         # Sharing again in the same run keeps the code: everyone is back without typing.
         leader.command("start")
         for follower in (phone, tablet, late):
-            follower.wait_text("song", "Third", timeout=20)
+            follower.wait_text("song", "Fourth", timeout=20)
         check(not phone.browser.find_element(By.ID, "codeForm").is_displayed(),
               "the code was asked again after a restart")
 

@@ -203,8 +203,6 @@ function draw(page) {
     shifts.push((page.notation === "roman" ? "I = " : "1 = ") + page.key +
       (page.inferred ? "（推定）" : ""));
   $("shift").textContent = shifts.join(" / ");
-  $("capo").options[0].textContent =
-    "リーダーと同じ（" + (page.leaderCapo > 0 ? page.leaderCapo : "なし") + "）";
   $("pageNumber").textContent = page.pages > 0 ? page.page + " / " + page.pages : "";
   $("ownShift").textContent = page.own === 0 ? "0" : signed(page.own);
   $("next").textContent = page.next ? "次の曲: " + page.next : "";
@@ -417,9 +415,8 @@ function svg(name, attributes) {
 function drawDiagrams(diagrams) {
   shownDiagrams = diagrams;
   const strip = $("diagrams");
-  $("leftHanded").hidden = !showDiagrams;
   if (!diagrams || !showDiagrams) {
-    strip.hidden = true;
+    $("diagramStrip").hidden = true;
     strip.replaceChildren();
     return;
   }
@@ -432,7 +429,7 @@ function drawDiagrams(diagrams) {
     boxes.push(none);
   }
   strip.replaceChildren(...boxes);
-  strip.hidden = false;
+  $("diagramStrip").hidden = false;
 }
 
 function diagramBox(name, shape, frets, barres) {
@@ -539,7 +536,7 @@ document.addEventListener("DOMContentLoaded", () => {
   $("shiftUp").addEventListener("click", () => changeShift(1));
   const capoChoice = $("capo");
   for (let fret = 1; fret <= maxCapo; ++fret)
-    capoChoice.add(new Option(String(fret), String(fret)));
+    capoChoice.add(new Option("カポ " + fret, String(fret)));
   capoChoice.value = String(ownCapo);
   capoChoice.addEventListener("change", () => {
     ownCapo = clampCapo(parseInt(capoChoice.value, 10));
@@ -555,7 +552,6 @@ document.addEventListener("DOMContentLoaded", () => {
   });
   setToggle($("diagramsToggle"), showDiagrams);
   setToggle($("leftHanded"), leftHanded);
-  $("leftHanded").hidden = !showDiagrams;
   $("diagramsToggle").addEventListener("click", () => {
     showDiagrams = !showDiagrams;
     store.set("diagrams", showDiagrams ? "1" : "0");
@@ -563,7 +559,6 @@ document.addEventListener("DOMContentLoaded", () => {
     // Off at once; on when the next page brings them.
     if (!showDiagrams)
       drawDiagrams(null);
-    $("leftHanded").hidden = !showDiagrams;
     sendView();
   });
   // Only the drawing changes: nothing to ask of the leader.
