@@ -355,6 +355,8 @@ bool ShareServer::codesMatch(const QString& expected, const QString& given) {
 void ShareServer::publish(const SharedPage& page) {
     if (page == m_page)
         return;
+    if (!sameDiagrams(page, m_page))
+        m_diagrams.clear();
     m_page = page;
     m_messages.clear();
     for (Connection& connection : m_connections) {
@@ -370,7 +372,16 @@ QByteArray ShareServer::messageFor(const FollowerView& view) {
         // must not make the leader hold a message for every view there is.
         if (m_messages.size() >= 2 * maxFollowers)
             m_messages.clear();
-        it = m_messages.insert(view.id(), sharedPageMessage(m_page, view));
+        const QJsonObject* diagrams = nullptr;
+        if (view.diagrams) {
+            if (m_diagrams.size() >= 2 * maxFollowers)
+                m_diagrams.clear();
+            auto kept = m_diagrams.find(view.id());
+            if (kept == m_diagrams.end())
+                kept = m_diagrams.insert(view.id(), sharedDiagrams(m_page, view));
+            diagrams = &*kept;
+        }
+        it = m_messages.insert(view.id(), sharedPageMessage(m_page, view, diagrams));
     }
     return *it;
 }

@@ -178,8 +178,10 @@ private:
     // has been renewed, not that its code is wrong.
     QStringList m_retiredCodes;
     SharedPage m_page;
-    // The page's message for each way followers read it, built once per change.
+    // The page's message for each way followers read it, built once per change, and the
+    // diagrams of each, which stay while the song does.
     QHash<int, QByteArray> m_messages;
+    QHash<int, QJsonObject> m_diagrams;
     QHash<QTcpSocket*, Connection> m_connections;
     int m_followerCount = 0;
     quint64 m_nextOrder = 0;

@@ -74,7 +74,7 @@ public:
                         (m_notation != Notation::Letters && !countsFromKey(m_notation));
     }
 
-    QJsonObject message() {
+    QJsonObject message(const QJsonObject* diagrams) {
         QJsonArray rows;
         const QList<ChordSheetRow>& pageRows = m_page.page.rows;
         bool headerSeen = false;
@@ -120,7 +120,7 @@ public:
             {QStringLiteral("rows"), rows},
         };
         if (m_diagrams)
-            message.insert(QStringLiteral("diagrams"), diagrams());
+            message.insert(QStringLiteral("diagrams"), diagrams ? *diagrams : this->diagrams());
         return message;
     }
 
@@ -244,6 +244,7 @@ private:
                 {QStringLiteral("t"), ChordSourceUtil::songInfoText(items)}};
     }
 
+public:
     QJsonObject diagrams() const {
         QJsonArray chords;
         QSet<QString> seen;
@@ -274,6 +275,7 @@ private:
         return {{QStringLiteral("tuning"), m_page.tuning.name}, {QStringLiteral("chords"), chords}};
     }
 
+private:
     const SharedPage& m_page;
     const int m_shift;
     const int m_capo;
@@ -333,8 +335,18 @@ ChordSpelling followerSpelling(const SharedPage& page, int shift) {
                : ChordSpelling::Sharps;
 }
 
-QByteArray sharedPageMessage(const SharedPage& page, const FollowerView& view) {
-    return QJsonDocument(FollowerPage(page, view).message()).toJson(QJsonDocument::Compact);
+QByteArray sharedPageMessage(const SharedPage& page, const FollowerView& view,
+                             const QJsonObject* diagrams) {
+    return QJsonDocument(FollowerPage(page, view).message(diagrams)).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject sharedDiagrams(const SharedPage& page, const FollowerView& view) {
+    return FollowerPage(page, view).diagrams();
+}
+
+bool sameDiagrams(const SharedPage& a, const SharedPage& b) {
+    return a.songChords == b.songChords && a.tuning == b.tuning && a.capo == b.capo &&
+           a.spelling == b.spelling && a.keyChord == b.keyChord;
 }
 
 MusicKey namedShapeKey(const ChordSheetRow& row, int capoOffset) {

@@ -91,7 +91,13 @@ struct FollowerView {
 // key changes of the song. `capo` is the capo the shapes are for, `key` the key the page starts
 // in. Text and comment lines are never touched. Font sizes and page heights stay with the
 // leader: each browser sizes the page for its own screen.
-QByteArray sharedPageMessage(const SharedPage& page, const FollowerView& view);
+// `diagrams`, when given, is sharedDiagrams() of the same song and view, kept from another page.
+QByteArray sharedPageMessage(const SharedPage& page, const FollowerView& view,
+                             const QJsonObject* diagrams = nullptr);
+// The "diagrams" of a follower's page: the same on every page of the song.
+QJsonObject sharedDiagrams(const SharedPage& page, const FollowerView& view);
+// Whether two pages are of a song whose diagrams are the same for every view.
+bool sameDiagrams(const SharedPage& a, const SharedPage& b);
 // The spelling of chords moved `shift` semitones from the leader's: the leader's, with Auto
 // decided by where the song's first chord lands.
 ChordSpelling followerSpelling(const SharedPage& page, int shift);

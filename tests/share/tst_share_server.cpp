@@ -299,6 +299,7 @@ private slots:
     void notationCountsFromTheShapesKey();
     void leaderSendsWhatNotationNeeds();
     void diagramsOnRequest();
+    void viewMessagesOverTheSocket();
     void codesMatch_data();
     void codesMatch();
     void httpAnswers_data();
@@ -679,6 +680,61 @@ void TstShareServer::diagramsOnRequest() {
     QCOMPARE(QJsonDocument::fromJson(big)["diagrams"]["chords"].toArray().size(),
              maxSharedDiagrams);
     QVERIFY2(big.size() < 16 * 1024, QByteArray::number(big.size()));
+}
+
+// A follower asks for its view in its hello and changes it later; its diagrams follow the song
+// the leader shows, not only the page.
+void TstShareServer::viewMessagesOverTheSocket() {
+    ShareServer server;
+    QVERIFY(server.start(0));
+    server.publish(leaderPage(ebSong, 0, 3, 0));
+    Follower follower(server.port());
+    QVERIFY(follower.waitOpen());
+    follower.socket.sendTextMessage(
+        QStringLiteral(R"({"type":"hello","code":"%1","capo":1,"diagrams":true})")
+            .arg(server.code()));
+    QTRY_COMPARE(follower.pagesReceived(), 1);
+    const auto labels = [&follower] {
+        QStringList names;
+        const QJsonObject diagrams = follower.lastPage()["diagrams"].toObject();
+        for (const QJsonValue& chord : diagrams["chords"].toArray())
+            names.append(chord[0].toString());
+        return names;
+    };
+    QCOMPARE(shownChords(follower.lastPage()).first(), "D");
+    QCOMPARE(labels(), (QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F", "Cm"}));
+
+    server.publish(leaderPage(ebSong, 0, 3, 1));
+    QTRY_COMPARE(follower.pagesReceived(), 2);
+    QCOMPARE(follower.lastPage()["page"].toInt(), 2);
+    QCOMPARE(labels(), (QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F", "Cm"}));
+    // Another song: its own shapes under the follower's capo.
+    server.publish(leaderPage(QStringLiteral("[Am][E7]"), 0, 0));
+    QTRY_COMPARE(follower.pagesReceived(), 3);
+    QCOMPARE(labels(), (QStringList{"G#m", "D#7"}));
+    // Back to the leader's capo, which the leader then changes: the shapes change with it.
+    follower.socket.sendTextMessage(R"({"type":"view","capo":null})");
+    QTRY_COMPARE(follower.pagesReceived(), 4);
+    QCOMPARE(labels(), (QStringList{"Am", "E7"}));
+    server.publish(leaderPage(QStringLiteral("[Am][E7]"), 0, 2));
+    QTRY_COMPARE(follower.pagesReceived(), 5);
+    QCOMPARE(labels(), (QStringList{"Gm", "D7"}));
+
+    // A view message changes only what it names.
+    follower.socket.sendTextMessage(R"({"type":"view","notation":"roman","diagrams":false})");
+    QTRY_COMPARE(follower.pagesReceived(), 6);
+    QVERIFY(!follower.lastPage().contains("diagrams"));
+    QCOMPARE(shownChords(follower.lastPage()), (QStringList{"i", "V7"}));
+    QCOMPARE(follower.lastPage()["capo"].toInt(), 2);
+    // The same view again sends nothing.
+    follower.socket.sendTextMessage(R"({"type":"view","notation":"roman"})");
+    server.publish(leaderPage(QStringLiteral("[C][F]"), 0, 0));
+    QTRY_COMPARE(follower.pagesReceived(), 7);
+    QCOMPARE(shownChords(follower.lastPage()), (QStringList{"I", "IV"}));
+    // A change after it is the next page: the same view in between sent none.
+    follower.socket.sendTextMessage(R"({"type":"view","notation":"letters"})");
+    QTRY_COMPARE(shownChords(follower.lastPage()), (QStringList{"C", "F"}));
+    QCOMPARE(follower.pagesReceived(), 8);
 }
 
 void TstShareServer::codesMatch_data() {
