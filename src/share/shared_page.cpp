@@ -129,14 +129,28 @@ private:
     QString chord(const QString& name, const MusicKey& key) const {
         if (countsFromKey(m_notation) && key.isValid())
             return ChordNotation::notate(name, key, m_notation);
-        return ChordNotation::notate(shape(name), {}, m_notation);
+        return ChordNotation::notate(shape(name, key), {}, m_notation);
     }
-    // The leader's shape as the follower's shape, spelled as the leader spells.
-    QString shape(const QString& name) const {
+    // The leader's shape in `key` as the follower's shape: spelled in the key of the shapes
+    // where the leader leaves the spelling to the key (Auto) and the key is known, else with the
+    // leader's sharps or flats.
+    QString shape(const QString& name, const MusicKey& key) const {
+        if (m_page.spelling == ChordSpelling::Auto && key.isValid() && m_shapeShift != 0)
+            return ChordNotation::transpose(name, m_shapeShift, key.transposed(m_shapeShift));
         return ChordSourceUtil::convertKey(name, m_shapeShift, m_spelling);
+    }
+    // A key's name moved `shift` semitones, spelled as a key is (Auto) or with the leader's
+    // sharps or flats; the rest of the name ("minor") as it is.
+    QString movedKey(const QString& name, int shift, ChordSpelling spelling) const {
+        const MusicKey key = MusicKey::parse(name);
+        if (m_page.spelling == ChordSpelling::Auto && key.isValid())
+            return shift == 0 ? name : ChordNotation::transpose(name, shift, key.transposed(shift));
+        return ChordSourceUtil::convertKey(name, shift, spelling);
     }
     // The key of the leader's shapes as the follower's shapes are spelled.
     QString spelledKey(const MusicKey& key) const {
+        if (m_page.spelling == ChordSpelling::Auto && m_shapeShift != 0)
+            return key.transposed(m_shapeShift).name();
         // A whole octave moves nothing but spells the name anew.
         return ChordSourceUtil::convertKey(key.name(), m_shapeShift == 0 ? 12 : m_shapeShift,
                                            m_spelling);
@@ -202,11 +216,14 @@ private:
         for (SongInfoItem item : leaders) {
             if (item.field == u"key") {
                 const QString named = leadingKey(item.value);
-                const QString itsShapes = keyText(
-                    ChordSourceUtil::convertKey(named, m_shapeShift - m_leaderOffset, m_spelling));
+                // The leader's own shapes keep the leader's names.
+                const QString itsShapes =
+                    keyText(m_shapeShift == 0
+                                ? ChordSourceUtil::convertKey(named, -m_leaderOffset, m_spelling)
+                                : movedKey(named, m_shapeShift - m_leaderOffset, m_spelling));
                 if (shapesKey.isEmpty())
                     shapesKey = itsShapes;
-                item.value = keyText(ChordSourceUtil::convertKey(named, m_shift, m_soundSpelling));
+                item.value = keyText(movedKey(named, m_shift, m_soundSpelling));
                 if (!header && capoShown()) {
                     item.value +=
                         QCoreApplication::translate("SharedPage", " (shapes in %1)").arg(itsShapes);
@@ -251,7 +268,7 @@ public:
         for (const SongChord& songChord : m_page.songChords) {
             if (chords.size() >= maxSharedDiagrams)
                 break;
-            const QString played = shape(songChord.name);
+            const QString played = shape(songChord.name, songChord.key);
             if (seen.contains(played))
                 continue;
             seen.insert(played);

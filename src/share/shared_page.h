@@ -86,12 +86,13 @@ struct FollowerView {
 // ("c" comment, "t" text, "i" song information, "b" tab block: lines joined by "\n", "h" chord
 // table, "l" lyric line with each chord over the character at its position.)
 // Chords (root and slash bass) are moved by the follower's shift on top of the leader's, and to
-// the shapes of the follower's capo, spelled as the leader spells them, then written in the
-// follower's notation; numbers and numerals count from the key of the shapes, which follows the
-// key changes of the song. `capo` is the capo the shapes are for, `key` the key the page starts
-// in. Text and comment lines are never touched. Font sizes and page heights stay with the
-// leader: each browser sizes the page for its own screen.
-// `diagrams`, when given, is sharedDiagrams() of the same song and view, kept from another page.
+// the shapes of the follower's capo, spelled with the leader's sharps or flats, or in the key of
+// the shapes where the leader spells after the key; then written in the follower's notation;
+// numbers and numerals count from the key of the shapes, which follows the key changes of the song.
+// `capo` is the capo the shapes are for, `key` the key the page starts in. Text and comment lines
+// are never touched. Font sizes and page heights stay with the leader: each browser sizes the page
+// for its own screen. `diagrams`, when given, is sharedDiagrams() of the same song and view, kept
+// from another page.
 QByteArray sharedPageMessage(const SharedPage& page, const FollowerView& view,
                              const QJsonObject* diagrams = nullptr);
 // The "diagrams" of a follower's page: the same on every page of the song.

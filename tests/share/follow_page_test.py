@@ -297,6 +297,7 @@ def main():
         phone.wait_text("shift", "カポ 3")
         info = phone.browser.find_element(By.CSS_SELECTOR, "#sheet .info").text
         check("Capo 3: shapes in C" in info, f"phone: song information {info!r}")
+        # Spelled with the leader's sharps.
         tablet.wait_chords([[["D", "G"], ["A7"]], [["D#"], ["G#"]]])
         tablet.choose("capo", "5")
         tablet.wait_chords([[["C", "F"], ["G7"]], [["C#"], ["F#"]]])

@@ -487,21 +487,21 @@ void TstShareServer::ownCapoPlaysOtherShapes_data() {
         << eb << 3 << 0 << -1 << QStringList{"C", "F", "G7/B", "C#", "F#", "G#7/D#"}
         << QStringList{"Key Eb · Capo 3: shapes in C", "Key E (shapes in C#)"} << 3;
     QTest::newRow("own capo 1: shapes in D")
-        << eb << 3 << 0 << 1 << QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F"}
-        << QStringList{"Key Eb · Capo 1: shapes in D", "Key E (shapes in D#)"} << 1;
-    // Spelled as the leader spells: after where the song's first chord lands (Eb: flats).
+        << eb << 3 << 0 << 1 << QStringList{"D", "G", "A7/C#", "Eb", "Ab", "Bb7/F"}
+        << QStringList{"Key Eb · Capo 1: shapes in D", "Key E (shapes in Eb)"} << 1;
+    // Shapes are spelled in their key, from each key change on.
     QTest::newRow("no capo: the chords as they sound")
-        << eb << 3 << 0 << 0 << QStringList{"Eb", "Ab", "Bb7/D", "E", "A", "B7/Gb"}
+        << eb << 3 << 0 << 0 << QStringList{"Eb", "Ab", "Bb7/D", "E", "A", "B7/F#"}
         << QStringList{"Key Eb", "Key E"} << 0;
     QTest::newRow("own key +2 under the leader's capo")
-        << eb << 3 << 2 << -1 << QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F"}
-        << QStringList{"Key F · Capo 3: shapes in D", "Key Gb (shapes in D#)"} << 3;
+        << eb << 3 << 2 << -1 << QStringList{"D", "G", "A7/C#", "Eb", "Ab", "Bb7/F"}
+        << QStringList{"Key F · Capo 3: shapes in D", "Key F# (shapes in Eb)"} << 3;
     QTest::newRow("own key +2 and capo 5 give the leader's shapes")
         << eb << 3 << 2 << 5 << QStringList{"C", "F", "G7/B", "C#", "F#", "G#7/D#"}
-        << QStringList{"Key F · Capo 5: shapes in C", "Key Gb (shapes in C#)"} << 5;
+        << QStringList{"Key F · Capo 5: shapes in C", "Key F# (shapes in C#)"} << 5;
     QTest::newRow("leader without a capo, follower with one")
-        << eb << 0 << 0 << 3 << QStringList{"C", "F", "G7/B", "C#", "F#", "G#7/D#"}
-        << QStringList{"Key Eb · Capo 3: shapes in C", "Key E (shapes in C#)"} << 3;
+        << eb << 0 << 0 << 3 << QStringList{"C", "F", "G7/B", "Db", "Gb", "Ab7/Eb"}
+        << QStringList{"Key Eb · Capo 3: shapes in C", "Key E (shapes in Db)"} << 3;
 
     // The song's own capo: its chords are the shapes for it, its key the shapes' key.
     const QString ownCapo = QStringLiteral("{key: G}\n{capo: 2}\n[G][C][D/F#]\nWords");
@@ -571,7 +571,7 @@ void TstShareServer::notationCountsFromTheShapesKey_data() {
     QTest::newRow("Nashville after a key change on an earlier page")
         << nashville << 0 << -1 << 1 << QStringList{"1", "6m"} << "C#";
     QTest::newRow("German names the shapes")
-        << german << 0 << 0 << 0 << QStringList{"Eb", "Ab", "B7/D", "E", "A", "H7/Gb"} << "Eb";
+        << german << 0 << 0 << 0 << QStringList{"Eb", "Ab", "B7/D", "E", "A", "H7/F#"} << "Eb";
     QTest::newRow("do-re-mi") << solfege << 0 << -1 << 0
                               << QStringList{"Do", "Fa", "Sol7/Si", "Do#", "Fa#", "Sol#7/Re#"}
                               << "Do";
@@ -657,7 +657,7 @@ void TstShareServer::diagramsOnRequest() {
         QCOMPARE(chord[3].toArray().size(), voicings.first().barres.size());
         QCOMPARE(chord[1].toString(), "");
     }
-    QCOMPARE(labels, (QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F", "Cm"}));
+    QCOMPARE(labels, (QStringList{"D", "G", "A7/C#", "Eb", "Ab", "Bb7/F", "Cm"}));
     // The open D shape as every teacher shows it.
     QCOMPARE(chords[0][2].toArray(), (QJsonArray{-1, -1, 0, 2, 3, 2}));
 
@@ -702,12 +702,12 @@ void TstShareServer::viewMessagesOverTheSocket() {
         return names;
     };
     QCOMPARE(shownChords(follower.lastPage()).first(), "D");
-    QCOMPARE(labels(), (QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F", "Cm"}));
+    QCOMPARE(labels(), (QStringList{"D", "G", "A7/C#", "Eb", "Ab", "Bb7/F", "Cm"}));
 
     server.publish(leaderPage(ebSong, 0, 3, 1));
     QTRY_COMPARE(follower.pagesReceived(), 2);
     QCOMPARE(follower.lastPage()["page"].toInt(), 2);
-    QCOMPARE(labels(), (QStringList{"D", "G", "A7/C#", "D#", "G#", "A#7/F", "Cm"}));
+    QCOMPARE(labels(), (QStringList{"D", "G", "A7/C#", "Eb", "Ab", "Bb7/F", "Cm"}));
     // Another song: its own shapes under the follower's capo.
     server.publish(leaderPage(QStringLiteral("[Am][E7]"), 0, 0));
     QTRY_COMPARE(follower.pagesReceived(), 3);
