@@ -1,5 +1,6 @@
 #include "share/sharing.h"
 
+#include "app/app_settings.h"
 #include "share/share_address.h"
 #include "sheet/chord_sheet_pages.h"
 #include "views/view_song.h"
@@ -21,6 +22,7 @@ ChordSheetPages* sheetOf(QObject* viewer) {
 Sharing::Sharing(QObject* parent)
     : QObject(parent) {
     connect(&m_server, &ShareServer::followerCountChanged, this, &Sharing::followerCountChanged);
+    connect(&appSettings(), &AppSettings::tuningChanged, this, &Sharing::publish);
 }
 
 quint16 Sharing::preferredPort() {
@@ -126,10 +128,22 @@ SharedPage Sharing::pageOf(QObject* viewer) {
     const auto* songViewer = qobject_cast<const ViewSong*>(viewer);
     if (!sheet || sheet->pageCount() == 0)
         return {};
-    SharedPage shared = sharedSongPage(
-        songViewer ? songViewer->song().source : QString(), sheet->pages(), sheet->currentPage(),
-        songViewer ? int(songViewer->relation().songKey) : 0,
-        songViewer ? songViewer->storedCapo() : 0, ChordSpelling(sheet->chordSpelling()));
+    const QString source = songViewer ? songViewer->song().source : QString();
+    const int keyShift = songViewer ? int(songViewer->relation().songKey) : 0;
+    const auto spelling = ChordSpelling(sheet->chordSpelling());
+    QList<ChordSheetPage> pages = sheet->pages();
+    // Followers name the chords themselves, from the shapes' letters: the leader's own names
+    // (numbers, the sounding chord beside each shape) stay on the leader's screen.
+    if (songViewer &&
+        (sheet->notation() != int(ChordNotation::Notation::Letters) || sheet->soundingChords())) {
+        pages.clear();
+        ChordSourceUtil::generateChordList(source, pages, 0, keyShift, 16, spelling,
+                                           songViewer->capoOfSet());
+    }
+    SharedPage shared = sharedSongPage(source, pages, sheet->currentPage(), keyShift,
+                                       songViewer ? songViewer->storedCapo() : 0, spelling);
+    // The diagrams in the tuning the leader plays.
+    shared.tuning = appSettings().diagramTuning();
     if (songViewer) {
         shared.songName = songViewer->song().songName;
         shared.artistName = songViewer->song().artistName;

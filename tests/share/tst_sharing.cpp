@@ -208,7 +208,12 @@ void TestSharing::followersGetTheLeadersCapoAndKey() {
     QVERIFY(viewer);
     QTRY_COMPARE(viewer->sheet()->pageCount(), 1);
 
+    // The leader reads numbers with the sounding chord beside each shape: followers still get
+    // the shapes by their letters, and name them as each of them reads.
+    viewer->sheet()->setNotation(int(ChordNotation::Notation::Nashville));
+    viewer->sheet()->setSoundingChords(true);
     const SharedPage page = Sharing::pageOf(viewer);
+    QCOMPARE(page.page.rows[1].cells[0].slotTexts[0], "C");
     QCOMPARE(page.capo, ShareSet::fourthCapo);
     QCOMPARE(page.songCapo, 0);
     QCOMPARE(page.key.name(), "C");
@@ -253,6 +258,18 @@ void TestSharing::followersGetTheLeadersCapoAndKey() {
              qPrintable(last[&leaderCapo]["rows"][0]["t"].toString()));
     QCOMPARE(last[&ownCapo]["leaderCapo"].toInt(), 1);
     QCOMPARE(firstChord(&ownCapo), "1");
+
+    // Diagrams in the leader's tuning, also when it changes between turns.
+    ownCapo.sendTextMessage(R"({"type":"view","diagrams":true})");
+    const auto tuning = [&last, &ownCapo] {
+        return last[&ownCapo].value("diagrams").toObject().value("tuning").toString();
+    };
+    QTRY_COMPARE(tuning(), "Standard");
+    appSettings().setTuning(QStringLiteral("DADGAD"));
+    QTRY_COMPARE(tuning(), "DADGAD");
+    appSettings().setTuning(QStringLiteral("Standard"));
+    viewer->sheet()->setNotation(int(ChordNotation::Notation::Letters));
+    viewer->sheet()->setSoundingChords(false);
     share->stop();
 }
 
