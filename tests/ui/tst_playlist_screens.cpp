@@ -708,14 +708,15 @@ void TestPlaylistScreens::outsideChangeShownIdleScreenSleeps() {
     services().databaseProvider().drain();
     QCoreApplication::processEvents();
 
-    // Then a second in the event loop, ended by one timer, after one in which the screen's
-    // first frames settle: a screen that polls wakes it at every pass.
+    // Then a second in the event loop, ended by one timer, after two in which the screen's
+    // first frames and the covered song list's read of the seeded songs settle: a screen that
+    // polls wakes it at every pass.
     const auto runLoopFor = [](int milliseconds) {
         QEventLoop loop;
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         loop.exec();
     };
-    runLoopFor(1000);
+    runLoopFor(2000);
     const int loads = model->loadsEnded();
     int wakeUps = 0;
     const auto counting = connect(QAbstractEventDispatcher::instance(),
