@@ -21,7 +21,7 @@ QList<QVariantMap> selectRows(QSqlDatabase& db, const QString& sql, const QVaria
 
 qint64 maxSortOf(QSqlDatabase& db, const QString& table) {
     // The table name is spliced into the statement, so only the program's own tables pass.
-    if (table != QLatin1String("songs") && table != QLatin1String("playlists"))
+    if (table != QLatin1String("song_names") && table != QLatin1String("playlists"))
         throw StorageError(QStringLiteral("maxSortOf: unknown table ") + table);
     QSqlQuery& query =
         DatabaseProvider::exec(db, QStringLiteral("SELECT max (itemSort) from ") + table);

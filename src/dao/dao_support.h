@@ -25,7 +25,8 @@ namespace DaoSupport {
 // are no record.
 QList<QVariantMap> selectRows(QSqlDatabase& db, const QString& sql,
                               const QVariantList& arguments = {});
-// The largest sort key of `table` ("songs" or "playlists"; any other name throws), 0 when empty.
+// The largest sort key of `table` ("song_names" or "playlists"; any other name throws), 0 when
+// empty.
 qint64 maxSortOf(QSqlDatabase& db, const QString& table);
 
 // "SELECT <the record's columns> FROM <its table> " followed by `rest` (WHERE, ORDER BY).

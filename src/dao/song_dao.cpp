@@ -14,6 +14,62 @@ const QString kPlaylistJoin = playlistJoin("LEFT JOIN");
 const QString kPlaylistMembers = playlistJoin("JOIN");
 // Lists show names only, and a collection's markup runs to tens of megabytes.
 const QStringList kWithoutMarkup{QStringLiteral("source")};
+
+// A song is stored in two tables: its markup in `song_sheets`, every other column in
+// `song_names`, so that rewriting sort keys never rewrites markup. `songs` is the view that joins
+// them, for reading; writes go to the tables themselves, which report the rows they changed.
+const QString kNames = QStringLiteral("song_names");
+const QStringList kSheetColumns{QStringLiteral("source")};
+
+QStringList nameColumns(const QStringList& kept = {}) {
+    QStringList columns;
+    for (const QString& column : Song::table().columnNames())
+        if (!kSheetColumns.contains(column) && !kept.contains(column))
+            columns.append(column);
+    return columns;
+}
+
+QString insertNames() {
+    const QStringList columns = nameColumns();
+    QStringList placeholders;
+    placeholders.fill(QStringLiteral("?"), columns.size());
+    return QStringLiteral("INSERT INTO song_names (%1) VALUES (%2)")
+        .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+}
+
+// Writes the song's sheet whether or not a row holds it yet (another tool may have left one
+// out).
+const QString kPutSheet = QStringLiteral(
+    "INSERT INTO song_sheets (songId, source) VALUES (?, ?) ON CONFLICT (songId) DO UPDATE SET "
+    "source = excluded.source");
+
+qint64 insertSong(QSqlDatabase& connection, const Song& song) {
+    static const QString names = insertNames();
+    const qint64 rowId =
+        DatabaseProvider::exec(connection, names, DaoSupport::assignedValues(song, kSheetColumns))
+            .lastInsertId()
+            .toLongLong();
+    DatabaseProvider::exec(connection, kPutSheet, {song.songId, song.source});
+    return rowId;
+}
+
+// Rewrites the stored song with the song's id, except the columns in `kept`. Yields the number
+// of songs changed.
+int updateSong(QSqlDatabase& connection, const Song& song, const QStringList& kept = {}) {
+    QStringList assignments;
+    for (const QString& column : nameColumns(kept))
+        assignments.append(column + QStringLiteral(" = ?"));
+    const QString names = QStringLiteral("UPDATE song_names SET %1 WHERE songId = ?")
+                              .arg(assignments.join(QStringLiteral(", ")));
+    const int changed =
+        DatabaseProvider::exec(connection, names,
+                               DaoSupport::assignedValues(song, kSheetColumns + kept) +
+                                   QVariantList{song.songId})
+            .numRowsAffected();
+    if (changed > 0)
+        DatabaseProvider::exec(connection, kPutSheet, {song.songId, song.source});
+    return changed;
+}
 } // namespace
 
 QFuture<SongList> SongDao::getSongs() {
@@ -27,18 +83,18 @@ QFuture<SongList> SongDao::getSongsAsc() {
 }
 
 QFuture<SongList> SongDao::getSongTitles() {
-    const QString sql = QStringLiteral("SELECT %1 FROM songs ORDER BY itemSort DESC")
+    // The names table alone, without the markup beside it.
+    const QString sql = QStringLiteral("SELECT %1 FROM song_names ORDER BY itemSort DESC")
                             .arg(Song::table().selectList({}, kWithoutMarkup));
     return m_db.run<SongList>(DatabaseProvider::Access::Read, sql, [sql](QSqlDatabase& connection) {
-        // Without the index that holds the names (a file another program wrote, which is
-        // only read until the first write adds it), the names come from the table itself,
-        // markup and all: that scan would fill the page cache with every song's markup. It
-        // runs with a small cache instead; nothing is written to the file for it.
-        QSqlQuery& index = DatabaseProvider::exec(
-            connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND "
-                                       "name = 'songs_names' AND tbl_name = 'songs'"));
-        const bool covered = index.next();
-        index.finish();
+        // An older file opened read-only holds the names beside the markup, in one table (read
+        // through a temporary view): scanning it would fill the page cache with every song's
+        // markup. It runs with a small cache instead; nothing is written to the file for it.
+        QSqlQuery& table = DatabaseProvider::exec(
+            connection, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' "
+                                       "AND name = 'song_names'"));
+        const bool covered = table.next();
+        table.finish();
         if (covered)
             return DaoSupport::selectRecords<Song>(connection, sql);
         QSqlQuery& size = DatabaseProvider::exec(connection, QStringLiteral("PRAGMA cache_size"));
@@ -106,19 +162,31 @@ QFuture<Song> SongDao::getNextSongInPlaylist(const QString& playlistId, qint64 i
 }
 
 QFuture<qint64> SongDao::getMaxSort() {
-    return DaoSupport::maxSort(m_db, QStringLiteral("songs"));
+    return DaoSupport::maxSort(m_db, kNames);
 }
 
 QFuture<qint64> SongDao::createSong(const Song& song) {
-    return DaoSupport::insertRecord(m_db, song);
+    return m_db.run<qint64>(
+        DatabaseProvider::Access::AtomicWrite, QStringLiteral("insert song %1").arg(song.songId),
+        [song](QSqlDatabase& connection) { return insertSong(connection, song); });
 }
 
 QFuture<qint64> SongDao::createSongOnTop(const Song& song) {
-    return DaoSupport::insertRecordOnTop(m_db, song);
+    // The largest key is read under the write lock, so another program adding at the same time
+    // cannot take the same key.
+    return m_db.run<qint64>(DatabaseProvider::Access::AtomicWrite,
+                            QStringLiteral("insert song %1 on top").arg(song.songId),
+                            [song](QSqlDatabase& connection) {
+                                Song added = song;
+                                added.itemSort = DaoSupport::maxSortOf(connection, kNames) + 1;
+                                return insertSong(connection, added);
+                            });
 }
 
 QFuture<int> SongDao::update(const Song& song) {
-    return DaoSupport::updateRecord(m_db, song, QStringLiteral("songId = ?"), {song.songId});
+    return m_db.run<int>(DatabaseProvider::Access::AtomicWrite,
+                         QStringLiteral("update song %1").arg(song.songId),
+                         [song](QSqlDatabase& connection) { return updateSong(connection, song); });
 }
 
 QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
@@ -128,13 +196,10 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
         DatabaseProvider::Access::AtomicWrite,
         QStringLiteral("update or add %1 songs").arg(songs.size()),
         [songs](QSqlDatabase& connection) {
-            const QString lookup = QStringLiteral("SELECT 1 FROM songs WHERE songId = ?");
+            const QString lookup = QStringLiteral("SELECT 1 FROM song_names WHERE songId = ?");
             // A stored song keeps its id and its place; every other field is the file's.
             const QStringList kept{QStringLiteral("songId"), QStringLiteral("itemSort")};
-            const QString update =
-                DaoSupport::updateStatement<Song>(QStringLiteral("songId = ?"), kept);
-            const QString insert = DaoSupport::insertStatement<Song>();
-            qint64 top = DaoSupport::maxSortOf(connection, QStringLiteral("songs"));
+            qint64 top = DaoSupport::maxSortOf(connection, kNames);
             QList<int> outcomes;
             outcomes.reserve(songs.size());
             for (const Song& song : songs) {
@@ -142,13 +207,11 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
                 const bool known = found.next();
                 found.finish();
                 if (known) {
-                    DatabaseProvider::exec(connection, update,
-                                           DaoSupport::assignedValues(song, kept) +
-                                               QVariantList{song.songId});
+                    updateSong(connection, song, kept);
                 } else {
                     Song added = song;
                     added.itemSort = ++top;
-                    DatabaseProvider::exec(connection, insert, Song::table().values(added));
+                    insertSong(connection, added);
                 }
                 outcomes.append(known ? 0 : 1);
             }
@@ -160,13 +223,24 @@ QFuture<QList<int>> SongDao::updateContentOrCreateOnTop(const SongList& songs) {
 }
 
 QFuture<int> SongDao::updateSorts(const QList<std::pair<QString, qint64>>& keys) {
-    return DaoSupport::updateSorts(m_db, QStringLiteral("songs"), QStringLiteral("songId"), keys);
+    return DaoSupport::updateSorts(m_db, kNames, QStringLiteral("songId"), keys);
 }
 
 QFuture<int> SongDao::renumberSorts() {
-    return DaoSupport::renumberBottomUp(m_db, QStringLiteral("songs"), QStringLiteral("songId"));
+    // The narrow table alone: the rows above a deleted key are rewritten without their markup.
+    return DaoSupport::renumberBottomUp(m_db, kNames, QStringLiteral("songId"));
 }
 
 QFuture<int> SongDao::deleteSong(const QString& songId) {
-    return DaoSupport::change(m_db, QStringLiteral("DELETE FROM songs WHERE songId = ?"), {songId});
+    return m_db.run<int>(
+        DatabaseProvider::Access::AtomicWrite, QStringLiteral("delete song %1").arg(songId),
+        [songId](QSqlDatabase& connection) {
+            const int deleted =
+                DatabaseProvider::exec(
+                    connection, QStringLiteral("DELETE FROM song_names WHERE songId = ?"), {songId})
+                    .numRowsAffected();
+            DatabaseProvider::exec(
+                connection, QStringLiteral("DELETE FROM song_sheets WHERE songId = ?"), {songId});
+            return deleted;
+        });
 }

@@ -33,10 +33,14 @@ void TouchedTables::watch(QSqlDatabase& db, qint64 connectionsClosed) {
 }
 
 void TouchedTables::onUpdate(void* self, int, const char*, const char* table, long long) {
-    const QString name = QString::fromUtf8(table);
+    QString name = QString::fromUtf8(table);
     // SQLite's own bookkeeping (sqlite_sequence, sqlite_stat1) is nobody's data.
-    if (!name.startsWith(QLatin1String("sqlite_")))
-        static_cast<TouchedTables*>(self)->m_tables.insert(name);
+    if (name.startsWith(QLatin1String("sqlite_")))
+        return;
+    // A song is stored in two tables behind the view `songs`, which is what everyone reads.
+    if (name == QLatin1String("song_names") || name == QLatin1String("song_sheets"))
+        name = QStringLiteral("songs");
+    static_cast<TouchedTables*>(self)->m_tables.insert(name);
 }
 
 QStringList TouchedTables::take() {

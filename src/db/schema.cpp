@@ -13,10 +13,9 @@ namespace {
 
 const QStringList& indexStatements() {
     static const QStringList statements{
-        // Holds all that the song list shows, so listing the names reads this small index, not
-        // the table with every song's markup (which would also fill the page cache with it).
-        QStringLiteral("CREATE INDEX IF NOT EXISTS songs_names ON songs (itemSort, songId, "
-                       "songName, artistName)"),
+        // Holds all that the song list shows in its order, and the largest key on top.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS song_names_itemSort ON song_names (itemSort, "
+                       "songId, songName, artistName)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS playlists_itemSort ON playlists (itemSort)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS relate_song_to_playlist_playlist ON "
                        "relate_song_to_playlist (playlistId, itemSort)"),
@@ -40,8 +39,12 @@ void createTables(QSqlDatabase& db) {
         db, QStringLiteral("CREATE TABLE IF NOT EXISTS relate_song_to_playlist (playlistId TEXT "
                            "NOT NULL, songId TEXT NOT NULL, songKey INTEGER DEFAULT 0, itemSort "
                            "INTEGER NOT NULL)"));
+    // The indexes of this version's songs table: later steps replace the table.
+    SqlStatements::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS songs_names ON songs "
+                                           "(itemSort, songId, songName, artistName)"));
     for (const QString& statement : indexStatements())
-        SqlStatements::exec(db, statement);
+        if (!statement.contains(QLatin1String(" ON song_names ")))
+            SqlStatements::exec(db, statement);
 }
 
 // Version 2: the capo a set plays each song with, beside its key shift. NULL, as in every
@@ -58,12 +61,107 @@ void addCapo(QSqlDatabase& db) {
                                                "capo INTEGER DEFAULT NULL"));
 }
 
+struct Column {
+    QString name;
+    QString definition; // as CREATE TABLE declares it, the name quoted
+};
+
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+QList<Column> columnsOf(QSqlDatabase& db, const QString& table) {
+    // Not a bound value: a PRAGMA takes none. The name is the program's own.
+    QSqlQuery& info = SqlStatements::exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    QList<Column> columns;
+    while (info.next()) {
+        const QString name = info.value(1).toString();
+        QString definition = quoted(name);
+        if (!info.value(2).toString().isEmpty())
+            definition += QLatin1Char(' ') + info.value(2).toString();
+        if (info.value(3).toInt() != 0)
+            definition += QLatin1String(" NOT NULL");
+        if (!info.value(4).isNull())
+            definition += QLatin1String(" DEFAULT ") + info.value(4).toString();
+        columns.append({name, definition});
+    }
+    info.finish();
+    return columns;
+}
+
+// Version 3: a song's names and sort key apart from its markup. Renumbering after a deletion
+// rewrites every row above the deleted key; with the markup in the same rows that was the whole
+// collection's markup written again (a second at 100,000 songs). `songs` stays, as a view with
+// the same columns, so that older versions (which open this file read-only) and other tools read
+// it as before, and write it through its triggers. Columns another tool added stay beside the
+// markup, in the view too.
+void splitSongs(QSqlDatabase& db) {
+    const QStringList named{QStringLiteral("songId"), QStringLiteral("songName"),
+                            QStringLiteral("artistName"), QStringLiteral("itemSort")};
+    QStringList sheet{QStringLiteral("source")};
+    QStringList sheetDefinitions{QStringLiteral("source TEXT DEFAULT NULL")};
+    for (const Column& column : columnsOf(db, QStringLiteral("songs"))) {
+        if (named.contains(column.name) || column.name == QLatin1String("source"))
+            continue;
+        sheet.append(quoted(column.name));
+        sheetDefinitions.append(column.definition);
+    }
+    const auto listed = [](const QStringList& columns, const QString& prefix) {
+        QStringList out;
+        for (const QString& column : columns)
+            out.append(prefix + column);
+        return out.join(QStringLiteral(", "));
+    };
+    const auto exec = [&db](const QString& sql) { SqlStatements::exec(db, sql); };
+    exec(QStringLiteral("CREATE TABLE song_names (songId TEXT PRIMARY KEY, songName TEXT NOT NULL, "
+                        "artistName TEXT DEFAULT NULL, itemSort INTEGER NOT NULL)"));
+    exec(QStringLiteral("CREATE TABLE song_sheets (songId TEXT PRIMARY KEY, %1)")
+             .arg(sheetDefinitions.join(QStringLiteral(", "))));
+    exec(QStringLiteral("INSERT INTO song_names (songId, songName, artistName, itemSort) SELECT "
+                        "songId, songName, artistName, itemSort FROM songs"));
+    exec(QStringLiteral("INSERT INTO song_sheets (songId, %1) SELECT songId, %1 FROM songs")
+             .arg(listed(sheet, {})));
+    exec(QStringLiteral("DROP TABLE songs"));
+    exec(QStringLiteral("CREATE VIEW songs AS SELECT n.songId AS songId, n.songName AS songName, "
+                        "n.artistName AS artistName, t.source AS source, n.itemSort AS itemSort%1 "
+                        "FROM song_names n LEFT JOIN song_sheets t ON t.songId = n.songId")
+             .arg(sheet.size() > 1
+                      ? QStringLiteral(", ") + listed(sheet.mid(1), QStringLiteral("t."))
+                      : QString()));
+    exec(QStringLiteral("CREATE TRIGGER songs_insert INSTEAD OF INSERT ON songs BEGIN "
+                        "INSERT INTO song_names (songId, songName, artistName, itemSort) VALUES "
+                        "(NEW.songId, NEW.songName, NEW.artistName, NEW.itemSort); "
+                        "INSERT INTO song_sheets (songId, %1) VALUES (NEW.songId, %2); END")
+             .arg(listed(sheet, {}), listed(sheet, QStringLiteral("NEW."))));
+    // A sheet is rewritten only when it changes: an UPDATE of the keys alone stays cheap.
+    QStringList assignments;
+    QStringList changes{QStringLiteral("NEW.songId IS NOT OLD.songId")};
+    for (const QString& column : sheet) {
+        assignments.append(column + QStringLiteral(" = NEW.") + column);
+        changes.append(QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(column));
+    }
+    exec(QStringLiteral("CREATE TRIGGER songs_update INSTEAD OF UPDATE ON songs BEGIN "
+                        "UPDATE song_names SET songId = NEW.songId, songName = NEW.songName, "
+                        "artistName = NEW.artistName, itemSort = NEW.itemSort WHERE songId = "
+                        "OLD.songId; "
+                        "UPDATE song_sheets SET songId = NEW.songId, %1 WHERE songId = OLD.songId "
+                        "AND (%2); END")
+             .arg(assignments.join(QStringLiteral(", ")), changes.join(QStringLiteral(" OR "))));
+    exec(QStringLiteral("CREATE TRIGGER songs_delete INSTEAD OF DELETE ON songs BEGIN "
+                        "DELETE FROM song_names WHERE songId = OLD.songId; "
+                        "DELETE FROM song_sheets WHERE songId = OLD.songId; END"));
+    for (const QString& statement : indexStatements())
+        if (statement.contains(QLatin1String(" ON song_names ")))
+            exec(statement);
+}
+
 } // namespace
 
 namespace Schema {
 
 const QList<Step>& steps() {
-    static const QList<Step> all{createTables, addCapo};
+    static const QList<Step> all{createTables, addCapo, splitSongs};
     return all;
 }
 
@@ -99,11 +197,17 @@ void upgrade(QSqlDatabase& db, qint64 from, const QList<Step>& steps) {
 }
 
 void readAsCurrent(QSqlDatabase& db, qint64 version) {
-    if (version < 1 || version >= 2 || !hasTables(db))
+    if (version >= currentVersion() || !hasTables(db))
         return;
-    SqlStatements::exec(db, QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS relate_song_to_playlist "
+    if (version == 1)
+        SqlStatements::exec(db,
+                            QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS relate_song_to_playlist "
                                            "AS SELECT playlistId, songId, songKey, itemSort, NULL "
                                            "AS capo FROM main.relate_song_to_playlist"));
+    if (version < 3)
+        SqlStatements::exec(db, QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS song_names AS "
+                                               "SELECT songId, songName, artistName, itemSort "
+                                               "FROM main.songs"));
 }
 
 qint64 storedVersion(QSqlDatabase& db) {
@@ -115,15 +219,23 @@ qint64 storedVersion(QSqlDatabase& db) {
 
 bool hasTables(QSqlDatabase& db) {
     QSqlQuery& tables = SqlStatements::exec(
-        db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                           "('songs', 'playlists', 'relate_song_to_playlist')"));
+        db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') "
+                           "AND name IN ('songs', 'playlists', 'relate_song_to_playlist')"));
     const bool all = tables.next() && tables.value(0).toInt() == 3;
     tables.finish();
     return all;
 }
 
 void addMissingIndexes(QSqlDatabase& db) {
+    // An older file's songs table has its names in it: the step that splits it adds their index.
+    QSqlQuery& split = SqlStatements::exec(
+        db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = "
+                           "'song_names'"));
+    const bool hasNames = split.next();
+    split.finish();
     for (const QString& statement : indexStatements()) {
+        if (!hasNames && statement.contains(QLatin1String(" ON song_names ")))
+            continue;
         try {
             SqlStatements::exec(db, statement);
         } catch (const StorageError& error) {

@@ -27,7 +27,7 @@ void upgrade(QSqlDatabase& db, qint64 from, const QList<Step>& steps = Schema::s
 
 // A file of an older version opened read-only (its place cannot be written) is read as if it
 // were current: temporary views, which shadow its tables and are never written to it, give the
-// columns added since their defaults.
+// columns added since their defaults and the tables split since their parts.
 void readAsCurrent(QSqlDatabase& db, qint64 version);
 
 // The file's user_version.

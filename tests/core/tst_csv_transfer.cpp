@@ -263,7 +263,7 @@ void TestCsvTransfer::databaseFailureKeepsEarlierRows() {
     store.db->drain();
     // The failing row lies in the second transaction, past earlier rows of that same run.
     const int failing = int(SongCsvTransfer::batchSize) + 40;
-    rawQuery(store.path(), "CREATE TRIGGER refuse BEFORE INSERT ON songs WHEN "
+    rawQuery(store.path(), "CREATE TRIGGER refuse BEFORE INSERT ON song_names WHEN "
                            "NEW.songName = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     Rows rows{header};
     for (int i = 2; i < failing + 10; ++i)

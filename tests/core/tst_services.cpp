@@ -705,7 +705,7 @@ void TestServices::failedWrite_rollsBackItsWholeGroup_data() {
     QTest::newRow("delete song: memberships refused") << Operation::DeleteSong << remove;
     QTest::newRow("reorder songs: last update refused")
         << Operation::ReorderSongs
-        << QStringLiteral("BEFORE UPDATE ON songs WHEN NEW.songId = 'x'");
+        << QStringLiteral("BEFORE UPDATE ON song_names WHEN NEW.songId = 'x'");
     QTest::newRow("reorder playlist: last update refused")
         << Operation::ReorderPlaylistSongs
         << QStringLiteral("BEFORE UPDATE ON relate_song_to_playlist WHEN NEW.songId = 'x'");

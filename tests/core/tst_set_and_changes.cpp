@@ -133,8 +133,8 @@ void TestSetAndChanges::ownCommitsTellTheirTables() {
 
     // Rows emptied without being visited (a DELETE without WHERE) still count.
     spy.clear();
-    f.db->run<void>(DatabaseProvider::Access::Write, QStringLiteral("DELETE FROM songs"),
-                    [](QSqlDatabase& db) { DatabaseProvider::exec(db, "DELETE FROM songs"); });
+    f.db->run<void>(DatabaseProvider::Access::Write, QStringLiteral("DELETE FROM song_names"),
+                    [](QSqlDatabase& db) { DatabaseProvider::exec(db, "DELETE FROM song_names"); });
     QTRY_COMPARE(spy.size(), 1);
     QCOMPARE(spy[0][0].toStringList(), TouchedTables::allTables());
 }

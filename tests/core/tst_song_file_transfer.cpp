@@ -369,7 +369,7 @@ void TestSongFileTransfer::exportIntoALinkedName() {
 void TestSongFileTransfer::databaseRefusesOneFile() {
     Store store;
     store.all();
-    rawQuery(store.path(), "CREATE TRIGGER refuse BEFORE INSERT ON songs WHEN "
+    rawQuery(store.path(), "CREATE TRIGGER refuse BEFORE INSERT ON song_names WHEN "
                            "NEW.songName = 'boom' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QTemporaryDir folder;
     writeFile(folder.filePath("1.cho"), "{title: one}");

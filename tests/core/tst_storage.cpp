@@ -28,17 +28,21 @@ const QStringList kVersionOneTables{
     "INTEGER DEFAULT 0, itemSort INTEGER NOT NULL)",
 };
 
-// The tables as this version writes them.
-const QStringList kCurrentTables =
+// The tables as version 2 wrote them.
+const QStringList kVersionTwoTables =
     kVersionOneTables + QStringList{"ALTER TABLE relate_song_to_playlist ADD COLUMN capo INTEGER "
                                     "DEFAULT NULL"};
 
+// Tables and views: `songs` reads as the one table it was before version 3.
 const QString kCurrentSchema =
     "playlists:playlistId TEXT 0 - 1|name TEXT 1 - 0|itemSort INTEGER 1 - 0;"
     "relate_song_to_playlist:playlistId TEXT 1 - 0|songId TEXT 1 - 0|"
     "songKey INTEGER 0 0 0|itemSort INTEGER 1 - 0|capo INTEGER 0 NULL 0;"
-    "songs:songId TEXT 0 - 1|songName TEXT 1 - 0|artistName TEXT 0 NULL 0|"
-    "source TEXT 0 NULL 0|itemSort INTEGER 1 - 0;";
+    "song_names:songId TEXT 0 - 1|songName TEXT 1 - 0|artistName TEXT 0 NULL 0|"
+    "itemSort INTEGER 1 - 0;"
+    "song_sheets:songId TEXT 0 - 1|source TEXT 0 NULL 0;"
+    "songs:songId TEXT 0 - 0|songName TEXT 0 - 0|artistName TEXT 0 - 0|"
+    "source TEXT 0 - 0|itemSort INTEGER 0 - 0;";
 
 void makeFile(const QString& path, const QStringList& statements) {
     for (const QString& statement : statements)
@@ -74,7 +78,8 @@ private slots:
         const QStringList rows{"INSERT INTO songs VALUES ('kept', 'n', NULL, 's', 4)"};
         const QStringList allRows =
             rows + QStringList{"INSERT INTO playlists VALUES ('p', 'list', 2)",
-                               "INSERT INTO relate_song_to_playlist VALUES ('p', 'kept', -1, 3)"};
+                               "INSERT INTO relate_song_to_playlist (playlistId, songId, songKey, "
+                               "itemSort) VALUES ('p', 'kept', -1, 3)"};
         QMap<int, int> files;
         const auto add = [&files](int version, const char* name, const QStringList& file) {
             ++files[version];
@@ -85,6 +90,7 @@ private slots:
         add(0, "version 0, every table", kVersionOneTables + allRows);
         // Memberships of version 1 leave the capo to the song.
         add(1, "version 1, every table", kVersionOneTables + allRows);
+        add(2, "version 2, every table", kVersionTwoTables + allRows);
         for (int version = 0; version < Schema::currentVersion(); ++version)
             QVERIFY2(files.value(version) > 0,
                      qPrintable(QString("no file at version %1 to upgrade").arg(version)));
@@ -110,6 +116,66 @@ private slots:
         QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), Schema::currentVersion());
         QCOMPARE(schemaOf(path), kCurrentSchema);
         QCOMPARE(indexesOf(path), expectedIndexes());
+    }
+
+    // The step that stores a song's names apart from its markup keeps every song, its order
+    // and its keys; `songs` still reads, and takes writes, as the one table older versions and
+    // other tools know; a deletion renumbers the rest as before.
+    void aVersionTwoFileKeepsItsSongsAndTheirOrder() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VRLM.db");
+        makeFile(path, kVersionTwoTables +
+                           QStringList{"INSERT INTO songs VALUES ('a', 'A', NULL, '[C]', 7)",
+                                       "INSERT INTO songs VALUES ('b', 'B', 'x', NULL, 30)",
+                                       "INSERT INTO songs VALUES ('c', 'C', '', '[G]', 2)",
+                                       "INSERT INTO songs VALUES ('d', 'D', 'y', 's', 11)",
+                                       "PRAGMA user_version = 2"});
+        const QString olderRead = "SELECT group_concat(songId || ':' || itemSort || ':' || "
+                                  "ifnull(source, '-'), ' ') FROM (SELECT * FROM songs ORDER BY "
+                                  "itemSort DESC)";
+        const QString before = rawQuery(path, olderRead).toString();
+        QCOMPARE(before, QString("b:30:- d:11:s a:7:[C] c:2:[G]"));
+        {
+            DatabaseProvider db(dir.path());
+            SongDao songs(db);
+            QCOMPARE(ids(await(songs.getSongs())), (QStringList{"b", "d", "a", "c"}));
+            QCOMPARE(sorts(await(songs.getSongTitles())), (QList<qint64>{30, 11, 7, 2}));
+        }
+        QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), Schema::currentVersion());
+        QCOMPARE(rawQuery(path, olderRead).toString(), before);
+
+        // Another tool writes the view; the program sees it and renumbers with it.
+        rawQuery(path, "INSERT INTO songs VALUES ('e', 'E', NULL, '[D]', 1)");
+        rawQuery(path, "UPDATE songs SET source = '[Am]' WHERE songId = 'c'");
+        {
+            DatabaseProvider db(dir.path());
+            SongDao songs(db);
+            QCOMPARE(await(songs.getSongById("c")), (Song{"c", "C", "", "[Am]", 2}));
+            await(db.grouped([&] {
+                songs.deleteSong("e");
+                songs.renumberSorts();
+            }));
+            QCOMPARE(sorts(await(songs.getSongs())), (QList<qint64>{4, 3, 2, 1}));
+            QCOMPARE(ids(await(songs.getSongs())), (QStringList{"b", "d", "a", "c"}));
+        }
+        rawQuery(path, "DELETE FROM songs WHERE songId = 'a'");
+        QCOMPARE(rawQuery(path, olderRead).toString(), QString("b:4:- d:3:s c:1:[Am]"));
+        QCOMPARE(rawQuery(path, "SELECT count(*) FROM song_sheets").toInt(), 3);
+    }
+
+    // Columns another tool added to the songs table stay, and read through the view.
+    void anUpgradeKeepsColumnsItDoesNotKnow() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VRLM.db");
+        makeFile(path, {"CREATE TABLE songs (songId TEXT PRIMARY KEY, songName TEXT NOT NULL, "
+                        "artistName TEXT, source TEXT, itemSort INTEGER NOT NULL, tempo INTEGER)",
+                        "INSERT INTO songs VALUES ('s', 'S', NULL, '[C]', 1, 96)"});
+        {
+            DatabaseProvider db(dir.path());
+            SongDao songs(db);
+            QCOMPARE(await(songs.getSongs()), (SongList{Song{"s", "S", "", "[C]", 1}}));
+        }
+        QCOMPARE(rawQuery(path, "SELECT tempo FROM songs WHERE songId = 's'").toInt(), 96);
     }
 
     // A step that fails is rolled back whole: the file keeps its version, its rows and its
@@ -339,9 +405,16 @@ private slots:
     void aCurrentFileIsNotChangedUntilTheFirstWrite() {
         QTemporaryDir dir;
         const QString path = dir.filePath("VRLM.db");
-        makeFile(path, kCurrentTables);
+        // A current file as the program leaves it, in the rollback journal mode another tool
+        // may leave it in.
+        makeFile(path, kVersionTwoTables + QStringList{"PRAGMA user_version = 2"});
+        {
+            DatabaseProvider db(dir.path());
+            await(SongDao(db).getSongs());
+        }
+        rawQuery(path, "PRAGMA journal_mode = DELETE");
         rawQuery(path, "INSERT INTO songs VALUES ('s1', 'Song', 'Artist', '[C]', 1)");
-        rawQuery(path, QString("PRAGMA user_version = %1").arg(Schema::currentVersion()));
+        QCOMPARE(rawQuery(path, "PRAGMA user_version").toInt(), Schema::currentVersion());
         const QByteArray before = fileBytes(path);
         QCOMPARE(before.at(18), char(1)); // rollback journal
 
@@ -350,7 +423,7 @@ private slots:
             SongDao songs(db);
             PlaylistDao playlists(db);
             QCOMPARE(await(songs.getSongs()).size(), 1);
-            // The names without their index, read with a small page cache for that scan only.
+            // The names apart from the markup: the page cache is left as it is.
             const auto cacheSize = [&db] {
                 return await(db.run<qint64>(
                     DatabaseProvider::Access::Read, "cache size", [](QSqlDatabase& connection) {
@@ -616,6 +689,13 @@ private slots:
     }
 
 private:
+    static QStringList ids(const SongList& songs) {
+        QStringList out;
+        for (const Song& s : songs)
+            out << s.songId;
+        return out;
+    }
+
     static QList<qint64> sorts(const SongList& songs) {
         QList<qint64> out;
         for (const Song& s : songs)
@@ -625,7 +705,7 @@ private:
 
     static QStringList expectedIndexes() {
         return {"playlists_itemSort", "relate_song_to_playlist_playlist",
-                "relate_song_to_playlist_song", "songs_names"};
+                "relate_song_to_playlist_song", "song_names_itemSort"};
     }
 
     static QStringList indexesOf(const QString& path) {
@@ -654,7 +734,8 @@ private:
             db.setDatabaseName(path);
             db.open();
             QSqlQuery tables(db);
-            tables.exec("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+            tables.exec("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY "
+                        "name");
             while (tables.next()) {
                 const QString table = tables.value(0).toString();
                 out += table + ":";
