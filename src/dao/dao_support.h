@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database_provider.h"
+#include "db/sql_statements.h"
 #include "models/record_error.h"
 
 #include <QSqlQuery>
@@ -42,25 +43,17 @@ template <typename Record, typename Take>
 void forEachRecord(QSqlDatabase& connection, const QString& sql, const QVariantList& arguments,
                    Take&& take) {
     const auto& table = Record::table();
-    QSqlQuery& query = DatabaseProvider::exec(connection, sql, arguments);
-    try {
-        const QSqlRecord shape = query.record();
-        QList<int> positions;
-        positions.reserve(table.columnNames().size());
-        for (const QString& column : table.columnNames()) {
-            const int position = shape.indexOf(column);
-            if (position < 0)
-                throw RecordError(
-                    QStringLiteral("column \"%1\" is missing from the row").arg(column));
-            positions.append(position);
-        }
-        while (query.next())
-            take(table.fromValues([&](int i) { return query.value(positions.at(i)); }));
-    } catch (...) {
-        query.finish();
-        throw;
+    SqlStatements::Cursor rows(connection, sql, arguments);
+    QList<int> positions;
+    positions.reserve(table.columnNames().size());
+    for (const QString& column : table.columnNames()) {
+        const int position = rows.columnOf(column);
+        if (position < 0)
+            throw RecordError(QStringLiteral("column \"%1\" is missing from the row").arg(column));
+        positions.append(position);
     }
-    query.finish();
+    while (rows.next())
+        take(table.fromValues([&](int i) { return rows.value(positions.at(i)); }));
 }
 
 template <typename Record>
@@ -227,6 +220,11 @@ inline QFuture<int> renumberBottomUp(DatabaseProvider& db, const QString& table,
             .arg(table);
     const QString closeGap =
         QStringLiteral("UPDATE %1 SET itemSort = itemSort - 1 WHERE itemSort > ?").arg(table);
+    // When most rows move, walking the table beats walking the index that is being rewritten
+    // (which SQLite does in two passes): half the time at 100,000 songs.
+    const QString closeWideGap =
+        QStringLiteral("UPDATE %1 NOT INDEXED SET itemSort = itemSort - 1 WHERE itemSort > ?")
+            .arg(table);
     const QString renumber =
         QStringLiteral("UPDATE %1 SET itemSort = ranked.n FROM (SELECT id, n FROM (SELECT %2 AS "
                        "id, itemSort, row_number() OVER (ORDER BY itemSort, %2) AS n FROM %1) "
@@ -234,7 +232,7 @@ inline QFuture<int> renumberBottomUp(DatabaseProvider& db, const QString& table,
             .arg(table, idColumn);
     return db.run<int>(
         DatabaseProvider::Access::AtomicWrite, QStringLiteral("renumber %1").arg(table),
-        [shape, closeGap, renumber](QSqlDatabase& connection) {
+        [shape, closeGap, closeWideGap, renumber](QSqlDatabase& connection) {
             QSqlQuery& keys = DatabaseProvider::exec(connection, shape);
             keys.next();
             const qint64 count = keys.value(0).toLongLong();
@@ -252,7 +250,9 @@ inline QFuture<int> renumberBottomUp(DatabaseProvider& db, const QString& table,
                     return 0;
                 if (max == count + 1) {
                     const qint64 gap = qint64(double(max) * double(max + 1) / 2 - total);
-                    return DatabaseProvider::exec(connection, closeGap, {gap}).numRowsAffected();
+                    const bool wide = (max - gap) * 4 > count;
+                    return DatabaseProvider::exec(connection, wide ? closeWideGap : closeGap, {gap})
+                        .numRowsAffected();
                 }
             }
             return DatabaseProvider::exec(connection, renumber).numRowsAffected();
