@@ -33,6 +33,11 @@ void TouchedTables::watch(QSqlDatabase& db, qint64 connectionsClosed) {
 }
 
 void TouchedTables::onUpdate(void* self, int, const char*, const char* table, long long) {
+    auto* touched = static_cast<TouchedTables*>(self);
+    // Called for every row: a renumbering rewrites 100,000 rows of one table.
+    if (qstrcmp(table, touched->m_lastTable.constData()) == 0 && !touched->m_lastTable.isNull())
+        return;
+    touched->m_lastTable = QByteArray(table);
     QString name = QString::fromUtf8(table);
     // SQLite's own bookkeeping (sqlite_sequence, sqlite_stat1) is nobody's data.
     if (name.startsWith(QLatin1String("sqlite_")))
@@ -40,12 +45,13 @@ void TouchedTables::onUpdate(void* self, int, const char*, const char* table, lo
     // A song is stored in two tables behind the view `songs`, which is what everyone reads.
     if (name == QLatin1String("song_names") || name == QLatin1String("song_sheets"))
         name = QStringLiteral("songs");
-    static_cast<TouchedTables*>(self)->m_tables.insert(name);
+    touched->m_tables.insert(name);
 }
 
 QStringList TouchedTables::take() {
     QStringList tables(m_tables.cbegin(), m_tables.cend());
     m_tables.clear();
+    m_lastTable.clear();
     if (m_handle) {
         const long long total = sqlite3_total_changes64(m_handle);
         const bool unseen = total != m_totalChanges && tables.isEmpty();

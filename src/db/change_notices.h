@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -31,6 +32,7 @@ private:
     sqlite3* m_handle = nullptr;
     qint64 m_connection = -1;
     QSet<QString> m_tables;
+    QByteArray m_lastTable; // the table of the last row seen, already in m_tables
     long long m_totalChanges = 0;
     qint64 m_dataVersion = -1;
 };
