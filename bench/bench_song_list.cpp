@@ -8,8 +8,8 @@
 // once, before the rounds, into the test-mode data folder.
 // Needs a display (Xvfb) or QT_QPA_PLATFORM=offscreen.
 // Usage: bench_song_list [songs] [rounds] [--without-index]
-// With --without-index the file lacks the index that holds the names, as a file another program
-// or an older version wrote does until the program's first write adds it.
+// With --without-index the file lacks the index of the names table, as a file another program
+// wrote may until the program's first write adds it.
 
 #include "bench_window.h"
 #include "core/generated_collection.h"
@@ -67,7 +67,8 @@ int fill(int count, bool withoutIndex) {
         services->databaseProvider().run<void>(
             DatabaseProvider::Access::Write, QStringLiteral("drop the names index"),
             [](QSqlDatabase& db) {
-                DatabaseProvider::exec(db, QStringLiteral("DROP INDEX IF EXISTS songs_names"));
+                DatabaseProvider::exec(db,
+                                       QStringLiteral("DROP INDEX IF EXISTS song_names_itemSort"));
             });
     services->drain();
     services->shutDown();
