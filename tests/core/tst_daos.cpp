@@ -50,6 +50,46 @@ private slots:
                  QString("kept"));
     }
 
+    // Rows another tool wrote are read by what SQLite stores in each column: texts of any
+    // script, NULL where the record allows it, and a value of the wrong kind refused.
+    void storedValuesAreReadByTheirKind_data() {
+        QTest::addColumn<QString>("values"); // songId, songName, artistName, source, itemSort
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<Song>("expected");
+        QTest::newRow("texts in any script")
+            << "'s', '夜明けの歌', 'Søren', '[C]歌 ''quoted''', 3" << true
+            << Song{"s", "夜明けの歌", "Søren", "[C]歌 'quoted'", 3};
+        QTest::newRow("NULL artist and markup read as empty")
+            << "'s', 'n', NULL, NULL, 1" << true << Song{"s", "n", "", "", 1};
+        QTest::newRow("a whole real as key")
+            << "'s', 'n', '', '', 2.0" << true << Song{"s", "n", "", "", 2};
+        QTest::newRow("empty texts") << "'s', '', '', '', 0" << true << Song{"s", "", "", "", 0};
+        // A text column turns a number into its text; an integer column, a whole real or a
+        // numeral into an integer.
+        QTest::newRow("a number as name")
+            << "'s', 12, '', '', '7'" << true << Song{"s", "12", "", "", 7};
+        QTest::newRow("a blob as markup") << "'s', 'n', '', X'5B435D', 1" << false << Song{};
+        QTest::newRow("a fraction as key") << "'s', 'n', '', '', 2.5" << false << Song{};
+        QTest::newRow("a text as key") << "'s', 'n', '', '', 'top'" << false << Song{};
+    }
+    void storedValuesAreReadByTheirKind() {
+        QFETCH(QString, values);
+        QFETCH(bool, readable);
+        QFETCH(Song, expected);
+        StorageFixture f;
+        await(f.songs.getSongs()); // the tables
+        rawQuery(f.path(), "INSERT INTO songs VALUES (" + values + ")");
+        if (!readable) {
+            QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.getSongById("s")));
+            QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.getSongs()));
+            return;
+        }
+        QCOMPARE(await(f.songs.getSongById("s")), expected);
+        QCOMPARE(await(f.songs.getSongs()), SongList{expected});
+        expected.source = "";
+        QCOMPARE(await(f.songs.getSongTitles()), SongList{expected});
+    }
+
     void maxSortOfEmptyTablesIsZero() {
         StorageFixture f;
         QCOMPARE(await(f.songs.getMaxSort()), 0);
