@@ -300,7 +300,7 @@ void TestServices::createSong_putsEachNewSongOnTop() {
 }
 
 void TestServices::reorderSongs_givesPositionIKeyNMinusI_data() {
-    QTest::addColumn<QList<qint64>>("keys"); // of songs a, b, c, d
+    QTest::addColumn<QList<qint64>>("keys"); // of songs a, b, c, ..., d
     QTest::addColumn<QStringList>("newOrder");
     QTest::addColumn<QStringList>("expected");
 
@@ -330,7 +330,7 @@ void TestServices::reorderSongs_givesPositionIKeyNMinusI() {
 }
 
 void TestServices::deleteSong_renumbersTheRestInOrder_data() {
-    QTest::addColumn<QList<qint64>>("keys"); // of songs a, b, c
+    QTest::addColumn<QList<qint64>>("keys"); // of songs a, b, c, ...
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<QStringList>("expected"); // empty: the order among equal keys is free
 
@@ -347,6 +347,11 @@ void TestServices::deleteSong_renumbersTheRestInOrder_data() {
         << QList<qint64>{3, 2, 1} << "c" << QStringList{"a:2", "b:1"};
     QTest::newRow("a gap below the deleted song")
         << QList<qint64>{4, 2, 1} << "c" << QStringList{"a:2", "b:1"};
+    // Few rows above the gap or most of them: the two ways of closing it.
+    QTest::newRow("5..1 minus the second")
+        << QList<qint64>{5, 4, 3, 2, 1} << "b" << QStringList{"a:4", "c:3", "d:2", "e:1"};
+    QTest::newRow("5..1 minus the fourth")
+        << QList<qint64>{5, 4, 3, 2, 1} << "d" << QStringList{"a:4", "b:3", "c:2", "e:1"};
     QTest::newRow("zero and negative keys")
         << QList<qint64>{2, 0, -1} << "a" << QStringList{"b:2", "c:1"};
 }
