@@ -214,9 +214,12 @@ inline QFuture<int> updateSorts(DatabaseProvider& db, const QString& table, cons
 // rows rewritten.
 inline QFuture<int> renumberBottomUp(DatabaseProvider& db, const QString& table,
                                      const QString& idColumn) {
+    // Apart, each figure takes its cheapest path: the smallest index for the count, the ends of
+    // the key index for the extremes, its order for the distinct keys (no table of its own).
     const QString shape =
-        QStringLiteral("SELECT count(*), count(DISTINCT itemSort), min(itemSort), max(itemSort), "
-                       "total(itemSort) FROM %1")
+        QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT count(*) FROM (SELECT DISTINCT "
+                       "itemSort FROM %1 WHERE itemSort IS NOT NULL)), (SELECT min(itemSort) FROM "
+                       "%1), (SELECT max(itemSort) FROM %1), (SELECT total(itemSort) FROM %1)")
             .arg(table);
     const QString closeGap =
         QStringLiteral("UPDATE %1 SET itemSort = itemSort - 1 WHERE itemSort > ?").arg(table);
