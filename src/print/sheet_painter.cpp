@@ -295,12 +295,15 @@ void guessedKeyLine(QList<ChordSheetPage>& pages, const SheetDocument& document,
 
 // The chord box under a song's header: its diagrams in rows across the sheet, at most two rows
 // at full size; more chords make them smaller, down to where a grid is still read from the
-// stand, before a third row starts.
+// stand, before a third row starts. It never takes more than a quarter of the sheet: a song of
+// very many chords shows those heard first, and the last place counts the rest ("+12").
 struct ChordBox {
     ChordDiagramPainter::Style style;
     QSizeF diagram;
     int perRow = 1;
     int rows = 0;
+    // How many diagrams are drawn; the chords after them are counted in the last place.
+    qsizetype shown = 0;
     qreal height = 0;
 };
 
@@ -319,6 +322,12 @@ ChordBox chordBoxFor(const SheetDocument& document, qsizetype chords, const Fram
         if (box.rows <= 2 || size <= 0.65)
             break;
     }
+    const int maxRows = std::max(1, int(frame.height / 4 / box.diagram.height()));
+    box.shown = chords;
+    if (box.rows > maxRows) {
+        box.rows = maxRows;
+        box.shown = qsizetype(maxRows) * box.perRow - 1;
+    }
     box.height = box.rows * box.diagram.height() + 0.6 * frame.base;
     return box;
 }
@@ -336,6 +345,14 @@ void paintChordBox(QPainter& painter, const Frame& frame, const SheetDocument& d
     const ChordDisplay::ShapeKey key =
         ChordDisplay::shapeKey(song.source, song.keyShift, song.capo);
     for (qsizetype i = 0; i < chords.size(); ++i) {
+        if (i == box.shown) {
+            const QRectF place((i % box.perRow) * box.diagram.width(),
+                               frame.headerHeight + (i / box.perRow) * box.diagram.height(),
+                               box.diagram.width() - 0.6 * frame.base, box.diagram.height());
+            painter.setFont(box.style.nameFont);
+            painter.drawText(place, Qt::AlignCenter, QStringLiteral("+%1").arg(chords.size() - i));
+            break;
+        }
         const QString& chord = chords[i];
         const QList<Voicing> voicings = ChordVoicings::voicingsFor(chord, document.tuning);
         const int picked =

@@ -39,6 +39,7 @@ private slots:
     void chordsSpelledAsChosen();
     void chordBoxOnEachSongsFirstSheet_data();
     void chordBoxOnEachSongsFirstSheet();
+    void chordBoxOfManyChordsKeepsTheSong();
     void fontsEmbeddedAndTextIsText();
     void paperSizeAndSheetCount_data();
     void paperSizeAndSheetCount();
@@ -299,6 +300,32 @@ void TestSheetPdf::chordBoxOnEachSongsFirstSheet() {
         const QString sheet = words(text(pdf, i + 1, i + 1, true));
         QVERIFY2(sheet.startsWith(sheets[i]), qPrintable(sheet));
     }
+}
+
+// A song of 120 different chords: the box takes a quarter of the sheet and counts the chords
+// it leaves out, and the song itself still starts on its first sheet.
+void TestSheetPdf::chordBoxOfManyChordsKeepsTheSong() {
+    const QStringList roots{"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+    const QStringList kinds{"", "m", "7", "maj7", "m7", "sus4", "add9", "6", "dim", "aug"};
+    QString source;
+    for (const QString& root : roots) {
+        for (const QString& kind : kinds)
+            source += u'[' + root + kind + u']';
+        source += QStringLiteral("\nla la\n");
+    }
+    SheetDocument document;
+    document.songs = {song(QStringLiteral("Many"), QString(), 0, source)};
+    document.chordBoxes = true;
+    const QString pdf = write(document);
+    QVERIFY(!pdf.isEmpty());
+    const QString first = words(text(pdf, 1, 1, true));
+    const QRegularExpression counted(QStringLiteral("\\+(\\d+) "));
+    const QRegularExpressionMatch match = counted.match(first);
+    QVERIFY2(match.hasMatch(), qPrintable(first));
+    QVERIFY2(match.captured(1).toInt() > 0 && match.captured(1).toInt() < 120, qPrintable(first));
+    // After the box: the song's first row of chords and its words, on the same sheet.
+    QVERIFY2(first.contains(QStringLiteral("C Cm C7 Cmaj7 Cm7 Csus4 Cadd9 C6")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("la la")), qPrintable(first));
 }
 
 // Paper follows the spelling the reader chose: +3 on C lands in Eb, a flat key.
