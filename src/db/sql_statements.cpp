@@ -96,7 +96,8 @@ QSqlQuery& exec(QSqlDatabase& db, const QString& sql, const QVariantList& argume
         prepared->setForwardOnly(true);
         if (!prepared->prepare(sql))
             throw StorageError(sql + QStringLiteral(" -- ") + errorText(prepared->lastError()), {},
-                               causeOf(prepared->lastError()));
+                               causeOf(prepared->lastError()),
+                               primaryCodeOf(prepared->lastError()));
         cached = t_statements.emplace(sql, std::move(prepared)).first;
     }
     QSqlQuery& query = *cached->second;
@@ -112,7 +113,8 @@ QSqlQuery& exec(QSqlDatabase& db, const QString& sql, const QVariantList& argume
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         query.finish();
-        throw StorageError(sql + QStringLiteral(" -- ") + errorText(error), {}, causeOf(error));
+        throw StorageError(sql + QStringLiteral(" -- ") + errorText(error), {}, causeOf(error),
+                           primaryCodeOf(error));
     }
     return query;
 }
@@ -216,12 +218,14 @@ QString errorText(const QSqlError& error) {
     return error.text().isEmpty() ? QStringLiteral("unknown error") : error.text();
 }
 
-StorageError::Cause causeOf(const QSqlError& error) {
+int primaryCodeOf(const QSqlError& error) {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    if (!ok)
-        return StorageError::Cause::Other;
-    switch (code) {
+    return ok ? code : 0;
+}
+
+StorageError::Cause causeOf(const QSqlError& error) {
+    switch (primaryCodeOf(error)) {
     case 8: // SQLITE_READONLY
         return StorageError::Cause::ReadOnly;
     case 5: // SQLITE_BUSY

@@ -55,4 +55,7 @@ QString errorText(const QSqlError& error);
 // What SQLite's primary result code says about a failure.
 StorageError::Cause causeOf(const QSqlError& error);
 
+// SQLite's primary result code of `error`, 0 when it has none.
+int primaryCodeOf(const QSqlError& error);
+
 } // namespace SqlStatements

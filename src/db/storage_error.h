@@ -14,11 +14,13 @@ public:
         Busy,     // another program held the database longer than the busy timeout
     };
 
-    explicit StorageError(QString detail, QString userMessage = {}, Cause cause = Cause::Other)
+    explicit StorageError(QString detail, QString userMessage = {}, Cause cause = Cause::Other,
+                          int sqliteCode = 0)
         : m_detail(std::move(detail))
         , m_detailUtf8(m_detail.toUtf8())
         , m_userMessage(std::move(userMessage))
-        , m_cause(cause) {}
+        , m_cause(cause)
+        , m_sqliteCode(sqliteCode) {}
 
     void raise() const override { throw *this; }
     StorageError* clone() const override { return new StorageError(*this); }
@@ -27,10 +29,14 @@ public:
     const QString& detail() const { return m_detail; }
     const QString& userMessage() const { return m_userMessage; }
     Cause cause() const { return m_cause; }
+    // SQLite's primary result code (SQLITE_FULL, ...) when SQLite failed; 0 otherwise. The
+    // user is told its meaning in their words, never SQLite's own English text.
+    int sqliteCode() const { return m_sqliteCode; }
 
 private:
     QString m_detail;
     QByteArray m_detailUtf8;
     QString m_userMessage;
     Cause m_cause = Cause::Other;
+    int m_sqliteCode = 0;
 };

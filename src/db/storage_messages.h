@@ -23,4 +23,8 @@ QString forFailure(const StorageError& error, bool writes);
 // empty when it does not.
 QString forGroupFailure(const StorageError& error);
 
+// A short phrase for why a job failed, to stand in a message that says what was stopped: the
+// cause in the user's words, never SQLite's own text.
+QString reasonOf(const StorageError& error);
+
 } // namespace StorageMessages

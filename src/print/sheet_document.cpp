@@ -4,6 +4,7 @@
 #include "models/song.h"
 #include "services/song_service.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 
 SheetDocument SheetDocument::forSong(const Song& song, int keyShift, const QString& setName) {
@@ -19,7 +20,7 @@ SheetDocument SheetDocument::asSongbook() const {
     book.songbook = true;
     book.cover = false;
     if (book.setName.isEmpty())
-        book.setName = QStringLiteral("ソングブック");
+        book.setName = QCoreApplication::translate("SheetDocument", "ソングブック");
     return book;
 }
 

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -630,7 +631,7 @@ QList<ListLine> indexLines(const SheetDocument& document) {
     std::stable_sort(byTitle.begin(), byTitle.end(),
                      [&](int a, int b) { return collator.compare(title(a), title(b)) < 0; });
     QList<ListLine> lines;
-    lines.append({QStringLiteral("曲名"), QString(), -1, 0});
+    lines.append({QCoreApplication::translate("SheetPainter", "曲名"), QString(), -1, 0});
     for (const int i : byTitle)
         lines.append({title(i), artist(i), i, 1});
 
@@ -641,12 +642,14 @@ QList<ListLine> indexLines(const SheetDocument& document) {
             return artist(b).isEmpty();
         return collator.compare(artist(a), artist(b)) < 0;
     });
-    lines.append({QStringLiteral("アーティスト"), QString(), -1, 0});
+    lines.append({QCoreApplication::translate("SheetPainter", "アーティスト"), QString(), -1, 0});
     QString current;
     for (qsizetype n = 0; n < byArtist.size(); ++n) {
         const int i = byArtist[n];
         const QString name =
-            artist(i).isEmpty() ? QStringLiteral("（アーティストなし）") : artist(i);
+            artist(i).isEmpty()
+                ? QCoreApplication::translate("SheetPainter", "（アーティストなし）")
+                : artist(i);
         if (n == 0 || name != current) {
             lines.append({name, QString(), -1, 1});
             current = name;
@@ -796,11 +799,18 @@ void drawLine(QPainter& painter, const QFont& font, const QColor& colour, const 
     painter.drawText(box, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown);
 }
 
+// The set's date as the cover shows it, in the chosen language's way of writing dates.
+QString coverDate(const QDate& date) {
+    return QLocale().toString(
+        date, QCoreApplication::translate("SheetPainter", "yyyy/MM/dd", "date format of a cover"));
+}
+
 void paintHeader(QPainter& painter, const Frame& frame, const SheetSong& song) {
     const qreal titleHeight = Frame::lineHeight(frame.titleFont);
     QString key;
     if (song.keyShift != 0)
-        key = QStringLiteral("キー ") + KeyShift::signedShift(song.keyShift);
+        key = QCoreApplication::translate("SheetPainter", "キー %1")
+                  .arg(KeyShift::signedShift(song.keyShift));
     const qreal keyWidth =
         key.isEmpty() ? 0 : QFontMetricsF(frame.titleFont).horizontalAdvance(key) + frame.base;
     drawLine(painter, frame.titleFont, textColour,
@@ -836,7 +846,7 @@ void paintCover(QPainter& painter, const Frame& frame, const SheetDocument& docu
                  Qt::AlignLeft, document.setName);
         drawLine(painter, frame.artistFont, textColour,
                  QRectF(0, titleHeight, frame.width, Frame::lineHeight(frame.artistFont)),
-                 Qt::AlignLeft, document.date.toString(QStringLiteral("yyyy/MM/dd")));
+                 Qt::AlignLeft, coverDate(document.date));
         y = frame.coverListTop;
     }
     const qreal h = frame.listLineHeight;
@@ -872,13 +882,14 @@ void paintTitle(QPainter& painter, const Frame& frame, const SheetDocument& docu
     drawLine(painter, frame.coverTitleFont, textColour, QRectF(0, top, frame.width, titleHeight),
              Qt::AlignHCenter, document.setName);
     const qreal lineHeight = Frame::lineHeight(frame.listFont);
-    drawLine(painter, frame.listFont, textColour,
-             QRectF(0, top + titleHeight + frame.base, frame.width, lineHeight), Qt::AlignHCenter,
-             QStringLiteral("%1 曲").arg(document.songs.size()));
+    drawLine(
+        painter, frame.listFont, textColour,
+        QRectF(0, top + titleHeight + frame.base, frame.width, lineHeight), Qt::AlignHCenter,
+        QCoreApplication::translate("SheetPainter", "%Ln 曲", nullptr, int(document.songs.size())));
     drawLine(painter, frame.artistFont, textColour,
              QRectF(0, top + titleHeight + frame.base + lineHeight, frame.width,
                     Frame::lineHeight(frame.artistFont)),
-             Qt::AlignHCenter, document.date.toString(QStringLiteral("yyyy/MM/dd")));
+             Qt::AlignHCenter, coverDate(document.date));
 }
 
 // A contents or index sheet; every song line links to the song's first sheet.
@@ -889,8 +900,9 @@ void paintList(QPainter& painter, const Frame& frame, const Sheet& sheet, int sh
         const qreal headingHeight = Frame::lineHeight(frame.coverTitleFont);
         drawLine(painter, frame.coverTitleFont, textColour,
                  QRectF(0, 0, frame.width, headingHeight), Qt::AlignLeft,
-                 sheet.kind == SheetKind::Contents ? QStringLiteral("目次")
-                                                   : QStringLiteral("索引"));
+                 sheet.kind == SheetKind::Contents
+                     ? QCoreApplication::translate("SheetPainter", "目次")
+                     : QCoreApplication::translate("SheetPainter", "索引"));
         y = headingHeight + frame.base;
     }
     const qreal h = frame.listLineHeight;
@@ -965,11 +977,13 @@ Plan paint(const SheetDocument& document, QPagedPaintDevice& device) {
     plan.firstSheets = layout.firstSheets;
     if (document.songbook) {
         if (layout.contentsSheet >= 0)
-            plan.outline.append({QStringLiteral("目次"), layout.contentsSheet});
+            plan.outline.append(
+                {QCoreApplication::translate("SheetPainter", "目次"), layout.contentsSheet});
         for (qsizetype i = 0; i < document.songs.size(); ++i)
             plan.outline.append({document.songs[i].name, layout.firstSheets[i] - 1});
         if (layout.indexSheet >= 0)
-            plan.outline.append({QStringLiteral("索引"), layout.indexSheet});
+            plan.outline.append(
+                {QCoreApplication::translate("SheetPainter", "索引"), layout.indexSheet});
     }
 
     QPainter painter;
@@ -1045,10 +1059,11 @@ QByteArray renderPdf(const SheetDocument& document, const QPageSize& pageSize) {
 
 QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize) {
     const auto failed = [&](const QString& reason) {
-        return QStringLiteral("PDF を書き出せませんでした: %1（%2）").arg(path, reason);
+        return QCoreApplication::translate("SheetPainter", "PDF を書き出せませんでした: %1（%2）")
+            .arg(path, reason);
     };
     if (QFileInfo(path).isDir())
-        return failed(QStringLiteral("フォルダです"));
+        return failed(QCoreApplication::translate("SheetPainter", "フォルダです"));
     // The whole document is made first; the file is replaced only by a complete one.
     const QByteArray bytes = renderPdf(document, pageSize);
     SafeFile::Writer file(path);

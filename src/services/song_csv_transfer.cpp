@@ -3,6 +3,7 @@
 #include "util/chord_source_util.h"
 
 #include "db/storage_error.h"
+#include "db/storage_messages.h"
 #include "services/song_service.h"
 #include "util/chord_source_util.h"
 #include "util/safe_file.h"
@@ -22,19 +23,25 @@
 
 Q_LOGGING_CATEGORY(lcCsv, "verlume.csv")
 
-const QString SongCsvTransfer::columnMessage =
-    QStringLiteral("ID,曲名,アーティスト名,楽譜の４列になってません。");
+QString SongCsvTransfer::columnMessage() {
+    return tr("ID,曲名,アーティスト名,楽譜の４列になってません。");
+}
 
 namespace {
 
+// The import message's line for a row, looked up once for a run of rows: %1 the row, %2 the
+// song's name, %3 its artist.
+struct LineTemplates {
+    QString updated = SongCsvTransfer::tr("%1行目　更新　%2 - %3");
+    QString added = SongCsvTransfer::tr("%1行目　新規　%2 - %3");
+};
+
 // One line of the import message: the row, what happened to its song, name and artist.
-void appendLine(QString& message, qsizetype rowNumber, int outcome, const Song& song) {
-    message += QString::number(rowNumber);
-    message += QStringLiteral("行目　");
-    message += outcome == 0 ? QStringLiteral("更新　") : QStringLiteral("新規　");
-    message += song.songName;
-    message += QStringLiteral(" - ");
-    message += song.artistName;
+void appendLine(QString& message, const LineTemplates& templates, qsizetype rowNumber, int outcome,
+                const Song& song) {
+    // One pass over the template, so that a "%1" in a song's name stays as it is.
+    message += (outcome == 0 ? templates.updated : templates.added)
+                   .arg(QString::number(rowNumber), song.songName, song.artistName);
     message += u'\n';
 }
 
@@ -45,24 +52,18 @@ QString failureText(qsizetype rowNumber, const std::exception_ptr& error) {
     } catch (const StorageError& storageError) {
         qCWarning(lcCsv).noquote()
             << "import stopped at row" << rowNumber << ":" << storageError.detail();
-        if (!storageError.userMessage().isEmpty())
-            reason = storageError.userMessage();
-        else if (storageError.cause() == StorageError::Cause::Busy)
-            reason = QStringLiteral("データベースが他のプログラムで使用中です");
-        else if (storageError.cause() == StorageError::Cause::ReadOnly)
-            reason = QStringLiteral("データベースに書き込めません");
-        else
-            reason = QStringLiteral("データベースのエラー: ") + storageError.detail();
+        reason = storageError.userMessage().isEmpty() ? StorageMessages::reasonOf(storageError)
+                                                      : storageError.userMessage();
     } catch (const std::exception& other) {
         qCWarning(lcCsv).noquote() << "import stopped at row" << rowNumber << ":" << other.what();
         reason = QString::fromUtf8(other.what());
     } catch (...) {
         qCWarning(lcCsv).noquote() << "import stopped at row" << rowNumber;
-        reason = QStringLiteral("原因不明のエラー");
+        reason = SongCsvTransfer::tr("原因不明のエラー");
     }
     // The reason comes last: it is what a script's log shows as the run's last line.
-    return QStringLiteral("%1行目をデータベースに保存できなかったため、ここで中断しました。"
-                          "%1行目から後は読み込んでいません。（%2）")
+    return SongCsvTransfer::tr("%1行目をデータベースに保存できなかったため、ここで中断しました。"
+                               "%1行目から後は読み込んでいません。（%2）")
         .arg(rowNumber)
         .arg(reason);
 }
@@ -145,12 +146,12 @@ QString SongCsvTransfer::writeFile(const QString& path, QIODevice& source) {
     if (!file.open())
         return SafeFile::failureMessage(path, file.error());
     if (!source.seek(0))
-        return SafeFile::failureMessage(path, source.errorString());
+        return SafeFile::failureMessage(path, SafeFile::deviceReason(source));
     QByteArray piece(exportPieceSize, Qt::Uninitialized);
     for (;;) {
         const qint64 read = source.read(piece.data(), piece.size());
         if (read < 0)
-            return SafeFile::failureMessage(path, source.errorString());
+            return SafeFile::failureMessage(path, SafeFile::deviceReason(source));
         if (read == 0)
             break;
         if (!file.write(QByteArrayView(piece.constData(), read)))
@@ -168,12 +169,11 @@ QString SongCsvTransfer::readBytes(const QString& path, QByteArray& bytes) {
         return {};
     }
     const QString reason =
-        read.tooLarge
-            ? QStringLiteral("%1 バイトを超えています。読み込めるのは 1 GB（%1 バイト）までです")
-                  .arg(maxImportBytes)
-            : read.reason;
+        read.tooLarge ? tr("%1 バイトを超えています。読み込めるのは 1 GB（%1 バイト）までです")
+                            .arg(QLocale().toString(maxImportBytes))
+                      : read.reason;
     qCWarning(lcCsv).noquote() << "cannot read" << path << ":" << reason;
-    return QStringLiteral("ファイルを読み込めませんでした: %1（%2）。何も読み込んでいません。")
+    return tr("ファイルを読み込めませんでした: %1（%2）。何も読み込んでいません。")
         .arg(path, reason);
 }
 
@@ -186,13 +186,12 @@ SongCsvTransfer::ReadResult SongCsvTransfer::readFile(const QString& path) {
     if (const auto fault = Csv::findUtf8Fault(bytes)) {
         qCWarning(lcCsv).noquote()
             << path << "is not UTF-8: byte" << fault->byteOffset + 1 << "line" << fault->line;
-        result.error =
-            QStringLiteral("ファイルが UTF-8 ではありません（%1行目、先頭から %2 バイト目）。"
-                           "表計算ソフトが Shift_JIS で保存した CSV かもしれません。"
-                           "UTF-8 の CSV として保存し直してから読み込んでください。"
-                           "何も読み込んでいません。")
-                .arg(fault->line)
-                .arg(fault->byteOffset + 1);
+        result.error = tr("ファイルが UTF-8 ではありません（%1行目、先頭から %2 バイト目）。"
+                          "表計算ソフトが Shift_JIS で保存した CSV かもしれません。"
+                          "UTF-8 の CSV として保存し直してから読み込んでください。"
+                          "何も読み込んでいません。")
+                           .arg(fault->line)
+                           .arg(QLocale().toString(fault->byteOffset + 1));
         return result;
     }
     result.table = Csv::Table(std::move(bytes));
@@ -205,7 +204,7 @@ QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Tabl
     ImportResult result;
     if (table.rowCount() == 0) {
         result.outcome = Outcome::Incomplete;
-        result.stop = QStringLiteral("ファイルが空です。何も読み込んでいません。");
+        result.stop = tr("ファイルが空です。何も読み込んでいません。");
         co_return result;
     }
     // The songs are the rows after the header up to the first without four fields, or up to the
@@ -228,12 +227,11 @@ QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Tabl
          first += runSize, runSize = std::min(runSize * 2, maxRunSize)) {
         if (progress && !progress(first - 1, total)) {
             result.outcome = Outcome::Cancelled;
-            result.stop = first == 1
-                              ? QStringLiteral("中止しました。何も読み込んでいません。")
-                              : QStringLiteral("中止しました。%1行目までの曲は保存されています。"
-                                               "%2行目から後は読み込んでいません。")
-                                    .arg(first)
-                                    .arg(first + 1);
+            result.stop = first == 1 ? tr("中止しました。何も読み込んでいません。")
+                                     : tr("中止しました。%1行目までの曲は保存されています。"
+                                          "%2行目から後は読み込んでいません。")
+                                           .arg(first)
+                                           .arg(first + 1);
             co_return result;
         }
         // Row i of the table is row i + 1 of the file.
@@ -264,30 +262,29 @@ QCoro::Task<SongCsvTransfer::ImportResult> SongCsvTransfer::importRows(Csv::Tabl
     const qsizetype stopRow = end + 1; // in the file's numbering
     if (tooLong >= 0) {
         result.outcome = Outcome::Incomplete;
-        result.stop = QStringLiteral("%1行目の楽譜が長すぎます（%2 文字、上限 %3 文字）。"
-                                     "ここで中断しました。%1行目から後は読み込んでいません。")
+        result.stop = tr("%1行目の楽譜が長すぎます（%2 文字、上限 %3 文字）。"
+                         "ここで中断しました。%1行目から後は読み込んでいません。")
                           .arg(tooLong + 1)
                           .arg(QLocale().toString(tooLongSize),
                                QLocale().toString(ChordSourceUtil::maxSourceLength));
     } else if (end < last) {
         result.outcome = Outcome::Incomplete;
-        result.message += columnMessage;
+        result.message += columnMessage();
         result.stopShownInMessage = true;
-        result.stop = QStringLiteral("%1行目は%2列です。ID,曲名,アーティスト名,楽譜の４列では"
-                                     "ないため、ここで中断しました。%1行目から後は読み込んで"
-                                     "いません。")
-                          .arg(stopRow)
-                          .arg(table.fieldCount(end));
+        result.stop = tr("%1行目は%Ln列です。ID,曲名,アーティスト名,楽譜の４列では"
+                         "ないため、ここで中断しました。%1行目から後は読み込んで"
+                         "いません。",
+                         nullptr, int(table.fieldCount(end)))
+                          .arg(stopRow);
     } else if (unclosed >= 0) {
         result.outcome = Outcome::Incomplete;
-        result.stop = QStringLiteral("%1行目の二重引用符（\"）が閉じていないため、ファイルの"
-                                     "終わりまでが一つの欄になっています。%1行目から後は読み"
-                                     "込んでいません。")
+        result.stop = tr("%1行目の二重引用符（\"）が閉じていないため、ファイルの"
+                         "終わりまでが一つの欄になっています。%1行目から後は読み"
+                         "込んでいません。")
                           .arg(unclosed + 1);
     } else if (total == 0) {
         result.outcome = Outcome::Incomplete;
-        result.stop =
-            QStringLiteral("見出しの行のほかに曲の行がありません。何も読み込んでいません。");
+        result.stop = tr("見出しの行のほかに曲の行がありません。何も読み込んでいません。");
     }
     co_return result;
 }
@@ -303,8 +300,11 @@ QCoro::Task<bool> SongCsvTransfer::applyRun(SongList run, qsizetype firstRowNumb
         error = std::current_exception();
     }
     if (!error) {
-        for (qsizetype k = 0; k < run.size(); ++k)
-            appendLine(result.message, firstRowNumber + k, outcomes.at(k), run.at(k));
+        const LineTemplates templates;
+        for (qsizetype k = 0; k < run.size(); ++k) {
+            appendLine(result.message, templates, firstRowNumber + k, outcomes.at(k), run.at(k));
+            ++(outcomes.at(k) == 0 ? result.updated : result.added);
+        }
         co_return true;
     }
     if (run.size() == 1) {

@@ -4,6 +4,7 @@
 #include "util/csv.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QFuture>
 #include <QString>
@@ -16,6 +17,8 @@ class SongService;
 // Moves the song collection to a CSV file and back. The import/export screen and the command
 // line both go through here, so a file written or read either way is the same.
 class SongCsvTransfer {
+    Q_DECLARE_TR_FUNCTIONS(SongCsvTransfer)
+
 public:
     // Rows applied in the first transaction; later runs grow to 16 times as many. A failure
     // replays its run row by row, so that the rows before the failing one stay applied. Rows are
@@ -49,6 +52,9 @@ public:
         // True when `stop` is already said by `message` (the column message), so that the screen
         // shows it once; the command line still prints `stop`, which names the row.
         bool stopShownInMessage = false;
+        // The rows applied, by what they did.
+        int added = 0;
+        int updated = 0;
 
         // What the screen shows: the message, then the reason for the stop on a line of its own.
         QString text() const;
@@ -97,7 +103,8 @@ public:
     // adding a new one, and stops at the first row without exactly four fields.
     QCoro::Task<ImportResult> importRows(Csv::Table table, Progress progress = {});
 
-    static const QString columnMessage;
+    // The message that ends the report at a row without four fields, in the chosen language.
+    static QString columnMessage();
 
 private:
     // Applies the songs of file rows firstRowNumber... as one transaction, or after a failure one

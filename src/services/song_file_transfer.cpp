@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QSet>
@@ -49,7 +50,7 @@ QString reasonOf(const std::exception_ptr& error) {
         qCDebug(lcSongFiles).noquote() << other.what();
     } catch (...) {
     }
-    return QStringLiteral("データベースに保存できませんでした。");
+    return SongFileTransfer::tr("データベースに保存できませんでした。");
 }
 
 // What the import knows of the stored songs: enough to tell a song already there from a new one
@@ -113,16 +114,16 @@ struct ReadFile {
     bool csv = false;
 };
 
-QString songLine(const QString& what, const ChordPro::Song& song) {
-    return what + song.songName + QStringLiteral(" - ") + song.artistName + u'\n';
+// A song's line of the report from its template: %1 the song's name, %2 its artist.
+QString songLine(const QString& line, const ChordPro::Song& song) {
+    return line.arg(song.songName, song.artistName) + u'\n';
 }
 
 QString tooLongMessage(const ChordPro::Song& song) {
-    return QStringLiteral("「%1」は楽譜が長すぎます（%2 文字。1 曲 %3 "
-                          "文字まで）。この曲は読み込んでいません。")
-        .arg(song.songName)
-        .arg(song.source.size())
-        .arg(ChordSourceUtil::maxSourceLength);
+    return SongFileTransfer::tr("「%1」は楽譜が長すぎます（%2 文字。1 曲 %3 "
+                                "文字まで）。この曲は読み込んでいません。")
+        .arg(song.songName, QLocale().toString(song.source.size()),
+             QLocale().toString(ChordSourceUtil::maxSourceLength));
 }
 
 // The file's lines of the report, counted into the result.
@@ -145,25 +146,26 @@ QString reportFile(const ReadFile& file, SongFileTransfer::ImportResult& result)
         return lines;
     }
     if (!file.encoding.isEmpty())
-        lines += QStringLiteral("%1 として読みました。\n").arg(file.encoding);
+        lines += SongFileTransfer::tr("%1 として読みました。").arg(file.encoding) + u'\n';
     for (qsizetype i = 0; i < file.songs.size(); ++i) {
         const ChordPro::Song& song = file.songs[i];
         switch (file.fates[i]) {
         case Fate::Add:
-            lines += songLine(QStringLiteral("追加　"), song);
+            lines += songLine(SongFileTransfer::tr("追加　%1 - %2"), song);
             ++result.added;
             break;
         case Fate::Update:
-            lines += songLine(QStringLiteral("更新　"), song);
+            lines += songLine(SongFileTransfer::tr("更新　%1 - %2"), song);
             ++result.updated;
             break;
         case Fate::AlreadyThere:
-            lines += songLine(QStringLiteral("登録済み　"), song);
+            lines += songLine(SongFileTransfer::tr("登録済み　%1 - %2"), song);
             ++result.alreadyThere;
             break;
         case Fate::HeldBack:
-            lines +=
-                songLine(QStringLiteral("保留（同じ曲名とアーティスト名の曲があります）　"), song);
+            lines += songLine(
+                SongFileTransfer::tr("保留（同じ曲名とアーティスト名の曲があります）　%1 - %2"),
+                song);
             break;
         case Fate::TooLong:
             lines += tooLongMessage(song) + u'\n';
@@ -175,9 +177,9 @@ QString reportFile(const ReadFile& file, SongFileTransfer::ImportResult& result)
                                              [](Fate fate) { return fate == Fate::TooLong; }))
         ++result.filesNotRead;
     if (file.songs.isEmpty())
-        lines += QStringLiteral("曲がありません。\n");
+        lines += SongFileTransfer::tr("曲がありません。") + u'\n';
     if (!file.dropped.isEmpty())
-        lines += QStringLiteral("読み込まなかったもの: ") + file.dropped + u'\n';
+        lines += SongFileTransfer::tr("読み込まなかったもの: %1").arg(file.dropped) + u'\n';
     return lines;
 }
 
@@ -274,8 +276,8 @@ QCoro::Task<> applyFiles(SongService& service, QList<ReadFile>& files, Known& kn
                 }
             }
             if (fileError)
-                file.error =
-                    reasonOf(fileError) + QStringLiteral("このファイルの曲は追加していません。");
+                file.error = reasonOf(fileError) +
+                             SongFileTransfer::tr("このファイルの曲は追加していません。");
         }
         emitReport(reportFile(file, result), result, options);
     }
@@ -294,12 +296,13 @@ void readSongFile(ReadFile& read) {
     const SafeFile::ReadResult bytes =
         SafeFile::read(read.path, SongFileTransfer::maxSongFileBytes);
     if (!bytes.reason.isEmpty()) {
-        read.error = QStringLiteral("ファイルを読み込めませんでした（%1）。").arg(bytes.reason);
+        read.error =
+            SongFileTransfer::tr("ファイルを読み込めませんでした（%1）。").arg(bytes.reason);
         read.contentProblem = bytes.tooLarge;
         return;
     }
     if (bytes.bytes.isEmpty()) {
-        read.error = QStringLiteral("ファイルが空です。何も読み込んでいません。");
+        read.error = SongFileTransfer::tr("ファイルが空です。何も読み込んでいません。");
         read.contentProblem = true;
         return;
     }
@@ -318,7 +321,7 @@ void readSongFile(ReadFile& read) {
     const SongFormat::Read songs =
         format.read(decoded.text, QFileInfo(read.path).completeBaseName());
     if (!songs.error.isEmpty()) {
-        read.error = songs.error + QStringLiteral("何も読み込んでいません。");
+        read.error = songs.error + SongFileTransfer::tr("何も読み込んでいません。");
         read.contentProblem = true;
         return;
     }
@@ -356,7 +359,8 @@ public:
     void walkRoot(const QString& path) {
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink()) {
-            entries.append({path, QStringLiteral("ファイルが見つかりません。"), true});
+            entries.append(
+                {path, SongFileTransfer::tr("ファイルが見つかりません。"), true, false, true});
             return;
         }
         if (info.isDir()) {
@@ -369,7 +373,7 @@ public:
                                                  });
             if (!anySongFile)
                 entries.append(
-                    {path, QStringLiteral("読み込める曲のファイルがありません。"), true});
+                    {path, SongFileTransfer::tr("読み込める曲のファイルがありません。"), true});
             return;
         }
         // Named directly: read whatever its name, as the user asked.
@@ -412,9 +416,10 @@ private:
         }
         const QDir dir(shown);
         if (!dir.isReadable()) {
-            entries.append({shown,
-                            QStringLiteral("フォルダを読めません（読み取りが許されていません）。"),
-                            true});
+            entries.append(
+                {shown,
+                 SongFileTransfer::tr("フォルダを読めません（読み取りが許されていません）。"),
+                 true});
             return;
         }
         const QFileInfoList list = dir.entryInfoList(
@@ -426,22 +431,24 @@ private:
             if (entry.isSymLink()) {
                 const QString target = entry.canonicalFilePath();
                 if (target.isEmpty()) {
-                    entries.append({path, QStringLiteral("リンク先がありません。"), false});
+                    entries.append({path, SongFileTransfer::tr("リンク先がありません。"), false});
                     continue;
                 }
                 if (!inside(target)) {
                     entries.append(
-                        {path, QStringLiteral("フォルダの外を指すリンクです。読み込んでいません。"),
+                        {path,
+                         SongFileTransfer::tr("フォルダの外を指すリンクです。読み込んでいません。"),
                          false});
                     continue;
                 }
             }
             if (entry.isDir()) {
                 if (depth + 1 > SongFileTransfer::maxFolderDepth) {
-                    entries.append({path,
-                                    QStringLiteral("フォルダが深すぎます（%1 階層まで読みます）。")
-                                        .arg(SongFileTransfer::maxFolderDepth),
-                                    false});
+                    entries.append(
+                        {path,
+                         SongFileTransfer::tr("フォルダが深すぎます（%1 階層まで読みます）。")
+                             .arg(SongFileTransfer::maxFolderDepth),
+                         false});
                     continue;
                 }
                 walkFolder(entry.canonicalFilePath(), path, depth + 1);
@@ -452,16 +459,19 @@ private:
                 SongFormats::isSongFileSuffix(entry.suffix()) ||
                 (entry.suffix().isEmpty() && entry.isFile() && looksLikeXmlSong(path));
             if (!entry.isFile()) {
-                entries.append({path, SafeFile::notRegularReason() + u'。', songFile});
+                entries.append({path,
+                                SongFileTransfer::tr("%1。", "a reason as a sentence")
+                                    .arg(SafeFile::notRegularReason()),
+                                songFile});
                 continue;
             }
             if (!songFile) {
-                entries.append({path, QStringLiteral("曲のファイルではありません。"), false});
+                entries.append({path, SongFileTransfer::tr("曲のファイルではありません。"), false});
                 continue;
             }
             if (seen(path)) {
-                entries.append(
-                    {path, QStringLiteral("同じファイルを別の名前で読みました。"), false, true});
+                entries.append({path, SongFileTransfer::tr("同じファイルを別の名前で読みました。"),
+                                false, true});
                 continue;
             }
             entries.append({path, {}, false});
@@ -508,9 +518,9 @@ QList<SongFileTransfer::Entry> SongFileTransfer::walk(const QStringList& paths) 
 }
 
 QString SongFileTransfer::ImportResult::summary() const {
-    return QStringLiteral("%1 曲を追加、%2 ファイルは読み込んでいません")
-        .arg(added)
-        .arg(filesNotRead);
+    return tr("%1、%2", "songs added, files not read")
+        .arg(tr("%Ln 曲を追加", nullptr, added),
+             tr("%Ln ファイルは読み込んでいません", nullptr, filesNotRead));
 }
 
 QString SongFileTransfer::ImportResult::text() const {
@@ -532,7 +542,7 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
     QList<Entry> files = walk(paths);
     // A path that stands for nothing is said first, not among the files.
     for (qsizetype i = 0; i < files.size();) {
-        if (files[i].failure && files[i].reason == QStringLiteral("ファイルが見つかりません。")) {
+        if (files[i].notFound) {
             const QString line = shownPath(files[i].path) + QStringLiteral(": ") + files[i].reason;
             result.notFound.append(line);
             result.failures.append(line);
@@ -602,8 +612,8 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
             QString lines = shownPath(read.path) + u'\n' + applied.message;
             if (!applied.message.isEmpty() && !applied.message.endsWith(u'\n'))
                 lines += u'\n';
-            result.added += int(applied.message.count(QStringLiteral("行目　新規　")));
-            result.updated += int(applied.message.count(QStringLiteral("行目　更新　")));
+            result.added += applied.added;
+            result.updated += applied.updated;
             if (!applied.stop.isEmpty()) {
                 if (!applied.stopShownInMessage)
                     lines += applied.stop + u'\n';
@@ -696,11 +706,11 @@ QCoro::Task<SongFileTransfer::ExportResult> SongFileTransfer::exportFolder(QStri
     const SongFormat& format = SongFormats::byId(formatId);
     ExportResult result;
     if (!format.write || format.id != formatId) {
-        result.failure = QStringLiteral("この形式では書き出せません: %1").arg(formatId);
+        result.failure = tr("この形式では書き出せません: %1").arg(formatId);
         co_return result;
     }
     if (!QDir().mkpath(folder)) {
-        result.failure = QStringLiteral("フォルダを作れませんでした: %1").arg(folder);
+        result.failure = tr("フォルダを作れませんでした: %1").arg(folder);
         co_return result;
     }
     // Each song is named on the storage thread as it is read, and its file is written on the

@@ -4,6 +4,7 @@
 #include "util/chord_source_util.h"
 #include "util/song_format.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@ class SongService;
 // trees at once) and writes the collection out as one ChordPro file a song.
 // The command line and the import/export screen both go through here.
 class SongFileTransfer {
+    Q_DECLARE_TR_FUNCTIONS(SongFileTransfer)
+
 public:
     struct ImportResult {
         // Per file: its path on a line, then what happened to it.
@@ -84,6 +87,8 @@ public:
         bool failure = false;
         // A second name (a link) of a file read under another: named, not counted as unread.
         bool readElsewhere = false;
+        // The path given stands for nothing at all.
+        bool notFound = false;
     };
     // The files a list of paths stands for: files as given; for a folder, every file below it to
     // `maxFolderDepth`, song files to read and the others with their reason, links followed only

@@ -37,7 +37,8 @@ bool Sharing::start() {
     // Again in the same run: the same port too, so that the followers' pages find it.
     const quint16 first = m_lastPort ? m_lastPort : preferredPort();
     if (!m_server.start(first, m_lastCode)) {
-        m_problem = QStringLiteral("共有を始められませんでした。ポート %1〜%2 が使われています。")
+        // Port numbers are written without separators, as a user types them.
+        m_problem = tr("共有を始められませんでした。ポート %1〜%2 が使われています。")
                         .arg(first)
                         .arg(first + ShareServer::portAttempts - 1);
         emit activeChanged();

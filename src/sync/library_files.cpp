@@ -1,5 +1,8 @@
 #include "sync/library_files.h"
 
+#include "util/safe_file.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,7 +102,8 @@ SetFile readSet(const QString& text, QString* error) {
             }
             if (!ok || parts.size() > 4) {
                 if (error)
-                    *error = QStringLiteral(
+                    *error = QCoreApplication::translate(
+                                 "LibraryFiles",
                                  "line %1: a song line is \"song: <id> <key shift> [capo <fret>]\"")
                                  .arg(lineNumber);
                 return {};
@@ -107,7 +111,8 @@ SetFile readSet(const QString& text, QString* error) {
             set.members.append(m);
         } else {
             if (error)
-                *error = QStringLiteral("line %1: \"%2\" is no line of a set")
+                *error = QCoreApplication::translate("LibraryFiles",
+                                                     "line %1: \"%2\" is no line of a set")
                              .arg(lineNumber)
                              .arg(line.left(40));
             return {};
@@ -115,7 +120,7 @@ SetFile readSet(const QString& text, QString* error) {
     }
     if (!haveName || set.name.trimmed().isEmpty()) {
         if (error)
-            *error = QStringLiteral("no \"name:\" line");
+            *error = QCoreApplication::translate("LibraryFiles", "no \"name:\" line");
         return {};
     }
     return set;
@@ -163,18 +168,22 @@ bool writeWhole(const QString& path, const QByteArray& data, QString* error) {
     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
         return true;
     if (error)
-        *error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("LibraryFiles", "Could not write %1: %2")
+                     .arg(path, SafeFile::deviceReason(file));
     return false;
 #else
     const QFileInfo target(path);
     const QString temp = target.dir().filePath(tempPrefix + target.fileName() + u'.' +
                                                QString::number(::getpid()) + tempSuffix);
     const QByteArray tempName = QFile::encodeName(temp);
-    auto fail = [&](const char* what) {
+    // The message for a step that failed, with the C library's cause in the user's words.
+    auto fail = [&](bool replacing) {
+        const QString reason = SafeFile::systemReason(errno);
         if (error)
-            *error = QStringLiteral("%1 %2: %3")
-                         .arg(QString::fromLatin1(what), path,
-                              QString::fromLocal8Bit(std::strerror(errno)));
+            *error =
+                (replacing ? QCoreApplication::translate("LibraryFiles", "Could not replace %1: %2")
+                           : QCoreApplication::translate("LibraryFiles", "Could not write %1: %2"))
+                    .arg(path, reason);
         ::unlink(tempName.constData());
         return false;
     };
@@ -184,7 +193,7 @@ bool writeWhole(const QString& path, const QByteArray& data, QString* error) {
     const int fd =
         ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
-        return fail("Could not write");
+        return fail(false);
     qsizetype written = 0;
     while (written < data.size()) {
         const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
@@ -194,7 +203,7 @@ bool writeWhole(const QString& path, const QByteArray& data, QString* error) {
             const int saved = errno;
             ::close(fd);
             errno = saved;
-            return fail("Could not write");
+            return fail(false);
         }
         written += n;
     }
@@ -202,11 +211,11 @@ bool writeWhole(const QString& path, const QByteArray& data, QString* error) {
         const int saved = errno;
         ::close(fd);
         errno = saved;
-        return fail("Could not write");
+        return fail(false);
     }
     ::close(fd);
     if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
-        return fail("Could not replace");
+        return fail(true);
     return true;
 #endif
 }

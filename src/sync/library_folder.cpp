@@ -1,10 +1,13 @@
 #include "sync/library_folder.h"
 
 #include "db/database_provider.h"
+#include "db/storage_error.h"
+#include "db/storage_messages.h"
 #include "services/app_services.h"
 #include "sync/library_files.h"
 #include "util/chord_source_util.h"
 #include "util/chordpro.h"
+#include "util/safe_file.h"
 #include "util/uuid_util.h"
 
 #include <QCoroFuture>
@@ -19,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
@@ -65,12 +69,12 @@ QString songTitle(const QString& name, const QString& artist) {
 bool readText(const QString& path, QString* text, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
+        *error = SafeFile::deviceReason(f);
         return false;
     }
     // A song is at most 256 K characters; a file many times that is no song of ours.
     if (f.size() > ChordSourceUtil::maxSourceLength * 4 + 4096) {
-        *error = QStringLiteral("larger than a song can be");
+        *error = LibraryFolder::tr("larger than a song can be");
         return false;
     }
     *text = QString::fromUtf8(f.readAll());
@@ -83,12 +87,13 @@ bool parseSong(const QString& path, ChordPro::Song* song, QString* error) {
         return false;
     const auto result = ChordPro::read(text, QFileInfo(path).completeBaseName());
     if (result.songs.isEmpty()) {
-        *error = QStringLiteral("no song in it");
+        *error = LibraryFolder::tr("no song in it");
         return false;
     }
     *song = result.songs.first();
     if (song->source.size() > ChordSourceUtil::maxSourceLength) {
-        *error = QStringLiteral("longer than %1 characters").arg(ChordSourceUtil::maxSourceLength);
+        *error = LibraryFolder::tr("longer than %1 characters")
+                     .arg(QLocale().toString(ChordSourceUtil::maxSourceLength));
         return false;
     }
     return true;
@@ -112,11 +117,15 @@ LibraryFiles::SetMember memberOf(const RelateSongToPlaylist& r) {
 QString errorText(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
+    } catch (const StorageError& e) {
+        // SQLite's own text goes to the log; the user reads the cause in their words.
+        qCWarning(lcSync).noquote() << e.detail();
+        return e.userMessage().isEmpty() ? StorageMessages::reasonOf(e) : e.userMessage();
     } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
+        qCWarning(lcSync).noquote() << e.what();
     } catch (...) {
     }
-    return QStringLiteral("not stored");
+    return LibraryFolder::tr("not stored");
 }
 
 } // namespace
@@ -182,9 +191,9 @@ void LibraryFolder::setFolder(const QString& path) {
         for (const QString& d : {dbDir, canonicalDb}) {
             for (const QString& f : {folder, canonicalFolder}) {
                 if (!d.isEmpty() && !f.isEmpty() && (d == f || d.startsWith(f + u'/'))) {
-                    emit notice(QStringLiteral("ライブラリフォルダーにデータベースを置くことはでき"
-                                               "ません（同期で壊れます）。"
-                                               "別のフォルダーを選んでください。"));
+                    emit notice(tr("ライブラリフォルダーにデータベースを置くことはでき"
+                                   "ません（同期で壊れます）。"
+                                   "別のフォルダーを選んでください。"));
                     return;
                 }
             }
@@ -243,7 +252,7 @@ void LibraryFolder::setPaused(bool paused, const QString& why) {
     if (paused)
         emit notice(why);
     else if (!m_folder.isEmpty())
-        emit notice(QStringLiteral("ライブラリフォルダーが戻りました。同期を続けます。"));
+        emit notice(tr("ライブラリフォルダーが戻りました。同期を続けます。"));
 }
 
 bool LibraryFolder::checkFolder() {
@@ -256,9 +265,8 @@ bool LibraryFolder::checkFolder() {
     const bool marked = QFileInfo::exists(dir.filePath(markerName));
     if (!dir.exists() || (!marked && !m_entries.isEmpty())) {
         setPaused(true,
-                  QStringLiteral(
-                      "ライブラリフォルダー %1 が見つかりません。同期を止めています。ライブラリの"
-                      "曲は消していません。")
+                  tr("ライブラリフォルダー %1 が見つかりません。同期を止めています。ライブラリの"
+                     "曲は消していません。")
                       .arg(QDir::toNativeSeparators(m_folder)));
         return false;
     }
@@ -267,13 +275,13 @@ bool LibraryFolder::checkFolder() {
         if (!LibraryFiles::writeWhole(dir.filePath(markerName),
                                       "A Verlume library: songs/ and sets/ are kept in step.\n",
                                       &error)) {
-            setPaused(true, QStringLiteral("ライブラリフォルダーに書き込めません: %1").arg(error));
+            setPaused(true, tr("ライブラリフォルダーに書き込めません: %1").arg(error));
             return false;
         }
     }
     m_firstUse = m_entries.isEmpty();
     if (!dir.mkpath(songsName) || !dir.mkpath(setsName)) {
-        setPaused(true, QStringLiteral("ライブラリフォルダーに書き込めません。"));
+        setPaused(true, tr("ライブラリフォルダーに書き込めません。"));
         return false;
     }
     setPaused(false);
@@ -374,8 +382,7 @@ QCoro::Task<> LibraryFolder::readIn() {
         if (m_badFiles.value(s.rel) == sig)
             return;
         m_badFiles.insert(s.rel, sig);
-        emit notice(
-            QStringLiteral("%1 を読めませんでした（%2）。読み飛ばしました。").arg(s.rel, why));
+        emit notice(tr("%1 を読めませんでした（%2）。読み飛ばしました。").arg(s.rel, why));
     };
     auto stamp = [](Entry& e, const QFileInfo& info) {
         e.size = info.size();
@@ -510,9 +517,8 @@ QCoro::Task<> LibraryFolder::readIn() {
             auto remove = songService.deleteSong(gone.id);
             co_await remove;
         } else {
-            emit notice(QStringLiteral("「%"
-                                       "1」はライブラリフォルダーで削除されましたが、ここで変更され"
-                                       "ていたため残しました。")
+            emit notice(tr("「%1」はライブラリフォルダーで削除されましたが、ここで変更され"
+                           "ていたため残しました。")
                             .arg(stored.songName));
         }
     }
@@ -620,18 +626,18 @@ QCoro::Task<> LibraryFolder::readIn() {
             co_await remove;
         } else {
             emit notice(
-                QStringLiteral(
-                    "セット「%1」はライブラリフォルダーで削除されましたが、ここで変更されていた"
-                    "ため残しました。")
+                tr("セット「%1」はライブラリフォルダーで削除されましたが、ここで変更されていた"
+                   "ため残しました。")
                     .arg(stored.name));
         }
     }
 
     if (firstUse && (added || alreadyThere))
-        emit notice(QStringLiteral("ライブラリフォルダーを取り込みました: %1 曲を追加").arg(added) +
-                    (alreadyThere ? QStringLiteral("、%1 曲はすでにあります").arg(alreadyThere)
-                                  : QString()) +
-                    u'。');
+        emit notice(alreadyThere ? tr("ライブラリフォルダーを取り込みました: %1、%2。")
+                                       .arg(tr("%Ln 曲を追加", nullptr, added),
+                                            tr("%Ln 曲はすでにあります", nullptr, alreadyThere))
+                                 : tr("ライブラリフォルダーを取り込みました: %1。")
+                                       .arg(tr("%Ln 曲を追加", nullptr, added)));
 
     // Conflict copies: both versions stay until the player keeps one.
     QVariantList conflicts;
@@ -693,8 +699,7 @@ QCoro::Task<> LibraryFolder::writeOut() {
         const QString path = m_folder + u'/' + rel;
         QString error;
         if (!LibraryFiles::writeWhole(path, text.toUtf8(), &error)) {
-            emit notice(
-                QStringLiteral("ライブラリフォルダーに書き込めませんでした: %1").arg(error));
+            emit notice(tr("ライブラリフォルダーに書き込めませんでした: %1").arg(error));
             return;
         }
         ++m_filesWritten;
@@ -820,7 +825,7 @@ QCoro::Task<> LibraryFolder::resolve(QString copyPath, bool takeCopy) {
         if (ok)
             ok = LibraryFiles::writeWhole(original, text.toUtf8(), &error);
         if (!ok) {
-            emit notice(QStringLiteral("もう一方を残せませんでした: %1").arg(error));
+            emit notice(tr("もう一方を残せませんでした: %1").arg(error));
             co_return;
         }
     }

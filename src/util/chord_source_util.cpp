@@ -2,6 +2,7 @@
 
 #include "util/sheet_markup.h"
 
+#include <QCoreApplication>
 #include <QStringView>
 
 #include <algorithm>
@@ -176,7 +177,8 @@ SongInfoItem infoItem(const SheetMarkup::Directive& directive, int keyShift,
 // "3: shapes in C" for the song's information: the capo played and the key of the shapes.
 QString capoValue(int capo, const QString& shapeKey) {
     return shapeKey.isEmpty() ? QString::number(capo)
-                              : QStringLiteral("%1: shapes in %2").arg(capo).arg(shapeKey);
+                              : QCoreApplication::translate("ChordSourceUtil", "%1: shapes in %2")
+                                    .arg(QString::number(capo), shapeKey);
 }
 
 // Builds the rows of a song's pages, line by line. The information lines before the song's body
@@ -482,21 +484,24 @@ QString ChordSourceUtil::songInfoText(const QList<SongInfoItem>& info) {
         if (item.value.isEmpty())
             continue;
         if (field == u"key")
-            parts.append(QStringLiteral("Key ") + item.value);
+            parts.append(QCoreApplication::translate("ChordSourceUtil", "Key %1").arg(item.value));
         else if (field == u"capo")
-            parts.append(QStringLiteral("Capo ") + item.value);
+            parts.append(QCoreApplication::translate("ChordSourceUtil", "Capo %1").arg(item.value));
         else if (field == u"tempo")
-            parts.append(item.value + QStringLiteral(" BPM"));
+            parts.append(QCoreApplication::translate("ChordSourceUtil", "%1 BPM").arg(item.value));
         else if (field == u"time" || field == u"subtitle" || field == u"duration")
             parts.append(item.value);
         else if (field == u"album")
-            parts.append(QStringLiteral("Album ") + item.value);
+            parts.append(
+                QCoreApplication::translate("ChordSourceUtil", "Album %1").arg(item.value));
         else if (field == u"year")
             parts.append(item.value);
         else if (field == u"composer")
-            parts.append(QStringLiteral("Music ") + item.value);
+            parts.append(
+                QCoreApplication::translate("ChordSourceUtil", "Music %1").arg(item.value));
         else if (field == u"lyricist")
-            parts.append(QStringLiteral("Words ") + item.value);
+            parts.append(
+                QCoreApplication::translate("ChordSourceUtil", "Words %1").arg(item.value));
         else
             parts.append(field + u' ' + item.value);
     }

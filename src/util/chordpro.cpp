@@ -4,6 +4,8 @@
 #include "util/chords_over_words.h"
 #include "util/sheet_markup.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVarLengthArray>
@@ -866,10 +868,15 @@ bool ChordPro::looksLikeChordPro(QStringView text) {
 QString ChordPro::droppedSummary(const ReadResult& result) {
     QStringList parts;
     for (auto it = result.droppedDirectives.cbegin(); it != result.droppedDirectives.cend(); ++it)
-        parts.append(QStringLiteral("{%1} ×%2").arg(it.key()).arg(it.value()));
+        parts.append(QStringLiteral("{%1} ×%2").arg(it.key(), QLocale().toString(it.value())));
     if (result.droppedCommentLines > 0)
-        parts.append(QStringLiteral("# の行 ×%1").arg(result.droppedCommentLines));
-    return parts.join(QStringLiteral("、"));
+        parts.append(QCoreApplication::translate("ChordPro", "# の行 ×%1")
+                         .arg(QLocale().toString(result.droppedCommentLines)));
+    return parts.join(listSeparator());
+}
+
+QString ChordPro::listSeparator() {
+    return QCoreApplication::translate("ChordPro", "、", "between the items of a list");
 }
 
 QString ChordPro::asTextLine(const QString& line) {

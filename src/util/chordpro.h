@@ -75,6 +75,8 @@ bool isForeignDirective(QStringView line);
 // "define ×2, textsize ×1" and the "#" lines, for an import report; empty when nothing was
 // dropped.
 QString droppedSummary(const ReadResult& result);
+// What stands between the items of such a summary, in the chosen language.
+QString listSeparator();
 
 // A line of words as a text line of our markup: brackets and braces that would make the line a
 // chord line or a comment line become their full-width forms, so that every word stays shown.

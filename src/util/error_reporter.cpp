@@ -1,11 +1,14 @@
 #include "util/error_reporter.h"
 
+#include "util/safe_file.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -58,6 +61,7 @@ void ErrorReporter::flushPending() {
     QFile file(m_logFilePath);
     // Unbuffered, so that a write that stops part-way (the disk filled up) tells how much of it
     // reached the file; the rest stays pending and nothing is written twice.
+    errno = 0;
     if (file.open(QIODevice::Append | QIODevice::Unbuffered)) {
         const qint64 written = file.write(m_pending);
         if (written > 0) {
@@ -65,10 +69,10 @@ void ErrorReporter::flushPending() {
             m_pending.remove(0, written);
         }
         if (!m_pending.isEmpty())
-            m_failure = file.errorString();
+            m_failure = errno ? SafeFile::systemReason(errno) : SafeFile::deviceReason(file);
         file.close();
     } else {
-        m_failure = file.errorString();
+        m_failure = errno ? SafeFile::systemReason(errno) : SafeFile::deviceReason(file);
     }
     if (m_pending.isEmpty()) {
         m_logFailing = false;
@@ -87,8 +91,7 @@ void ErrorReporter::flushPending() {
     if (!m_logFailing) {
         m_logFailing = true;
         const QString warning =
-            QStringLiteral(
-                "cannot write the log %1 (%2); keeping its lines until it can be written")
+            tr("cannot write the log %1 (%2); keeping its lines until it can be written")
                 .arg(m_logFilePath, m_failure);
         std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
     }
@@ -104,10 +107,10 @@ void ErrorReporter::writePendingBeforeExit() {
     // leading line break only ends a line that the log holds in part.
     const qsizetype lines = m_pending.count('\n') - (m_pending.startsWith('\n') ? 1 : 0);
     const QString warning =
-        QStringLiteral("the log %1 could not be written (%2): its last %3 lines are missing "
-                       "from it and were shown here only")
-            .arg(m_logFilePath, m_failure)
-            .arg(lines);
+        tr("the log %1 could not be written (%2): its last %Ln lines are missing "
+           "from it and were shown here only",
+           nullptr, int(lines))
+            .arg(m_logFilePath, m_failure);
     std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
     m_pending.clear();
 }

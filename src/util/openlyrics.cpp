@@ -2,7 +2,9 @@
 
 #include "util/plain_song_text.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -129,9 +131,9 @@ SongFormat::Read OpenLyrics::read(const QString& text, const QString& baseName) 
     if (xml.hasError()) {
         return {{},
                 {},
-                QStringLiteral("OpenLyrics の XML として読めません（%1行目: %2）")
-                    .arg(xml.lineNumber())
-                    .arg(xml.errorString())};
+                QCoreApplication::translate("OpenLyrics",
+                                            "OpenLyrics の XML として読めません（%1行目: %2）")
+                    .arg(QLocale().toString(xml.lineNumber()), xml.errorString())};
     }
     QString chordPro;
     if (!title.isEmpty())
@@ -168,8 +170,9 @@ SongFormat::Read OpenLyrics::read(const QString& text, const QString& baseName) 
         ChordPro::read(PlainSongText::normalizeChords(chordPro), baseName);
     QString summary = ChordPro::droppedSummary(songs);
     if (!dropped.isEmpty())
-        summary += (summary.isEmpty() ? QString() : QStringLiteral("、")) +
-                   QStringLiteral("%1 ×%2").arg(dropped.first()).arg(dropped.size());
+        summary +=
+            (summary.isEmpty() ? QString() : ChordPro::listSeparator()) +
+            QStringLiteral("%1 ×%2").arg(dropped.first(), QLocale().toString(dropped.size()));
     return {songs.songs, summary, {}};
 }
 

@@ -2,6 +2,8 @@
 
 #include "util/plain_song_text.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QMap>
 #include <QXmlStreamReader>
 
@@ -31,9 +33,9 @@ SongFormat::Read OpenSongReader::read(const QString& text, const QString& baseNa
     if (xml.hasError()) {
         return {{},
                 {},
-                QStringLiteral("OpenSong の XML として読めません（%1行目: %2）")
-                    .arg(xml.lineNumber())
-                    .arg(xml.errorString())};
+                QCoreApplication::translate("OpenSongReader",
+                                            "OpenSong の XML として読めません（%1行目: %2）")
+                    .arg(QLocale().toString(xml.lineNumber()), xml.errorString())};
     }
     QString chordPro;
     const auto directive = [&](const QString& field, const QString& name) {
@@ -57,8 +59,8 @@ SongFormat::Read OpenSongReader::read(const QString& text, const QString& baseNa
     const ChordPro::ReadResult songs = ChordPro::read(chordPro, baseName);
     QString summary = ChordPro::droppedSummary(songs);
     if (!dropped.isEmpty())
-        summary += (summary.isEmpty() ? QString() : QStringLiteral("、")) +
-                   dropped.join(QStringLiteral("、"));
+        summary += (summary.isEmpty() ? QString() : ChordPro::listSeparator()) +
+                   dropped.join(ChordPro::listSeparator());
     return {songs.songs, summary, {}};
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 
 #include <cerrno>
@@ -67,11 +68,86 @@ bool SafeFile::isStandardOutput(const QString& path) {
 }
 
 QString SafeFile::notRegularReason() {
-    return QStringLiteral("フォルダー、パイプ、デバイスなどの通常のファイルではありません");
+    return QCoreApplication::translate(
+        "SafeFile", "フォルダー、パイプ、デバイスなどの通常のファイルではありません");
 }
 
 QString SafeFile::diskFullReason() {
-    return QStringLiteral("ディスクの空き容量が足りません");
+    return QCoreApplication::translate("SafeFile", "ディスクの空き容量が足りません");
+}
+
+QString SafeFile::systemReason(int code) {
+    // The C library's own texts are English (or follow the system, not the program): the common
+    // causes in the program's words, the rest by number.
+    switch (code) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return diskFullReason();
+    case ENOENT:
+        return QCoreApplication::translate("SafeFile", "ファイルまたはフォルダがありません");
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("SafeFile", "アクセスが許されていません");
+    case EROFS:
+        return QCoreApplication::translate("SafeFile", "読み取り専用のディスクです");
+    case EISDIR:
+        return QCoreApplication::translate("SafeFile", "フォルダです");
+    case ENOTDIR:
+        return QCoreApplication::translate("SafeFile", "パスの途中がフォルダではありません");
+    case ENAMETOOLONG:
+        return QCoreApplication::translate("SafeFile", "名前が長すぎます");
+#ifdef ELOOP
+    case ELOOP:
+        return QCoreApplication::translate("SafeFile",
+                                           "リンクをたどりきれません（循環しています）");
+#endif
+    case EEXIST:
+        return QCoreApplication::translate("SafeFile", "同じ名前のものがすでにあります");
+    case EIO:
+        return QCoreApplication::translate(
+            "SafeFile", "ディスクの読み書きに失敗しました（ディスクの故障かもしれません）");
+    case EMFILE:
+    case ENFILE:
+        return QCoreApplication::translate("SafeFile", "開いているファイルが多すぎます");
+    case EFBIG:
+        return QCoreApplication::translate("SafeFile", "ファイルが大きすぎます");
+    case EBUSY:
+#ifdef ETXTBSY
+    case ETXTBSY:
+#endif
+        return QCoreApplication::translate("SafeFile", "使用中です");
+    case EXDEV:
+        return QCoreApplication::translate("SafeFile", "別のディスクへは移せません");
+    case ENOMEM:
+        return QCoreApplication::translate("SafeFile", "メモリが足りません");
+    case EPIPE:
+        return QCoreApplication::translate("SafeFile", "出力先が閉じられました");
+    case 0:
+        return QCoreApplication::translate("SafeFile", "原因不明のエラー");
+    default:
+        return QCoreApplication::translate("SafeFile", "システムのエラー（番号 %1）").arg(code);
+    }
+}
+
+QString SafeFile::deviceReason(const QIODevice& device) {
+    // Qt's texts for a file's errors are English: ours, from the kind of error.
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    switch (file ? file->error() : QFileDevice::UnspecifiedError) {
+    case QFileDevice::ReadError:
+        return QCoreApplication::translate("SafeFile", "読み込みに失敗しました");
+    case QFileDevice::WriteError:
+        return QCoreApplication::translate("SafeFile", "書き込みに失敗しました");
+    case QFileDevice::ResourceError:
+        return QCoreApplication::translate("SafeFile", "ディスクの空き容量かメモリが足りません");
+    case QFileDevice::OpenError:
+        return QCoreApplication::translate("SafeFile", "開けません");
+    case QFileDevice::PermissionsError:
+        return QCoreApplication::translate("SafeFile", "アクセスが許されていません");
+    default:
+        return QCoreApplication::translate("SafeFile", "原因不明のエラー");
+    }
 }
 
 QString SafeFile::temporaryPath(const QString& path, qint64 pid) {
@@ -88,7 +164,8 @@ QString SafeFile::failureMessage(const QString& path, const QString& reason) {
     qCWarning(lcSafeFile).noquote() << "cannot write" << path << ":" << reason;
     QString oneLine = reason;
     oneLine.replace(u'\n', u' ');
-    return QStringLiteral("書き出せませんでした: %1（%2）").arg(path, oneLine);
+    return QCoreApplication::translate("SafeFile", "書き出せませんでした: %1（%2）")
+        .arg(path, oneLine);
 }
 
 QString SafeFile::reasonOf(int code, const QIODevice& device) {
@@ -99,9 +176,8 @@ QString SafeFile::reasonOf(int code, const QIODevice& device) {
     )
         return diskFullReason();
     if (code == EACCES || code == EPERM || code == EROFS)
-        return QStringLiteral("書き込みが許されていません");
-    return device.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(code))
-                                          : device.errorString();
+        return QCoreApplication::translate("SafeFile", "書き込みが許されていません");
+    return code != 0 ? systemReason(code) : deviceReason(device);
 }
 
 SafeFile::Writer::Writer(QString path, Staleness staleness)
@@ -122,7 +198,8 @@ bool SafeFile::Writer::open() {
     const QFileInfo target(m_path);
     // The link itself is looked at: a link is never written through, even a dangling one.
     if (target.isSymLink())
-        return fail(QStringLiteral("シンボリックリンクには書き出しません"));
+        return fail(
+            QCoreApplication::translate("SafeFile", "シンボリックリンクには書き出しません"));
     if (target.exists() && !target.isFile())
         return fail(notRegularReason());
     m_replacing = target.exists();
@@ -130,10 +207,11 @@ bool SafeFile::Writer::open() {
     struct stat status {};
     if (m_replacing) {
         if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0)
-            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+            return fail(systemReason(errno));
         // A file its owner made read-only is not replaced by someone who may not write it.
         if (::access(QFile::encodeName(m_path).constData(), W_OK) != 0)
-            return fail(QStringLiteral("書き込みが許されていないファイルです"));
+            return fail(
+                QCoreApplication::translate("SafeFile", "書き込みが許されていないファイルです"));
     }
 #endif
     if (m_staleness == Staleness::Sweep)
@@ -190,16 +268,14 @@ bool SafeFile::Writer::commit(bool durable) {
     if (::rename(QFile::encodeName(m_file.fileName()).constData(),
                  QFile::encodeName(m_path).constData()) != 0) {
         const int code = errno;
-        return fail(code == ENOSPC ? diskFullReason()
-                                   : QString::fromLocal8Bit(std::strerror(code)));
+        return fail(systemReason(code));
     }
 #else
     std::error_code code;
     std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
                             std::filesystem::path(m_path.toStdU16String()), code);
     if (code) {
-        return fail(code.value() == ENOSPC ? diskFullReason()
-                                           : QString::fromLocal8Bit(code.message()));
+        return fail(systemReason(code.value()));
     }
 #endif
     m_done = true;
@@ -256,8 +332,8 @@ SafeFile::ReadResult SafeFile::read(const QString& path, qint64 maxBytes) {
     if (fd < 0) {
         const int code = errno;
         if (code == EACCES)
-            return refuse(QStringLiteral("読み取りが許されていません"));
-        return refuse(QString::fromLocal8Bit(std::strerror(code)));
+            return refuse(QCoreApplication::translate("SafeFile", "読み取りが許されていません"));
+        return refuse(systemReason(code));
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -271,24 +347,26 @@ SafeFile::ReadResult SafeFile::read(const QString& path, qint64 maxBytes) {
     file.setFileName(path);
     if (!QFileInfo(path).isFile()) {
         result.notRegular = QFileInfo::exists(path);
-        return refuse(result.notRegular ? notRegularReason() : file.errorString());
+        return refuse(result.notRegular ? notRegularReason() : systemReason(ENOENT));
     }
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(file.errorString());
+        return refuse(errno ? systemReason(errno) : deviceReason(file));
 #endif
     const auto tooLarge = [&](qint64 size) {
         result.tooLarge = true;
-        return refuse(QStringLiteral("%1 バイトあります。読み込めるのは %2 バイトまでです")
-                          .arg(size)
-                          .arg(maxBytes));
+        return refuse(QCoreApplication::translate(
+                          "SafeFile", "%1 バイトあります。読み込めるのは %2 バイトまでです")
+                          .arg(QLocale().toString(size), QLocale().toString(maxBytes)));
     };
     if (file.size() > maxBytes)
         return tooLarge(file.size());
     // One byte past the size, so that a file that grows while it is read is still seen whole up
     // to the limit.
+    errno = 0;
     result.bytes = file.read(qMin(file.size(), maxBytes) + 1);
     if (file.error() != QFileDevice::NoError)
-        return refuse(file.errorString());
+        return refuse(errno ? systemReason(errno) : deviceReason(file));
     if (result.bytes.size() > maxBytes)
         return tooLarge(result.bytes.size());
     return result;

@@ -91,5 +91,9 @@ ReadResult read(const QString& path, qint64 maxBytes);
 // The short reasons, for callers that build their own messages.
 QString notRegularReason();
 QString diskFullReason();
+// The reason for a failure whose C library error is `code`, in the chosen language.
+QString systemReason(int code);
+// The reason for a failure of a device that left no C library error.
+QString deviceReason(const QIODevice& device);
 
 } // namespace SafeFile

@@ -7,7 +7,9 @@
 #include "util/plain_song_text.h"
 #include "util/tab_text_reader.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -176,13 +178,14 @@ QString SongFormats::globs() {
 }
 
 QStringList SongFormats::nameFilters() {
-    QStringList filters{QStringLiteral("曲のファイル (%1)").arg(globs())};
+    QStringList filters{
+        QCoreApplication::translate("SongFormats", "曲のファイル (%1)").arg(globs())};
     for (const SongFormat& format : all()) {
         QStringList globs;
         for (const QString& suffix : format.suffixes)
             globs.append(QStringLiteral("*.") + suffix);
         filters.append(QStringLiteral("%1 (%2)").arg(format.name, globs.join(u' ')));
     }
-    filters.append(QStringLiteral("すべてのファイル (*)"));
+    filters.append(QCoreApplication::translate("SongFormats", "すべてのファイル (*)"));
     return filters;
 }

@@ -2,6 +2,8 @@
 
 #include "util/csv.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -11,27 +13,33 @@
 
 namespace {
 
-const QString kNothingRead = QStringLiteral("何も読み込んでいません。");
+QString nothingRead() {
+    return QCoreApplication::translate("TextDecoding", "何も読み込んでいません。");
+}
 
 QString notTextMessage(const QString& text, qsizetype nul) {
-    return QStringLiteral("テキストファイルではありません（%1行目に NUL 文字があります）。")
-               .arg(QStringView(text).first(nul).count(u'\n') + 1) +
-           kNothingRead;
+    return QCoreApplication::translate(
+               "TextDecoding", "テキストファイルではありません（%1行目に NUL 文字があります）。")
+               .arg(QLocale().toString(QStringView(text).first(nul).count(u'\n') + 1)) +
+           nothingRead();
 }
 
 QString brokenUnicodeMessage(const char* encoding, qsizetype byteOffset, int line) {
-    return QStringLiteral("%1 として正しくないバイトがあります（%2行目、先頭から %3 バイト目）。")
-               .arg(QString::fromLatin1(encoding))
-               .arg(line)
-               .arg(byteOffset + 1) +
-           kNothingRead;
+    return QCoreApplication::translate(
+               "TextDecoding",
+               "%1 として正しくないバイトがあります（%2行目、先頭から %3 バイト目）。")
+               .arg(QString::fromLatin1(encoding), QLocale().toString(line),
+                    QLocale().toString(byteOffset + 1)) +
+           nothingRead();
 }
 
 QString unknownEncodingMessage() {
-    return QStringLiteral("文字コードがわかりません。UTF-8、UTF-16、UTF-32、Shift_JIS、EUC-JP、"
-                          "Windows-1252、ISO-8859-1、ISO-8859-15 のどれでもありません。"
-                          "UTF-8 で保存し直してから読み込んでください。") +
-           kNothingRead;
+    return QCoreApplication::translate(
+               "TextDecoding",
+               "文字コードがわかりません。UTF-8、UTF-16、UTF-32、Shift_JIS、EUC-JP、"
+               "Windows-1252、ISO-8859-1、ISO-8859-15 のどれでもありません。"
+               "UTF-8 で保存し直してから読み込んでください。") +
+           nothingRead();
 }
 
 // The text of bytes in a Unicode encoding, or the message for the first byte that is not.

@@ -126,13 +126,13 @@ void TestCsvTransfer::messages_data() {
         << rows({a, b}) << line(2, true, "B", "") << 1 << QString() << 0;
     QTest::newRow("three fields at row 4")
         << rows({header, a, b, {"", "C", "y"}, a})
-        << line(2, true, "A", "x") + line(3, true, "B", "") + SongCsvTransfer::columnMessage << 2
+        << line(2, true, "A", "x") + line(3, true, "B", "") + SongCsvTransfer::columnMessage() << 2
         << QStringLiteral("4行目は3列です") << 2;
     QTest::newRow("five fields at row 2")
-        << rows({header, {"", "C", "y", "z", "w"}, a}) << SongCsvTransfer::columnMessage << 0
+        << rows({header, {"", "C", "y", "z", "w"}, a}) << SongCsvTransfer::columnMessage() << 0
         << QStringLiteral("2行目は5列です") << 2;
     QTest::newRow("blank line between songs")
-        << rows({header, a, {""}, b}) << line(2, true, "A", "x") + SongCsvTransfer::columnMessage
+        << rows({header, a, {""}, b}) << line(2, true, "A", "x") + SongCsvTransfer::columnMessage()
         << 1 << QStringLiteral("3行目は1列です") << 2;
     QTest::newRow("a score too long for any viewer at row 3")
         << rows({header,
@@ -274,8 +274,10 @@ void TestCsvTransfer::databaseFailureKeepsEarlierRows() {
     QVERIFY(result.message.endsWith(line(failing - 1, true, QString::number(failing - 1), "")));
     QVERIFY2(result.stop.startsWith(QStringLiteral("%1行目").arg(failing)),
              qPrintable(result.stop));
-    // The reason is named on the same line.
-    QVERIFY2(result.stop.contains(QStringLiteral("refused")), qPrintable(result.stop));
+    // The reason is named on the same line, in the user's words rather than SQLite's.
+    QVERIFY2(result.stop.endsWith(QStringLiteral("（データベースの決まりに合わないデータです）")),
+             qPrintable(result.stop));
+    QVERIFY2(!result.stop.contains(QStringLiteral("refused")), qPrintable(result.stop));
     QCOMPARE(result.exitStatus(), 1);
     QCOMPARE(result.text(), result.message + result.stop);
     const SongList all = store.all();
