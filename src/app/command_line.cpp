@@ -14,6 +14,7 @@
 #include "services/song_csv_transfer.h"
 #include "services/song_file_transfer.h"
 #include "services/song_service.h"
+#include "util/app_language.h"
 #include "util/capo_shapes.h"
 #include "util/chord_voicings.h"
 #include "util/error_reporter.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 
@@ -73,18 +75,24 @@ void printError(const QString& message) {
     print(stderr, QStringLiteral("verlume: ") + message + u'\n');
 }
 
+// Appended to a complaint about the arguments.
+QString seeHelp() {
+    return u'\n' + QCoreApplication::translate("CommandLine", "(see verlume --help)");
+}
+
 QString reasonOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const StorageError& storageError) {
         return storageError.userMessage().isEmpty()
-                   ? QStringLiteral("データベースを読み込めませんでした。")
+                   ? QCoreApplication::translate("CommandLine",
+                                                 "データベースを読み込めませんでした。")
                    : storageError.userMessage();
     } catch (const std::exception& other) {
         return QString::fromUtf8(other.what());
     } catch (...) {
     }
-    return QStringLiteral("データベースを読み込めませんでした。");
+    return QCoreApplication::translate("CommandLine", "データベースを読み込めませんでした。");
 }
 
 QCoro::Task<int> exportSongs(SongService& songs, QString path) {
@@ -108,7 +116,8 @@ QCoro::Task<int> exportSongs(SongService& songs, QString path) {
         error = std::current_exception();
     }
     if (error) {
-        printError(reasonOf(error) + QStringLiteral(" 何も書き出していません。"));
+        printError(QCoreApplication::translate("CommandLine", "%1 何も書き出していません。")
+                       .arg(reasonOf(error)));
         co_return 1;
     }
     if (!failure.isEmpty()) {
@@ -153,11 +162,12 @@ QCoro::Task<int> importSongFiles(SongService& songs, QStringList paths) {
 // and Qt can open the collection's SQLite file.
 std::optional<int> cannotRun(const QString& argumentProblem) {
     if (!argumentProblem.isEmpty()) {
-        printError(argumentProblem + QStringLiteral("\n(see verlume --help)"));
+        printError(argumentProblem + seeHelp());
         return 1;
     }
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        printError(QStringLiteral("Qt's SQLite driver (QSQLITE) is not installed."));
+        printError(QCoreApplication::translate("CommandLine",
+                                               "Qt's SQLite driver (QSQLITE) is not installed."));
         return 1;
     }
     return std::nullopt;
@@ -176,10 +186,44 @@ QCoro::Task<int> exportFolder(SongService& songs, QString folder, QString format
 
 // The records called `name`: one is the one meant; none or several are explained, each listed
 // with what tells it apart and the id that chooses it.
+// What a choice by name says when it finds none or several, for one kind of record.
+struct PickTexts {
+    QString none;     // %1 the name
+    QString near;     // %1 the list
+    QString several;  // %Ln how many, %1 the name, %2 the list
+    int severalCount; // filled in by pickByName
+};
+
+PickTexts playlistPickTexts() {
+    return {QCoreApplication::translate("CommandLine", "「%1」というプレイリストはありません。"),
+            QCoreApplication::translate("CommandLine", "名前にそれを含むプレイリスト:\n  %1"),
+            {},
+            0};
+}
+
+PickTexts songPickTexts() {
+    return {QCoreApplication::translate("CommandLine", "「%1」という曲はありません。"),
+            QCoreApplication::translate("CommandLine", "名前にそれを含む曲:\n  %1"),
+            {},
+            0};
+}
+
+// The several-found text is plural, so it is looked up with its count.
+QString severalFound(bool playlists, int count) {
+    return playlists
+               ? QCoreApplication::translate(
+                     "CommandLine",
+                     "「%1」というプレイリストが %Ln つあります。id で一つを選んでください:\n  %2",
+                     nullptr, count)
+               : QCoreApplication::translate(
+                     "CommandLine",
+                     "「%1」という曲が %Ln つあります。id で一つを選んでください:\n  %2", nullptr,
+                     count);
+}
+
 template <typename Record, typename NameOf, typename Describe>
-std::optional<Record> pickByName(const QList<Record>& records, const QString& name,
-                                 const QString& what, NameOf nameOf, Describe describe,
-                                 QString& problem) {
+std::optional<Record> pickByName(const QList<Record>& records, const QString& name, bool playlists,
+                                 NameOf nameOf, Describe describe, QString& problem) {
     QList<Record> exact;
     QList<Record> near;
     for (const Record& record : records) {
@@ -197,15 +241,13 @@ std::optional<Record> pickByName(const QList<Record>& records, const QString& na
             names.append(describe(record));
         return names.join(QStringLiteral("\n  "));
     };
+    const PickTexts texts = playlists ? playlistPickTexts() : songPickTexts();
     if (exact.isEmpty()) {
-        problem = QStringLiteral("「%1」という%2はありません。").arg(name, what);
+        problem = texts.none.arg(name);
         if (!near.isEmpty())
-            problem += QStringLiteral("\n名前にそれを含む%1:\n  %2").arg(what, list(near));
+            problem += u'\n' + texts.near.arg(list(near));
     } else {
-        problem = QStringLiteral("「%1」という%2が %3 つあります。id で一つを選んでください:\n  %4")
-                      .arg(name, what)
-                      .arg(exact.size())
-                      .arg(list(exact));
+        problem = severalFound(playlists, int(exact.size())).arg(name, list(exact));
     }
     return std::nullopt;
 }
@@ -229,18 +271,24 @@ struct PaperChoice {
 QString describeSong(const Song& song) {
     const QString name = song.artistName.isEmpty()
                              ? song.songName
-                             : QStringLiteral("%1（%2）").arg(song.songName, song.artistName);
+                             : QCoreApplication::translate("CommandLine", "%1（%2）",
+                                                           "a name and what tells it apart")
+                                   .arg(song.songName, song.artistName);
     return QStringLiteral("%1  --song-id %2").arg(name, song.songId);
 }
 
 // A set as it is told apart from others of its name: its song count and first song.
 QString describePlaylist(const Playlist& playlist, const SongList& songs) {
     const QString contents =
-        songs.isEmpty()
-            ? QStringLiteral("0 曲")
-            : QStringLiteral("%1 曲、1 曲目「%2」").arg(songs.size()).arg(songs.first().songName);
-    return QStringLiteral("%1（%2）  --playlist-id %3")
-        .arg(playlist.name, contents, playlist.playlistId);
+        songs.isEmpty() ? QCoreApplication::translate("CommandLine", "%Ln 曲", nullptr, 0)
+                        : QCoreApplication::translate("CommandLine", "%Ln 曲、1 曲目「%1」",
+                                                      nullptr, int(songs.size()))
+                              .arg(songs.first().songName);
+    return QStringLiteral("%1  --playlist-id %2")
+        .arg(
+            QCoreApplication::translate("CommandLine", "%1（%2）", "a name and what tells it apart")
+                .arg(playlist.name, contents),
+            playlist.playlistId);
 }
 
 QCoro::Task<std::optional<Playlist>> choosePlaylist(AppServices& services, Selection selection) {
@@ -252,7 +300,8 @@ QCoro::Task<std::optional<Playlist>> choosePlaylist(AppServices& services, Selec
                 co_return playlist;
         }
         printError(
-            QStringLiteral("id「%1」のプレイリストはありません。").arg(selection.playlistId));
+            QCoreApplication::translate("CommandLine", "id「%1」のプレイリストはありません。")
+                .arg(selection.playlistId));
         co_return std::nullopt;
     }
     // What tells sets apart is read only for those listed.
@@ -266,8 +315,7 @@ QCoro::Task<std::optional<Playlist>> choosePlaylist(AppServices& services, Selec
     }
     QString problem;
     const auto playlist = pickByName(
-        playlists, selection.playlistName, QStringLiteral("プレイリスト"),
-        [](const Playlist& p) { return p.name; },
+        playlists, selection.playlistName, true, [](const Playlist& p) { return p.name; },
         [&](const Playlist& p) { return describePlaylist(p, songsOf.value(p.playlistId)); },
         problem);
     if (!playlist)
@@ -283,13 +331,14 @@ QCoro::Task<std::optional<Song>> chooseSong(AppServices& services, Selection sel
             if (song.songId == selection.songId)
                 co_return song;
         }
-        printError(QStringLiteral("id「%1」の曲はありません。").arg(selection.songId));
+        printError(QCoreApplication::translate("CommandLine", "id「%1」の曲はありません。")
+                       .arg(selection.songId));
         co_return std::nullopt;
     }
     QString problem;
     const auto song = pickByName(
-        songs, selection.songName, QStringLiteral("曲"), [](const Song& s) { return s.songName; },
-        describeSong, problem);
+        songs, selection.songName, false, [](const Song& s) { return s.songName; }, describeSong,
+        problem);
     if (!song)
         printError(problem);
     co_return song;
@@ -346,8 +395,10 @@ QCoro::Task<int> writeChordProSet(AppServices& services, QString out, QString pl
                                             ChordSpelling(appSettings().chordSpelling()));
     const std::optional<QString> text = co_await pendingText;
     // "-" is standard output, so that a set can be piped.
-    const QString failure = text ? SafeFile::write(out, text->toUtf8(), true)
-                                 : QStringLiteral("「%1」は読めませんでした。").arg(playlistName);
+    const QString failure =
+        text ? SafeFile::write(out, text->toUtf8(), true)
+             : QCoreApplication::translate("CommandLine", "「%1」は読めませんでした。")
+                   .arg(playlistName);
     if (!failure.isEmpty()) {
         printError(failure);
         co_return 1;
@@ -365,30 +416,39 @@ int printChord(const QString& name, const QString& tuningName, const QString& ca
         QStringList names;
         for (const Tuning& known : Tuning::named())
             names.append(known.name);
-        printError(QStringLiteral("unknown tuning: %1 (one of %2, or the open strings' notes "
-                                  "from the lowest, such as DADGAD)\n(see verlume --help)")
-                       .arg(tuningName, names.join(QStringLiteral(", "))));
+        printError(QCoreApplication::translate(
+                       "CommandLine", "unknown tuning: %1 (one of %2, or the open strings' notes "
+                                      "from the lowest, such as DADGAD)")
+                       .arg(tuningName, names.join(QStringLiteral(", "))) +
+                   seeHelp());
         return 1;
     }
     bool isNumber = true;
     const int capo = capoText.isNull() ? 0 : capoText.toInt(&isNumber);
     if (!isNumber || capo < 0 || capo > 11) {
-        printError(QStringLiteral("the capo is a fret from 0 to 11, not %1\n(see verlume --help)")
-                       .arg(capoText));
+        printError(
+            QCoreApplication::translate("CommandLine", "the capo is a fret from 0 to 11, not %1")
+                .arg(capoText) +
+            seeHelp());
         return 1;
     }
     const ChordName chord = ChordName::parse(name);
     QString header = QStringLiteral("# %1, %2 (%3)").arg(name, tuning->name, tuning->notes());
     if (capo > 0) {
         const QString shape = CapoShapes::shapeOf(name, capo, MusicKey{});
-        header += QStringLiteral(", capo %1: the %2 shape").arg(capo).arg(shape);
+        header += QCoreApplication::translate("CommandLine", ", capo %1: the %2 shape")
+                      .arg(QString::number(capo), shape);
     }
     if (chord.kind == ChordName::Kind::NoChord) {
-        print(stdout, header + QStringLiteral(": no chord, nothing to fret\n"));
+        print(stdout,
+              header + QCoreApplication::translate("CommandLine", ": no chord, nothing to fret") +
+                  u'\n');
         return 0;
     }
     if (!chord.isChord()) {
-        printError(QStringLiteral("not a chord name the diagrams can read: %1").arg(name));
+        printError(
+            QCoreApplication::translate("CommandLine", "not a chord name the diagrams can read: %1")
+                .arg(name));
         return 2;
     }
     const QList<Voicing> voicings = ChordVoicings::voicingsFor(name, *tuning, capo);
@@ -397,7 +457,9 @@ int printChord(const QString& name, const QString& tuningName, const QString& ca
         out += voicing.text() + u'\n';
     print(stdout, out);
     if (voicings.isEmpty()) {
-        printError(QStringLiteral("no playable voicing of %1 in this tuning and capo").arg(name));
+        printError(QCoreApplication::translate("CommandLine",
+                                               "no playable voicing of %1 in this tuning and capo")
+                       .arg(name));
         return 2;
     }
     return 0;
@@ -410,7 +472,7 @@ QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
     } catch (...) {
-        printError(QStringLiteral("予期しないエラーで中断しました。"));
+        printError(QCoreApplication::translate("CommandLine", "予期しないエラーで中断しました。"));
     }
     // Every write has been awaited; this also lets anything reported on the way be logged.
     services.drain();
@@ -418,7 +480,10 @@ QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
 }
 
 QString helpText() {
-    return QStringLiteral(
+    // In four parts, each translated whole: how it is called, what it is, its options, and its
+    // exit statuses.
+    return QCoreApplication::translate(
+               "CommandLine",
                "Usage: verlume [--export <file> | --import <file> [<file>...] |\n"
                "                --export-chordpro <folder> | --export-openlyrics <folder> |\n"
                "                --export-chordpro <file> --playlist <name> |\n"
@@ -427,13 +492,17 @@ QString helpText() {
                "                              [--type small|normal|large] [--fit]\n"
                "                              [--right-hand] [--no-chord-boxes] |\n"
                "                --pdf <file> --songbook |\n"
-               "                --chord <name> [--tuning <tuning>] [--capo <fret>]]\n"
-               "\n"
+               "                --chord <name> [--tuning <tuning>] [--capo <fret>]]\n") +
+           u'\n' +
+           QCoreApplication::translate(
+               "CommandLine",
                "Verlume keeps guitar chord sheets.\n"
                "Without options, it opens its window, which needs a display.\n"
                "With --export or --import, it copies the song collection to or from a CSV file\n"
-               "without a window, exactly as the IMPORT／EXPORT screen does.\n"
-               "\n"
+               "without a window, exactly as the IMPORT／EXPORT screen does.\n") +
+           u'\n' +
+           QCoreApplication::translate(
+               "CommandLine",
                "Options:\n"
                "  --export <file>  Writes every song to <file> as CSV (UTF-8, rows separated by\n"
                "                   CR LF). A regular file already there is replaced; anything\n"
@@ -492,8 +561,11 @@ QString helpText() {
                "                   strings' notes from the lowest (\"C G C F A D\").\n"
                "                   <fret>: 0 (no capo) to 11. The chord is the one that sounds.\n"
                "  -h, --help       Shows this help.\n"
-               "  -v, --version    Shows the version.\n"
-               "\n"
+               "  -v, --version    Shows the version.\n")
+               .arg(SongFormats::globs()) +
+           u'\n' +
+           QCoreApplication::translate(
+               "CommandLine",
                "Exit status:\n"
                "  0  Every row of the file was applied, every song file imported (or already\n"
                "     there), or the export was written.\n"
@@ -504,8 +576,7 @@ QString helpText() {
                "     song rows at all; or a song file that is empty, too large, not text, or in\n"
                "     an encoding that is not read.\n"
                "     The message names the row or the file. For --chord: a name that cannot\n"
-               "     be read as a chord, or one that has no playable voicing.\n")
-        .arg(SongFormats::globs());
+               "     be read as a chord, or one that has no playable voicing.\n");
 }
 
 } // namespace
@@ -522,10 +593,14 @@ bool CommandLine::refuseWithoutDisplay(int argc, char** argv) {
             argument.startsWith("-platform=") || argument.startsWith("--platform="))
             return false;
     }
-    std::fputs("verlume: the window needs a display, and none is set (DISPLAY or "
-               "WAYLAND_DISPLAY); without one, use the command line: verlume --export FILE, "
-               "verlume --import FILE (see verlume --help).\n",
-               stderr);
+    // An application object only to say it in the user's language; the program ends next.
+    const QCoreApplication application(argc, argv);
+    AppLanguage::install(AppLanguage::resolve(QString()));
+    printError(QCoreApplication::translate(
+        "CommandLine",
+        "the window needs a display, and none is set (DISPLAY or "
+        "WAYLAND_DISPLAY); without one, use the command line: verlume --export FILE, "
+        "verlume --import FILE (see verlume --help)."));
     return true;
 #else
     Q_UNUSED(argc);
@@ -570,6 +645,11 @@ int CommandLine::run(int argc, char** argv) {
         drawing ? std::make_unique<QGuiApplication>(argc, argv)
                 : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
+    // Everything said from here on is in the language of the user's environment (LANGUAGE,
+    // LC_ALL, LANG), as other programs at a terminal do, numbers included.
+    const AppLanguage::Language language = AppLanguage::resolve(QString());
+    AppLanguage::install(language);
+    QLocale::setDefault(AppLanguage::locale(language));
     if (drawing)
         UiSetup::installFonts();
     // The same names as the window's, so that both use the same database file.
@@ -618,7 +698,7 @@ int CommandLine::run(int argc, char** argv) {
                        songbookOption, rightHandOption, typeOption, fitOption, chordOption,
                        tuningOption, capoOption, exportOpenLyricsOption, noChordBoxesOption});
     if (!parser.parse(QCoreApplication::arguments())) {
-        printError(parser.errorText() + QStringLiteral("\n(see verlume --help)"));
+        printError(parser.errorText() + seeHelp());
         return 1;
     }
     if (parser.isSet(helpOption)) {
@@ -634,10 +714,12 @@ int CommandLine::run(int argc, char** argv) {
     if (parser.isSet(chordOption) || parser.isSet(tuningOption) || parser.isSet(capoOption)) {
         QString problem;
         if (!parser.isSet(chordOption))
-            problem = QStringLiteral("--tuning and --capo go with --chord <name>");
+            problem = QCoreApplication::translate("CommandLine",
+                                                  "--tuning and --capo go with --chord <name>");
         else if (parser.values(chordOption).size() > 1 || parser.values(tuningOption).size() > 1 ||
                  parser.values(capoOption).size() > 1)
-            problem = QStringLiteral("give one chord, one tuning and one capo only");
+            problem = QCoreApplication::translate("CommandLine",
+                                                  "give one chord, one tuning and one capo only");
         else if (parser.isSet(exportOption) || parser.isSet(importOption) ||
                  parser.isSet(exportChordProOption) || parser.isSet(pdfOption) ||
                  parser.isSet(playlistOption) || parser.isSet(songOption) ||
@@ -645,9 +727,10 @@ int CommandLine::run(int argc, char** argv) {
                  parser.isSet(songbookOption) || parser.isSet(rightHandOption) ||
                  parser.isSet(typeOption) || parser.isSet(fitOption) ||
                  parser.isSet(noChordBoxesOption) || !parser.positionalArguments().isEmpty())
-            problem = QStringLiteral("--chord goes alone with --tuning and --capo");
+            problem = QCoreApplication::translate("CommandLine",
+                                                  "--chord goes alone with --tuning and --capo");
         if (!problem.isEmpty()) {
-            printError(problem + QStringLiteral("\n(see verlume --help)"));
+            printError(problem + seeHelp());
             return 1;
         }
         return printChord(parser.value(chordOption),
@@ -660,10 +743,11 @@ int CommandLine::run(int argc, char** argv) {
         QString problem;
         if (parser.values(exportChordProOption).size() > 1 ||
             parser.values(playlistOption).size() > 1)
-            problem = QStringLiteral("give one file and one name only");
+            problem = QCoreApplication::translate("CommandLine", "give one file and one name only");
         else if (parser.isSet(exportOption) || parser.isSet(importOption) ||
                  parser.isSet(songOption) || !parser.positionalArguments().isEmpty())
-            problem = QStringLiteral("--export-chordpro with --playlist goes alone with its name");
+            problem = QCoreApplication::translate(
+                "CommandLine", "--export-chordpro with --playlist goes alone with its name");
         if (const std::optional<int> status = cannotRun(problem))
             return *status;
         const QString out = parser.value(exportChordProOption);
@@ -697,24 +781,29 @@ int CommandLine::run(int argc, char** argv) {
                                           QStringLiteral("large")};
         QString problem;
         if (!parser.isSet(pdfOption))
-            problem = QStringLiteral("--playlist, --song, --songbook and the paper options go "
-                                     "with --pdf <file>");
+            problem = QCoreApplication::translate(
+                "CommandLine", "--playlist, --song, --songbook and the paper options go "
+                               "with --pdf <file>");
         else if (chosen > 1 || (chosen == 0 && !parser.isSet(songbookOption)))
-            problem = QStringLiteral("give --pdf one of --playlist <name>, --playlist-id <id>, "
-                                     "--song <name>, --song-id <id>, or --songbook");
+            problem = QCoreApplication::translate(
+                "CommandLine", "give --pdf one of --playlist <name>, --playlist-id <id>, "
+                               "--song <name>, --song-id <id>, or --songbook");
         else if (bySong && parser.isSet(songbookOption))
-            problem = QStringLiteral("--songbook goes with a playlist or with every song");
+            problem = QCoreApplication::translate(
+                "CommandLine", "--songbook goes with a playlist or with every song");
         else if (parser.isSet(rightHandOption) && !parser.isSet(songbookOption))
-            problem = QStringLiteral("--right-hand goes with --songbook");
+            problem =
+                QCoreApplication::translate("CommandLine", "--right-hand goes with --songbook");
         else if (parser.isSet(typeOption) && !types.contains(parser.value(typeOption)))
-            problem = QStringLiteral("--type is small, normal or large");
+            problem =
+                QCoreApplication::translate("CommandLine", "--type is small, normal or large");
         else if (std::any_of(choosing.begin(), choosing.end(),
                              [&](const auto& o) { return parser.values(o).size() > 1; }) ||
                  parser.values(pdfOption).size() > 1 || parser.values(typeOption).size() > 1)
-            problem = QStringLiteral("give one file and one name only");
+            problem = QCoreApplication::translate("CommandLine", "give one file and one name only");
         else if (parser.isSet(exportOption) || parser.isSet(importOption) ||
                  parser.isSet(exportChordProOption) || !parser.positionalArguments().isEmpty())
-            problem = QStringLiteral("--pdf goes alone with its name");
+            problem = QCoreApplication::translate("CommandLine", "--pdf goes alone with its name");
         if (const std::optional<int> status = cannotRun(problem))
             return *status;
         const QString out = parser.value(pdfOption);
@@ -762,12 +851,14 @@ int CommandLine::run(int argc, char** argv) {
     if (importingSongFiles || exportingChordPro) {
         // The paths are looked at one by one as they are read or written.
     } else if (!parser.positionalArguments().isEmpty())
-        problem = QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
+        problem = QCoreApplication::translate("CommandLine", "unexpected argument: %1")
+                      .arg(parser.positionalArguments().first());
     else if (exporting == importing)
-        problem = exporting ? QStringLiteral("give either --export or --import, not both")
-                            : QStringLiteral("nothing to do");
+        problem = exporting ? QCoreApplication::translate(
+                                  "CommandLine", "give either --export or --import, not both")
+                            : QCoreApplication::translate("CommandLine", "nothing to do");
     else if (parser.values(exporting ? exportOption : importOption).size() > 1)
-        problem = QStringLiteral("give one file only");
+        problem = QCoreApplication::translate("CommandLine", "give one file only");
     if (const std::optional<int> status = cannotRun(problem))
         return *status;
 

@@ -69,6 +69,15 @@ void install(Language language) {
     }
 }
 
+QLocale locale(Language language, const QLocale& system) {
+    const QLocale::Language wanted =
+        language == Language::Japanese ? QLocale::Japanese : QLocale::English;
+    if (system.language() == wanted)
+        return system;
+    return language == Language::Japanese ? QLocale(QLocale::Japanese, QLocale::Japan)
+                                          : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 Language current() {
     return currentLanguage;
 }

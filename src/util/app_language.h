@@ -24,6 +24,10 @@ QString code(Language language);
 // afterwards (QQmlEngine::retranslate).
 void install(Language language);
 
+// The locale that writes numbers and dates for `language`: the system's own when it is of that
+// language (en_GB stays en_GB), else the language's usual one.
+QLocale locale(Language language, const QLocale& system = QLocale::system());
+
 // The language last installed; Japanese before any install, as the texts are written.
 Language current();
 

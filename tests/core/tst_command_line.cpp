@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -31,6 +32,8 @@ private slots:
     void libraryKilledHalfWayThenAgain();
     void openLyricsFolderRoundTrip();
     void unreadableToTheUserWhoImports();
+    void languageOfTheEnvironment_data();
+    void languageOfTheEnvironment();
 
 private:
     struct Run {
@@ -44,9 +47,12 @@ private:
     void writeFile(const QString& name, const QByteArray& bytes);
 
     std::unique_ptr<QTemporaryDir> m_home;
+    // Set for the program's runs, over the test's own; a null value removes the variable.
+    QHash<QString, QString> m_environment;
 };
 
 void TestCommandLine::init() {
+    m_environment.clear();
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
 }
@@ -77,6 +83,12 @@ void TestCommandLine::prepare(QProcess& process) const {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(".config"));
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it) {
+        if (it.value().isNull())
+            environment.remove(it.key());
+        else
+            environment.insert(it.key(), it.value());
+    }
     process.setProcessEnvironment(environment);
 }
 
@@ -128,14 +140,15 @@ void TestCommandLine::exitStatuses_data() {
     QTest::addColumn<QString>("err");
 
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "Verlume " VERLUME_VERSION << "";
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Exit status:\n  0  Every row"
+    QTest::newRow("--help") << QStringList{"--help"} << 0
+                            << "終了ステータス:\n  0  ファイルのすべての行"
                             << "";
     QTest::newRow("unknown option") << QStringList{"--exprot", "x.csv"} << 1 << ""
                                     << "exprot";
     QTest::newRow("missing value") << QStringList{"--import"} << 1 << ""
                                    << "import";
     QTest::newRow("both") << QStringList{"--import", "a", "--export", "b"} << 1 << ""
-                          << "not both";
+                          << "どちらか一方だけ";
     QTest::newRow("stray argument") << QStringList{"songs.csv"} << 1 << ""
                                     << "songs.csv";
     QTest::newRow("import of a missing file") << QStringList{"--import", "@/missing.csv"} << 1 << ""
@@ -144,7 +157,7 @@ void TestCommandLine::exitStatuses_data() {
         << QStringList{"--export", "@/in.csv/out.csv"} << 1 << ""
         << "@/in.csv/out.csv";
     QTest::newRow("no display, no option") << QStringList{} << 1 << ""
-                                           << "the window needs a display";
+                                           << "ウィンドウにはディスプレイが必要ですが";
     QTest::newRow("import of a header only") << QStringList{"--import", "@/in.csv"} << 2 << ""
                                              << "曲の行がありません";
     // Files that are no CSV are reported file by file on standard output.
@@ -167,13 +180,13 @@ void TestCommandLine::exitStatuses_data() {
         << "";
     // Paper options need --pdf, and a book needs no song.
     QTest::newRow("--songbook without --pdf") << QStringList{"--songbook"} << 1 << ""
-                                              << "with --pdf <file>";
+                                              << "--pdf <ファイル> と一緒に使います";
     QTest::newRow("--right-hand without --songbook")
         << QStringList{"--pdf", "@/x.pdf", "--playlist", "A", "--right-hand"} << 1 << ""
-        << "--right-hand goes with --songbook";
+        << "--right-hand は --songbook と一緒に使います";
     QTest::newRow("--playlist and --playlist-id")
         << QStringList{"--pdf", "@/x.pdf", "--playlist", "A", "--playlist-id", "p"} << 1 << ""
-        << "one of --playlist";
+        << "--pdf には --playlist <名前>";
 }
 
 void TestCommandLine::exitStatuses() {
@@ -197,7 +210,7 @@ void TestCommandLine::exitStatuses() {
     QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
     // What went wrong with a file or the display is said in one line; wrong options add a
     // pointer to the help.
-    if (!err.isEmpty() && !run.err.contains("(see verlume --help)")) {
+    if (!err.isEmpty() && !run.err.contains("（verlume --help を見てください）")) {
         QVERIFY2(run.err.startsWith("verlume: ") && run.err.endsWith('\n'), run.err.constData());
         QCOMPARE(run.err.count('\n'), qsizetype(1));
     }
@@ -344,6 +357,8 @@ void TestCommandLine::chordFingerings_data() {
 }
 
 void TestCommandLine::chordFingerings() {
+    // The chord lines are written in English.
+    m_environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, header);
@@ -492,6 +507,99 @@ void TestCommandLine::unreadableToTheUserWhoImports() {
              qPrintable(out + err));
     QVERIFY2(out.contains(path("library/open.cho") + "\n追加　Open - \n"), qPrintable(out));
     QVERIFY(out.endsWith(QStringLiteral("1 曲を追加、1 ファイルは読み込んでいません\n")));
+}
+
+// The language follows the environment as at any terminal: LC_ALL over LANG, LANGUAGE over both,
+// Japanese where it comes first and English otherwise; the help, the import report, the
+// messages and the refusal without a display all speak it.
+void TestCommandLine::languageOfTheEnvironment_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("err");
+
+    const QStringList english{"LANG=en_US.UTF-8"};
+    const QStringList japanese{"LANG=ja_JP.UTF-8"};
+    QTest::newRow("help, English")
+        << english << QStringList{"--help"} << 0
+        << QStringList{"Usage: verlume [--export <file>", "\nExit status:\n  0  Every row"}
+        << QStringList{};
+    QTest::newRow("help, Japanese") << japanese << QStringList{"--help"} << 0
+                                    << QStringList{"使い方: verlume [--export <ファイル>",
+                                                   "\n終了ステータス:\n  0  ファイルのすべての行"}
+                                    << QStringList{};
+    QTest::newRow("help, French") << QStringList{"LANG=fr_FR.UTF-8"} << QStringList{"--help"} << 0
+                                  << QStringList{"Usage: verlume"} << QStringList{};
+    QTest::newRow("LC_ALL over LANG")
+        << QStringList{"LANG=en_US.UTF-8", "LC_ALL=ja_JP.UTF-8"} << QStringList{"--help"} << 0
+        << QStringList{"使い方:"} << QStringList{};
+    QTest::newRow("LANGUAGE over LC_ALL")
+        << QStringList{"LC_ALL=ja_JP.UTF-8", "LANGUAGE=fr:en:ja"} << QStringList{"--help"} << 0
+        << QStringList{"Usage:"} << QStringList{};
+    QTest::newRow("import report, English")
+        << english << QStringList{"--import", "@/in.csv"} << 2
+        << QStringList{"Row 2  added  夜明け - 山田太郎\nA row does not have the four columns ID, "
+                       "SONG NAME, ARTIST NAME, SCORE."}
+        << QStringList{"verlume: Row 3 has 1 column, not the four columns"};
+    QTest::newRow("import report, Japanese")
+        << japanese << QStringList{"--import", "@/in.csv"} << 2
+        << QStringList{"2行目　新規　夜明け - "
+                       "山田太郎\nID,曲名,アーティスト名,楽譜の４列になってません。"}
+        << QStringList{"verlume: 3行目は1列です。"};
+    QTest::newRow("files report, English")
+        << english << QStringList{"--import", "@/missing.cho", "@/song.cho"} << 1
+        << QStringList{"Added  Morning - \n", "1 song added, 1 file not imported\n"}
+        << QStringList{"missing.cho: File not found.\n"};
+    QTest::newRow("files report, Japanese")
+        << japanese << QStringList{"--import", "@/missing.cho", "@/song.cho"} << 1
+        << QStringList{"追加　Morning - \n", "1 曲を追加、1 ファイルは読み込んでいません\n"}
+        << QStringList{"missing.cho: ファイルが見つかりません。\n"};
+    QTest::newRow("wrong options, English")
+        << english << QStringList{"--import", "a.csv", "--export", "b.csv"} << 1 << QStringList{}
+        << QStringList{
+               "verlume: give either --export or --import, not both\n(see verlume --help)\n"};
+    QTest::newRow("wrong options, Japanese")
+        << japanese << QStringList{"--import", "a.csv", "--export", "b.csv"} << 1 << QStringList{}
+        << QStringList{"verlume: --export と --import はどちらか一方だけ指定してください\n"
+                       "（verlume --help を見てください）\n"};
+    // The C library's reason, in the program's words and language.
+    QTest::newRow("system error, English")
+        << english << QStringList{"--export", "@/no-folder/out.csv"} << 1 << QStringList{}
+        << QStringList{"(no such file or folder)\n"};
+    QTest::newRow("system error, Japanese")
+        << japanese << QStringList{"--export", "@/no-folder/out.csv"} << 1 << QStringList{}
+        << QStringList{"（ファイルまたはフォルダがありません）\n"};
+    QTest::newRow("no display, English") << english << QStringList{} << 1 << QStringList{}
+                                         << QStringList{"verlume: the window needs a display"};
+    QTest::newRow("no display, Japanese")
+        << japanese << QStringList{} << 1 << QStringList{}
+        << QStringList{"verlume: ウィンドウにはディスプレイが必要ですが"};
+}
+
+void TestCommandLine::languageOfTheEnvironment() {
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        m_environment.insert(QString::fromLatin1(name), QString());
+    for (const QString& setting : environment)
+        m_environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    writeFile("in.csv", "ID\r\n,夜明け,山田太郎,[C]\r\nbad");
+    writeFile("song.cho", "{title: Morning}\n[C]la\n");
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("@"), m_home->path());
+
+    const Run run = verlume(arguments);
+    QCOMPARE(run.status, status);
+    const QString shownOut = QString::fromUtf8(run.out);
+    const QString shownErr = QString::fromUtf8(run.err);
+    for (const QString& text : out)
+        QVERIFY2(shownOut.contains(text), qPrintable(shownOut));
+    for (const QString& text : err)
+        QVERIFY2(shownErr.contains(text), qPrintable(shownErr));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

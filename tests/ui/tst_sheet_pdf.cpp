@@ -956,7 +956,7 @@ void TestSheetPdf::commandLine_data() {
     QTest::newRow("a song as a book")
         << QStringList{"--song", "Twin", "--songbook"} << 1 << QStringList{"--songbook"} << 0;
     QTest::newRow("unknown type") << QStringList{"--song-id", "s1", "--type", "huge"} << 1
-                                  << QStringList{"small, normal or large"} << 0;
+                                  << QStringList{"small、normal、large"} << 0;
     QTest::newRow("a name and an id")
         << QStringList{"--song", "Twin", "--song-id", "s2"} << 1 << QStringList{"--song-id"} << 0;
     QTest::newRow("a song without chord boxes")
