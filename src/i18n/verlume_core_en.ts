@@ -909,6 +909,14 @@ without a window, exactly as the IMPORT／EXPORT screen does.
         <source>すべてのファイル (*)</source>
         <translation>All files (*)</translation>
     </message>
+    <message>
+        <source>Chord and tab site text</source>
+        <translation>Chord and tab site text</translation>
+    </message>
+    <message>
+        <source>Chords over words</source>
+        <translation>Chords over words</translation>
+    </message>
 </context>
 <context>
     <name>StorageMessages</name>

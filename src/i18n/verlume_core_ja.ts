@@ -898,6 +898,14 @@ without a window, exactly as the IMPORT／EXPORT screen does.
         <source>すべてのファイル (*)</source>
         <translation>すべてのファイル (*)</translation>
     </message>
+    <message>
+        <source>Chord and tab site text</source>
+        <translation>コード譜サイトのテキスト</translation>
+    </message>
+    <message>
+        <source>Chords over words</source>
+        <translation>歌詞の上にコードを書いたテキスト</translation>
+    </message>
 </context>
 <context>
     <name>StorageMessages</name>

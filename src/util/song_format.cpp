@@ -95,12 +95,12 @@ QList<SongFormat> makeTable() {
          .sniff = OnSongReader::sniff,
          .read = OnSongReader::read},
         {.id = QStringLiteral("tabtext"),
-         .name = QStringLiteral("Chord and tab site text"),
+         .name = QString::fromUtf8(QT_TRANSLATE_NOOP("SongFormats", "Chord and tab site text")),
          .suffixes = list({"txt"}),
          .sniff = TabTextReader::sniff,
          .read = TabTextReader::read},
         {.id = QStringLiteral("chordsoverwords"),
-         .name = QStringLiteral("Chords over words"),
+         .name = QString::fromUtf8(QT_TRANSLATE_NOOP("SongFormats", "Chords over words")),
          .suffixes = list({"txt"}),
          .sniff = sniffChordsOverWords,
          .read = readChordsOverWords},
@@ -184,7 +184,10 @@ QStringList SongFormats::nameFilters() {
         QStringList globs;
         for (const QString& suffix : format.suffixes)
             globs.append(QStringLiteral("*.") + suffix);
-        filters.append(QStringLiteral("%1 (%2)").arg(format.name, globs.join(u' ')));
+        // The table is made once; a name is translated where it is shown.
+        filters.append(QStringLiteral("%1 (%2)").arg(
+            QCoreApplication::translate("SongFormats", format.name.toUtf8().constData()),
+            globs.join(u' ')));
     }
     filters.append(QCoreApplication::translate("SongFormats", "すべてのファイル (*)"));
     return filters;
