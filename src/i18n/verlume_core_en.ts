@@ -898,6 +898,10 @@ without a window, exactly as the IMPORT／EXPORT screen does.
         <source>フォルダを作れませんでした: %1</source>
         <translation>Could not create the folder: %1</translation>
     </message>
+    <message>
+        <source>同じフォルダを別の名前で読みました。</source>
+        <translation>The same folder was read under another name.</translation>
+    </message>
 </context>
 <context>
     <name>SongFormats</name>

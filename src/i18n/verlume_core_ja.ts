@@ -887,6 +887,10 @@ without a window, exactly as the IMPORT／EXPORT screen does.
         <source>フォルダを作れませんでした: %1</source>
         <translation>フォルダを作れませんでした: %1</translation>
     </message>
+    <message>
+        <source>同じフォルダを別の名前で読みました。</source>
+        <translation>同じフォルダを別の名前で読みました。</translation>
+    </message>
 </context>
 <context>
     <name>SongFormats</name>

@@ -410,8 +410,8 @@ private:
             // A loop of links, or a folder reached twice: named, so that the report holds
             // every path under the folder.
             if (depth > 0)
-                entries.append(
-                    {shown, QStringLiteral("同じフォルダを別の名前で読みました。"), false, true});
+                entries.append({shown, SongFileTransfer::tr("同じフォルダを別の名前で読みました。"),
+                                false, true});
             return;
         }
         const QDir dir(shown);
