@@ -61,7 +61,7 @@ class Leader:
 class Follower:
     """One browser with its own profile, so its own stored code, key and size."""
 
-    def __init__(self, url, width, height):
+    def __init__(self, url, width, height, languages="ja"):
         self.profile = tempfile.TemporaryDirectory()
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
@@ -69,8 +69,11 @@ class Follower:
                          "--no-first-run", "--disable-background-networking",
                          "--disable-component-update", "--disable-sync",
                          "--disable-dev-shm-usage", f"--window-size={width},{height}",
-                         f"--user-data-dir={self.profile.name}"):
+                         f"--user-data-dir={self.profile.name}",
+                         f"--lang={languages.split(',')[0]}"):
             options.add_argument(argument)
+        # What the page reads as navigator.languages.
+        options.add_experimental_option("prefs", {"intl.accept_languages": languages})
         # A headless window is never narrower than 500 px: a phone's viewport is emulated, as
         # a phone shows it (three device pixels to a CSS pixel).
         options.add_experimental_option("mobileEmulation", {
@@ -225,6 +228,29 @@ def main():
         check(phone.browser.find_elements(By.CSS_SELECTOR, "#sheet .comment")[0].text == "Verse",
               "comment line")
         phone.check_chords_readable("phone, first page")
+
+        # A browser in English: the same page in English, its labels too.
+        english = Follower(url, 390, 844, "en-US,en")
+        english.enter_code(wrong)
+        english.wait_text("status", "Wrong code.")
+        check(english.browser.execute_script("return document.documentElement.lang") == "en",
+              "the English page's language")
+        check(english.text("join") == "Join", f"join button {english.text('join')!r}")
+        english.enter_code(leader.code)
+        english.wait_text("song", "First")
+        english.wait_text("shift", "Key +2")
+        check(english.browser.find_element(By.ID, "shiftUp").get_attribute("aria-label") ==
+              "Key up", "the key button's label")
+        # The first of Japanese and English among the browser's languages decides.
+        chosen = english.browser.execute_script("""
+            return [["fr-FR", "ja-JP"], ["de", "en-GB", "ja"], ["ja_JP"], ["jam", "ko"], []]
+                .map(chooseLanguage);""")
+        check(chosen == ["ja", "en", "ja", "en", "en"], f"languages chosen {chosen!r}")
+        english.close()
+        french = Follower(url, 390, 844, "fr-FR,fr")
+        check(french.browser.execute_script("return document.documentElement.lang") == "en",
+              "a French browser is not shown English")
+        french.close()
 
         # A tablet whose player reads two semitones higher: only its own chords move.
         tablet = Follower(url, 820, 1180)

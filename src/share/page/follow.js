@@ -30,6 +30,107 @@ const store = {
   },
 };
 
+// Every text the page shows, in both languages; "{0}" stands for what is filled in.
+const texts = {
+  ja: {
+    codeLabel: "リーダーの画面に表示されたコード（8 桁）",
+    join: "参加",
+    ownKey: "自分のキー",
+    keyDown: "キーを下げる",
+    keyUp: "キーを上げる",
+    textSize: "文字",
+    smaller: "文字を小さく",
+    larger: "文字を大きく",
+    reconnecting: "接続が切れました。再接続しています…",
+    wrongCode: "コードが違います。",
+    renewed: "共有が新しくなりました。コードを入れてください。",
+    wait: "コードの間違いが続いたため、{0} 秒待ってから入力してください。",
+    full: "満員です。参加できるのは 32 人までです。空きを待っています…",
+    stopped: "共有が終了しました。",
+    key: "キー {0}",
+    own: "自分 {0}",
+    next: "次の曲: {0}",
+    enterCode: "8 桁の数字を入力してください。",
+    connecting: "接続しています…",
+    capo: "カポ {0}",
+    guessed: "（推定）",
+    diagrams: "コード図",
+    diagramsToggle: "コード図",
+    noDiagrams: "この曲にはコード図のあるコードがありません。",
+    leftHanded: "左利き",
+    capoChoice: "カポ",
+    leaderCapo: "カポ: リーダー",
+    noCapo: "カポなし",
+    notation: "表記",
+    letters: "コード名",
+    nashville: "ナッシュビル",
+    roman: "ローマ数字",
+    german: "ドイツ式",
+    solfege: "ドレミ",
+  },
+  en: {
+    codeLabel: "Code shown on the leader's screen (8 digits)",
+    join: "Join",
+    ownKey: "My key",
+    keyDown: "Key down",
+    keyUp: "Key up",
+    textSize: "Text",
+    smaller: "Smaller text",
+    larger: "Larger text",
+    reconnecting: "Connection lost. Reconnecting…",
+    wrongCode: "Wrong code.",
+    renewed: "Sharing has restarted. Enter the new code.",
+    wait: "Too many wrong codes. Wait {0} seconds, then enter the code again.",
+    full: "Full: up to 32 people can join. Waiting for a free place…",
+    stopped: "Sharing has ended.",
+    key: "Key {0}",
+    own: "Mine {0}",
+    next: "Next: {0}",
+    enterCode: "Enter the 8-digit code.",
+    connecting: "Connecting…",
+    capo: "Capo {0}",
+    guessed: " (guessed)",
+    diagrams: "Chord diagrams",
+    diagramsToggle: "Diagrams",
+    noDiagrams: "This song has no chords with diagrams.",
+    leftHanded: "Left-handed",
+    capoChoice: "Capo",
+    leaderCapo: "Leader's capo",
+    noCapo: "No capo",
+    notation: "Chord names",
+    letters: "Letters",
+    nashville: "Nashville",
+    roman: "Roman",
+    german: "German",
+    solfege: "Do-re-mi",
+  },
+};
+// The browser's languages in order of preference: the first of Japanese and English decides,
+// and English serves everyone who reads neither.
+function chooseLanguage(languages) {
+  for (const tag of languages) {
+    const primary = String(tag).toLowerCase().split(/[-_]/)[0];
+    if (primary === "ja" || primary === "en")
+      return primary;
+  }
+  return "en";
+}
+const language = chooseLanguage(
+  navigator.languages && navigator.languages.length ? navigator.languages
+                                                    : [navigator.language || ""]);
+function t(key, value) {
+  const text = texts[language][key];
+  return value === undefined ? text : text.replace("{0}", value);
+}
+// The page's own labels, named in the markup by their keys.
+function applyTexts() {
+  document.documentElement.lang = language;
+  for (const element of document.querySelectorAll("[data-text]"))
+    element.textContent = t(element.dataset.text);
+  for (const element of document.querySelectorAll("[data-label]"))
+    element.setAttribute("aria-label", t(element.dataset.label));
+}
+
 const $ = (id) => document.getElementById(id);
 let socket = null;
 let retryDelay = 500;
@@ -131,7 +232,7 @@ function closed() {
     retryTimer = setTimeout(connect, 5000);
     return;
   }
-  setStatus("接続が切れました。再接続しています…", true);
+  setStatus(t("reconnecting"), true);
   retryTimer = setTimeout(connect, retryDelay);
   retryDelay = Math.min(retryDelay * 2, 4000);
 }
@@ -161,26 +262,26 @@ function receive(message) {
       sharingEnded = false;
       store.set("code", null);
       askCode(message.type === "refused" && codeJustGiven
-        ? "コードが違います。"
-        : "共有が新しくなりました。コードを入れてください。");
+        ? t("wrongCode")
+        : t("renewed"));
       break;
     case "wait":
       ending = "wait";
       store.set("code", null);
-      askCode("コードの間違いが続いたため、" + message.seconds + " 秒待ってから入力してください。");
+      askCode(t("wait", message.seconds));
       break;
     case "full":
       ending = "full";
       $("controls").hidden = true;
       $("sheet").replaceChildren();
       drawDiagrams(null);
-      setStatus("満員です。参加できるのは 32 人までです。空きを待っています…", true);
+      setStatus(t("full"), true);
       break;
     case "stopped":
       ending = "stopped";
       sharingEnded = true;
       $("controls").hidden = true;
-      setStatus("共有が終了しました。", true);
+      setStatus(t("stopped"), true);
       break;
   }
 }
@@ -193,19 +294,19 @@ function draw(page) {
   $("artist").textContent = page.artist;
   const shifts = [];
   if (page.shift !== 0)
-    shifts.push("キー " + signed(page.shift));
+    shifts.push(t("key", signed(page.shift)));
   if (page.own !== 0)
-    shifts.push("自分 " + signed(page.own));
+    shifts.push(t("own", signed(page.own)));
   if (page.capo > 0)
-    shifts.push("カポ " + page.capo);
+    shifts.push(t("capo", page.capo));
   // Numbers say nothing without the key they count from; a guessed one says so.
   if ((page.notation === "nashville" || page.notation === "roman") && page.key)
     shifts.push((page.notation === "roman" ? "I = " : "1 = ") + page.key +
-      (page.inferred ? "（推定）" : ""));
+      (page.inferred ? t("guessed") : ""));
   $("shift").textContent = shifts.join(" / ");
   $("pageNumber").textContent = page.pages > 0 ? page.page + " / " + page.pages : "";
   $("ownShift").textContent = page.own === 0 ? "0" : signed(page.own);
-  $("next").textContent = page.next ? "次の曲: " + page.next : "";
+  $("next").textContent = page.next ? t("next", page.next) : "";
   document.title = page.song ? page.song + " - Verlume" : "Verlume";
 
   const rows = [];
@@ -425,7 +526,7 @@ function drawDiagrams(diagrams) {
   if (boxes.length === 0) {
     const none = document.createElement("p");
     none.className = "none";
-    none.textContent = "この曲にはコード図のあるコードがありません。";
+    none.textContent = t("noDiagrams");
     boxes.push(none);
   }
   strip.replaceChildren(...boxes);
@@ -518,25 +619,26 @@ function applySize() {
 }
 
 document.addEventListener("DOMContentLoaded", () => {
+  applyTexts();
   applySize();
   $("codeForm").addEventListener("submit", (event) => {
     event.preventDefault();
     const code = $("code").value.trim();
     if (!codePattern.test(code)) {
-      setStatus("8 桁の数字を入力してください。", true);
+      setStatus(t("enterCode"), true);
       return;
     }
     store.set("code", code);
     codeJustGiven = true;
     $("code").value = "";
-    setStatus("接続しています…");
+    setStatus(t("connecting"));
     connect();
   });
   $("shiftDown").addEventListener("click", () => changeShift(-1));
   $("shiftUp").addEventListener("click", () => changeShift(1));
   const capoChoice = $("capo");
   for (let fret = 1; fret <= maxCapo; ++fret)
-    capoChoice.add(new Option("カポ " + fret, String(fret)));
+    capoChoice.add(new Option(t("capo", fret), String(fret)));
   capoChoice.value = String(ownCapo);
   capoChoice.addEventListener("change", () => {
     ownCapo = clampCapo(parseInt(capoChoice.value, 10));
