@@ -46,6 +46,27 @@ private slots:
         QCOMPARE(AppLanguage::resolve(setting, uiLanguages), expected);
     }
 
+    // Numbers and dates: the system's own way when it is of the chosen language.
+    void locale_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("British English kept") << Language::English << "en_GB"
+                                              << "en_GB";
+        QTest::newRow("English on a Japanese system") << Language::English << "ja_JP"
+                                                      << "en_US";
+        QTest::newRow("Japanese on the C locale") << Language::Japanese << "C"
+                                                  << "ja_JP";
+        QTest::newRow("Japanese system") << Language::Japanese << "ja_JP"
+                                         << "ja_JP";
+    }
+    void locale() {
+        QFETCH(Language, language);
+        QFETCH(QString, system);
+        QFETCH(QString, expected);
+        QCOMPARE(AppLanguage::locale(language, QLocale(system)).name(), expected);
+    }
+
     // The core's messages come from its catalog once English is installed, and go back to the
     // texts as written when Japanese is; plural forms follow the count.
     void coreTexts_data() {
