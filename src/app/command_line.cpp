@@ -186,26 +186,21 @@ QCoro::Task<int> exportFolder(SongService& songs, QString folder, QString format
 
 // The records called `name`: one is the one meant; none or several are explained, each listed
 // with what tells it apart and the id that chooses it.
-// What a choice by name says when it finds none or several, for one kind of record.
+// What a choice by name says when it finds none, for one kind of record: %1 the name; and the
+// line before the names that contain it, %1 the list.
 struct PickTexts {
-    QString none;     // %1 the name
-    QString near;     // %1 the list
-    QString several;  // %Ln how many, %1 the name, %2 the list
-    int severalCount; // filled in by pickByName
+    QString none;
+    QString near;
 };
 
 PickTexts playlistPickTexts() {
     return {QCoreApplication::translate("CommandLine", "「%1」というプレイリストはありません。"),
-            QCoreApplication::translate("CommandLine", "名前にそれを含むプレイリスト:\n  %1"),
-            {},
-            0};
+            QCoreApplication::translate("CommandLine", "名前にそれを含むプレイリスト:\n  %1")};
 }
 
 PickTexts songPickTexts() {
     return {QCoreApplication::translate("CommandLine", "「%1」という曲はありません。"),
-            QCoreApplication::translate("CommandLine", "名前にそれを含む曲:\n  %1"),
-            {},
-            0};
+            QCoreApplication::translate("CommandLine", "名前にそれを含む曲:\n  %1")};
 }
 
 // The several-found text is plural, so it is looked up with its count.
