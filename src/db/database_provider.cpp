@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
 #include <QSemaphore>
 #include <QTimer>
 
@@ -205,20 +206,33 @@ void DatabaseProvider::checkOutside() {
     QFuture<bool> pending = run<bool>(
         Access::Read, QStringLiteral("PRAGMA data_version"),
         [this](QSqlDatabase& db) { return m_touched.outsideCommitted(db); }, false);
-    pending
-        .then(this,
-              [this](bool outside) {
-                  m_checking = false;
-                  if (outside)
-                      emit tablesChanged(TouchedTables::allTables(), true);
-                  if (std::exchange(m_checkAgain, false) && m_watcher)
-                      checkOutside();
-              })
-        .onFailed(this, [this] {
+    // Watched by a child object rather than continued with `then(this, ...)`: the check may
+    // finish while the provider is going away, and a continuation whose context is gone aborts.
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        QFuture<bool> done = watcher->future();
+        bool outside = false;
+        bool failed = false;
+        try {
+            done.waitForFinished();
+            failed = done.resultCount() == 0;
+            outside = !failed && done.result();
+        } catch (...) {
             // Logged by the job; the next change of the file tries again.
-            m_checking = false;
+            failed = true;
+        }
+        m_checking = false;
+        if (failed) {
             m_checkAgain = false;
-        });
+            return;
+        }
+        if (outside)
+            emit tablesChanged(TouchedTables::allTables(), true);
+        if (std::exchange(m_checkAgain, false) && m_watcher)
+            checkOutside();
+    });
+    watcher->setFuture(pending);
 }
 
 void DatabaseProvider::drain() {
