@@ -5,6 +5,7 @@
 #include "app_info.h"
 #include "db/database_provider.h"
 #include "db/storage_error.h"
+#include "db/storage_messages.h"
 #include "models/playlist.h"
 #include "models/song.h"
 #include "print/sheet_document.h"
@@ -464,6 +465,12 @@ QCoro::Task<> runAndQuit(AppServices& services, QCoro::Task<int> task) {
     int status = 1;
     try {
         status = co_await task;
+    } catch (const StorageError& error) {
+        // SQLite's own text is for the log, which the storage layer has written.
+        printError(
+            QCoreApplication::translate("CommandLine", "データベースのエラーで中断しました（%1）。")
+                .arg(error.userMessage().isEmpty() ? StorageMessages::reasonOf(error)
+                                                   : error.userMessage()));
     } catch (const std::exception& error) {
         printError(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -401,6 +401,10 @@ without a window, exactly as the IMPORT／EXPORT screen does.
      be read as a chord, or one that has no playable voicing.
 </translation>
     </message>
+    <message>
+        <source>データベースのエラーで中断しました（%1）。</source>
+        <translation>Stopped by a database error (%1).</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReporter</name>

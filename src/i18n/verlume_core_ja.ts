@@ -397,6 +397,10 @@ without a window, exactly as the IMPORT／EXPORT screen does.
      名前、または押さえ方が見つからないコード。
 </translation>
     </message>
+    <message>
+        <source>データベースのエラーで中断しました（%1）。</source>
+        <translation>データベースのエラーで中断しました（%1）。</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReporter</name>
