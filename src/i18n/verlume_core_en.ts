@@ -162,28 +162,6 @@
         <translation>Stopped by an unexpected error.</translation>
     </message>
     <message>
-        <source>Usage: verlume [--export &lt;file&gt; | --import &lt;file&gt; [&lt;file&gt;...] |
-                --export-chordpro &lt;folder&gt; | --export-openlyrics &lt;folder&gt; |
-                --export-chordpro &lt;file&gt; --playlist &lt;name&gt; |
-                --pdf &lt;file&gt; (--playlist &lt;name&gt; | --playlist-id &lt;id&gt; |
-                              --song &lt;name&gt; | --song-id &lt;id&gt;) [--songbook]
-                              [--type small|normal|large] [--fit]
-                              [--right-hand] |
-                --pdf &lt;file&gt; --songbook |
-                --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]]
-</source>
-        <translation>Usage: verlume [--export &lt;file&gt; | --import &lt;file&gt; [&lt;file&gt;...] |
-                --export-chordpro &lt;folder&gt; | --export-openlyrics &lt;folder&gt; |
-                --export-chordpro &lt;file&gt; --playlist &lt;name&gt; |
-                --pdf &lt;file&gt; (--playlist &lt;name&gt; | --playlist-id &lt;id&gt; |
-                              --song &lt;name&gt; | --song-id &lt;id&gt;) [--songbook]
-                              [--type small|normal|large] [--fit]
-                              [--right-hand] |
-                --pdf &lt;file&gt; --songbook |
-                --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]]
-</translation>
-    </message>
-    <message>
         <source>Verlume keeps guitar chord sheets.
 Without options, it opens its window, which needs a display.
 With --export or --import, it copies the song collection to or from a CSV file
@@ -193,122 +171,6 @@ without a window, exactly as the IMPORT／EXPORT screen does.
 Without options, it opens its window, which needs a display.
 With --export or --import, it copies the song collection to or from a CSV file
 without a window, exactly as the IMPORT／EXPORT screen does.
-</translation>
-    </message>
-    <message>
-        <source>Options:
-  --export &lt;file&gt;  Writes every song to &lt;file&gt; as CSV (UTF-8, rows separated by
-                   CR LF). A regular file already there is replaced; anything
-                   else (a folder, a pipe, a device) is refused.
-                   With - as &lt;file&gt;, the CSV goes to standard output.
-  --import &lt;file&gt;  Updates or adds the songs of the CSV file &lt;file&gt;, row by row.
-                   The file must be a regular file of at most 1 GB.
-                   The report goes to standard output; why the import stopped
-                   goes to standard error, as its last line.
-                   More files and folders may follow &lt;file&gt;: song files of
-                   other programs (%1)
-                   each add their songs as new songs on top, file by file; a
-                   folder is read with its subfolders. A song already stored
-                   (same name, artist and markup) is not added again; a file
-                   exported by this program updates its song. Every file is
-                   reported as it is stored, then one summary line.
-  --export-chordpro &lt;folder&gt;
-                   Writes every song to &lt;folder&gt; as one ChordPro file a song
-                   (.cho), replacing files of the same name.
-  --export-openlyrics &lt;folder&gt;
-                   The same as one OpenLyrics file a song (.xml), which OpenLP
-                   and other worship programs read.
-  --export-chordpro &lt;file&gt; --playlist &lt;name&gt;
-                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as one ChordPro
-                   file, every song in the playlist&apos;s key, its {key} too.
-                   With - as &lt;file&gt;, it goes to standard output.
-  --pdf &lt;file&gt; --playlist &lt;name&gt;
-                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as PDF: a cover
-                   sheet with its songs, then every song in the playlist&apos;s key.
-  --pdf &lt;file&gt; --song &lt;name&gt;
-                   Writes the song called &lt;name&gt; to &lt;file&gt; as PDF.
-                   The paper is the default printer&apos;s, else A4 (Letter where
-                   the locale measures in inches). A name that matches no
-                   playlist or song, or several, exits with 1 and lists them
-                   with what tells them apart and their ids.
-  --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
-                   Choose the playlist or song by the id that list gives.
-  --songbook       A book instead: a title sheet, contents, every song on a
-                   new sheet, an index by title and by artist, bookmarks and
-                   links. Without --playlist, of every song.
-  --right-hand     In a book, every song starts on an odd sheet (two-sided).
-  --type small|normal|large
-                   The size of the type: 10, 12 (the default) or 14 points.
-  --fit            Every song on as few sheets as it goes on, over one or two
-                   columns, its type down to 80 % where that saves a sheet.
-  --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]
-                   Prints the ways to finger the chord &lt;name&gt; on a guitar, best
-                   first, one a line: the frets from the lowest string, x for a
-                   string not played, counted from the capo. The first line,
-                   starting with #, names the tuning and the capo&apos;s shape.
-                   &lt;tuning&gt;: Standard (the default), &quot;Drop D&quot;, DADGAD,
-                   &quot;Open G&quot;, &quot;Open D&quot;, &quot;Half-step down&quot;, or the open
-                   strings&apos; notes from the lowest (&quot;C G C F A D&quot;).
-                   &lt;fret&gt;: 0 (no capo) to 11. The chord is the one that sounds.
-  -h, --help       Shows this help.
-  -v, --version    Shows the version.
-</source>
-        <translation>Options:
-  --export &lt;file&gt;  Writes every song to &lt;file&gt; as CSV (UTF-8, rows separated by
-                   CR LF). A regular file already there is replaced; anything
-                   else (a folder, a pipe, a device) is refused.
-                   With - as &lt;file&gt;, the CSV goes to standard output.
-  --import &lt;file&gt;  Updates or adds the songs of the CSV file &lt;file&gt;, row by row.
-                   The file must be a regular file of at most 1 GB.
-                   The report goes to standard output; why the import stopped
-                   goes to standard error, as its last line.
-                   More files and folders may follow &lt;file&gt;: song files of
-                   other programs (%1)
-                   each add their songs as new songs on top, file by file; a
-                   folder is read with its subfolders. A song already stored
-                   (same name, artist and markup) is not added again; a file
-                   exported by this program updates its song. Every file is
-                   reported as it is stored, then one summary line.
-  --export-chordpro &lt;folder&gt;
-                   Writes every song to &lt;folder&gt; as one ChordPro file a song
-                   (.cho), replacing files of the same name.
-  --export-openlyrics &lt;folder&gt;
-                   The same as one OpenLyrics file a song (.xml), which OpenLP
-                   and other worship programs read.
-  --export-chordpro &lt;file&gt; --playlist &lt;name&gt;
-                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as one ChordPro
-                   file, every song in the playlist&apos;s key, its {key} too.
-                   With - as &lt;file&gt;, it goes to standard output.
-  --pdf &lt;file&gt; --playlist &lt;name&gt;
-                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as PDF: a cover
-                   sheet with its songs, then every song in the playlist&apos;s key.
-  --pdf &lt;file&gt; --song &lt;name&gt;
-                   Writes the song called &lt;name&gt; to &lt;file&gt; as PDF.
-                   The paper is the default printer&apos;s, else A4 (Letter where
-                   the locale measures in inches). A name that matches no
-                   playlist or song, or several, exits with 1 and lists them
-                   with what tells them apart and their ids.
-  --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
-                   Choose the playlist or song by the id that list gives.
-  --songbook       A book instead: a title sheet, contents, every song on a
-                   new sheet, an index by title and by artist, bookmarks and
-                   links. Without --playlist, of every song.
-  --right-hand     In a book, every song starts on an odd sheet (two-sided).
-  --type small|normal|large
-                   The size of the type: 10, 12 (the default) or 14 points.
-  --fit            Every song on as few sheets as it goes on, over one or two
-                   columns, its type down to 80 % where that saves a sheet.
-  --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]
-                   Prints the ways to finger the chord &lt;name&gt; on a guitar, best
-                   first, one a line: the frets from the lowest string, x for a
-                   string not played, counted from the capo. The first line,
-                   starting with #, names the tuning and the capo&apos;s shape.
-                   &lt;tuning&gt;: Standard (the default), &quot;Drop D&quot;, DADGAD,
-                   &quot;Open G&quot;, &quot;Open D&quot;, &quot;Half-step down&quot;, or the open
-                   strings&apos; notes from the lowest (&quot;C G C F A D&quot;).
-                   &lt;fret&gt;: 0 (no capo) to 11. The chord is the one that sounds.
-  -h, --help       Shows this help.
-  -v, --version    Shows the version.
 </translation>
     </message>
     <message>
@@ -404,6 +266,150 @@ without a window, exactly as the IMPORT／EXPORT screen does.
     <message>
         <source>データベースのエラーで中断しました（%1）。</source>
         <translation>Stopped by a database error (%1).</translation>
+    </message>
+    <message>
+        <source>Usage: verlume [--export &lt;file&gt; | --import &lt;file&gt; [&lt;file&gt;...] |
+                --export-chordpro &lt;folder&gt; | --export-openlyrics &lt;folder&gt; |
+                --export-chordpro &lt;file&gt; --playlist &lt;name&gt; |
+                --pdf &lt;file&gt; (--playlist &lt;name&gt; | --playlist-id &lt;id&gt; |
+                              --song &lt;name&gt; | --song-id &lt;id&gt;) [--songbook]
+                              [--type small|normal|large] [--fit]
+                              [--right-hand] [--no-chord-boxes] |
+                --pdf &lt;file&gt; --songbook |
+                --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]]
+</source>
+        <translation>Usage: verlume [--export &lt;file&gt; | --import &lt;file&gt; [&lt;file&gt;...] |
+                --export-chordpro &lt;folder&gt; | --export-openlyrics &lt;folder&gt; |
+                --export-chordpro &lt;file&gt; --playlist &lt;name&gt; |
+                --pdf &lt;file&gt; (--playlist &lt;name&gt; | --playlist-id &lt;id&gt; |
+                              --song &lt;name&gt; | --song-id &lt;id&gt;) [--songbook]
+                              [--type small|normal|large] [--fit]
+                              [--right-hand] [--no-chord-boxes] |
+                --pdf &lt;file&gt; --songbook |
+                --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]]
+</translation>
+    </message>
+    <message>
+        <source>Options:
+  --export &lt;file&gt;  Writes every song to &lt;file&gt; as CSV (UTF-8, rows separated by
+                   CR LF). A regular file already there is replaced; anything
+                   else (a folder, a pipe, a device) is refused.
+                   With - as &lt;file&gt;, the CSV goes to standard output.
+  --import &lt;file&gt;  Updates or adds the songs of the CSV file &lt;file&gt;, row by row.
+                   The file must be a regular file of at most 1 GB.
+                   The report goes to standard output; why the import stopped
+                   goes to standard error, as its last line.
+                   More files and folders may follow &lt;file&gt;: song files of
+                   other programs (%1)
+                   each add their songs as new songs on top, file by file; a
+                   folder is read with its subfolders. A song already stored
+                   (same name, artist and markup) is not added again; a file
+                   exported by this program updates its song. Every file is
+                   reported as it is stored, then one summary line.
+  --export-chordpro &lt;folder&gt;
+                   Writes every song to &lt;folder&gt; as one ChordPro file a song
+                   (.cho), replacing files of the same name.
+  --export-openlyrics &lt;folder&gt;
+                   The same as one OpenLyrics file a song (.xml), which OpenLP
+                   and other worship programs read.
+  --export-chordpro &lt;file&gt; --playlist &lt;name&gt;
+                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as one ChordPro
+                   file, every song in the playlist&apos;s key, its {key} too.
+                   With - as &lt;file&gt;, it goes to standard output.
+  --pdf &lt;file&gt; --playlist &lt;name&gt;
+                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as PDF: a cover
+                   sheet with its songs, then every song in the playlist&apos;s key.
+  --pdf &lt;file&gt; --song &lt;name&gt;
+                   Writes the song called &lt;name&gt; to &lt;file&gt; as PDF.
+                   The paper is the default printer&apos;s, else A4 (Letter where
+                   the locale measures in inches). A name that matches no
+                   playlist or song, or several, exits with 1 and lists them
+                   with what tells them apart and their ids.
+  --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
+                   Choose the playlist or song by the id that list gives.
+  --songbook       A book instead: a title sheet, contents, every song on a
+                   new sheet, an index by title and by artist, bookmarks and
+                   links. Without --playlist, of every song.
+  --right-hand     In a book, every song starts on an odd sheet (two-sided).
+  --type small|normal|large
+                   The size of the type: 10, 12 (the default) or 14 points.
+  --fit            Every song on as few sheets as it goes on, over one or two
+                   columns, its type down to 80 % where that saves a sheet.
+  --no-chord-boxes Leaves out the box of chord diagrams under each song&apos;s
+                   title. The diagrams, their tuning and the chord names
+                   follow the viewer&apos;s settings.
+  --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]
+                   Prints the ways to finger the chord &lt;name&gt; on a guitar, best
+                   first, one a line: the frets from the lowest string, x for a
+                   string not played, counted from the capo. The first line,
+                   starting with #, names the tuning and the capo&apos;s shape.
+                   &lt;tuning&gt;: Standard (the default), &quot;Drop D&quot;, DADGAD,
+                   &quot;Open G&quot;, &quot;Open D&quot;, &quot;Half-step down&quot;, or the open
+                   strings&apos; notes from the lowest (&quot;C G C F A D&quot;).
+                   &lt;fret&gt;: 0 (no capo) to 11. The chord is the one that sounds.
+  -h, --help       Shows this help.
+  -v, --version    Shows the version.
+</source>
+        <translation>Options:
+  --export &lt;file&gt;  Writes every song to &lt;file&gt; as CSV (UTF-8, rows separated by
+                   CR LF). A regular file already there is replaced; anything
+                   else (a folder, a pipe, a device) is refused.
+                   With - as &lt;file&gt;, the CSV goes to standard output.
+  --import &lt;file&gt;  Updates or adds the songs of the CSV file &lt;file&gt;, row by row.
+                   The file must be a regular file of at most 1 GB.
+                   The report goes to standard output; why the import stopped
+                   goes to standard error, as its last line.
+                   More files and folders may follow &lt;file&gt;: song files of
+                   other programs (%1)
+                   each add their songs as new songs on top, file by file; a
+                   folder is read with its subfolders. A song already stored
+                   (same name, artist and markup) is not added again; a file
+                   exported by this program updates its song. Every file is
+                   reported as it is stored, then one summary line.
+  --export-chordpro &lt;folder&gt;
+                   Writes every song to &lt;folder&gt; as one ChordPro file a song
+                   (.cho), replacing files of the same name.
+  --export-openlyrics &lt;folder&gt;
+                   The same as one OpenLyrics file a song (.xml), which OpenLP
+                   and other worship programs read.
+  --export-chordpro &lt;file&gt; --playlist &lt;name&gt;
+                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as one ChordPro
+                   file, every song in the playlist&apos;s key, its {key} too.
+                   With - as &lt;file&gt;, it goes to standard output.
+  --pdf &lt;file&gt; --playlist &lt;name&gt;
+                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as PDF: a cover
+                   sheet with its songs, then every song in the playlist&apos;s key.
+  --pdf &lt;file&gt; --song &lt;name&gt;
+                   Writes the song called &lt;name&gt; to &lt;file&gt; as PDF.
+                   The paper is the default printer&apos;s, else A4 (Letter where
+                   the locale measures in inches). A name that matches no
+                   playlist or song, or several, exits with 1 and lists them
+                   with what tells them apart and their ids.
+  --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
+                   Choose the playlist or song by the id that list gives.
+  --songbook       A book instead: a title sheet, contents, every song on a
+                   new sheet, an index by title and by artist, bookmarks and
+                   links. Without --playlist, of every song.
+  --right-hand     In a book, every song starts on an odd sheet (two-sided).
+  --type small|normal|large
+                   The size of the type: 10, 12 (the default) or 14 points.
+  --fit            Every song on as few sheets as it goes on, over one or two
+                   columns, its type down to 80 % where that saves a sheet.
+  --no-chord-boxes Leaves out the box of chord diagrams under each song&apos;s
+                   title. The diagrams, their tuning and the chord names
+                   follow the viewer&apos;s settings.
+  --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]
+                   Prints the ways to finger the chord &lt;name&gt; on a guitar, best
+                   first, one a line: the frets from the lowest string, x for a
+                   string not played, counted from the capo. The first line,
+                   starting with #, names the tuning and the capo&apos;s shape.
+                   &lt;tuning&gt;: Standard (the default), &quot;Drop D&quot;, DADGAD,
+                   &quot;Open G&quot;, &quot;Open D&quot;, &quot;Half-step down&quot;, or the open
+                   strings&apos; notes from the lowest (&quot;C G C F A D&quot;).
+                   &lt;fret&gt;: 0 (no capo) to 11. The chord is the one that sounds.
+  -h, --help       Shows this help.
+  -v, --version    Shows the version.
+</translation>
     </message>
 </context>
 <context>
@@ -716,6 +722,10 @@ without a window, exactly as the IMPORT／EXPORT screen does.
     <message>
         <source>フォルダです</source>
         <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>キー: %1（推定）</source>
+        <translation>Key: %1 (guessed)</translation>
     </message>
 </context>
 <context>

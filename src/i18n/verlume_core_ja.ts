@@ -156,28 +156,6 @@
         <translation>予期しないエラーで中断しました。</translation>
     </message>
     <message>
-        <source>Usage: verlume [--export &lt;file&gt; | --import &lt;file&gt; [&lt;file&gt;...] |
-                --export-chordpro &lt;folder&gt; | --export-openlyrics &lt;folder&gt; |
-                --export-chordpro &lt;file&gt; --playlist &lt;name&gt; |
-                --pdf &lt;file&gt; (--playlist &lt;name&gt; | --playlist-id &lt;id&gt; |
-                              --song &lt;name&gt; | --song-id &lt;id&gt;) [--songbook]
-                              [--type small|normal|large] [--fit]
-                              [--right-hand] |
-                --pdf &lt;file&gt; --songbook |
-                --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]]
-</source>
-        <translation>使い方: verlume [--export &lt;ファイル&gt; | --import &lt;ファイル&gt; [&lt;ファイル&gt;...] |
-                 --export-chordpro &lt;フォルダ&gt; | --export-openlyrics &lt;フォルダ&gt; |
-                 --export-chordpro &lt;ファイル&gt; --playlist &lt;名前&gt; |
-                 --pdf &lt;ファイル&gt; (--playlist &lt;名前&gt; | --playlist-id &lt;id&gt; |
-                                   --song &lt;名前&gt; | --song-id &lt;id&gt;) [--songbook]
-                                   [--type small|normal|large] [--fit]
-                                   [--right-hand] |
-                 --pdf &lt;ファイル&gt; --songbook |
-                 --chord &lt;コード名&gt; [--tuning &lt;チューニング&gt;] [--capo &lt;フレット&gt;]]
-</translation>
-    </message>
-    <message>
         <source>Verlume keeps guitar chord sheets.
 Without options, it opens its window, which needs a display.
 With --export or --import, it copies the song collection to or from a CSV file
@@ -187,125 +165,6 @@ without a window, exactly as the IMPORT／EXPORT screen does.
 オプションを付けずに起動するとウィンドウを開きます（ディスプレイが必要です）。
 --export や --import を付けると、ウィンドウを開かずに曲をまとめて CSV ファイルへ
 書き出し、または CSV ファイルから読み込みます。IMPORT／EXPORT 画面と同じ動きです。
-</translation>
-    </message>
-    <message>
-        <source>Options:
-  --export &lt;file&gt;  Writes every song to &lt;file&gt; as CSV (UTF-8, rows separated by
-                   CR LF). A regular file already there is replaced; anything
-                   else (a folder, a pipe, a device) is refused.
-                   With - as &lt;file&gt;, the CSV goes to standard output.
-  --import &lt;file&gt;  Updates or adds the songs of the CSV file &lt;file&gt;, row by row.
-                   The file must be a regular file of at most 1 GB.
-                   The report goes to standard output; why the import stopped
-                   goes to standard error, as its last line.
-                   More files and folders may follow &lt;file&gt;: song files of
-                   other programs (%1)
-                   each add their songs as new songs on top, file by file; a
-                   folder is read with its subfolders. A song already stored
-                   (same name, artist and markup) is not added again; a file
-                   exported by this program updates its song. Every file is
-                   reported as it is stored, then one summary line.
-  --export-chordpro &lt;folder&gt;
-                   Writes every song to &lt;folder&gt; as one ChordPro file a song
-                   (.cho), replacing files of the same name.
-  --export-openlyrics &lt;folder&gt;
-                   The same as one OpenLyrics file a song (.xml), which OpenLP
-                   and other worship programs read.
-  --export-chordpro &lt;file&gt; --playlist &lt;name&gt;
-                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as one ChordPro
-                   file, every song in the playlist&apos;s key, its {key} too.
-                   With - as &lt;file&gt;, it goes to standard output.
-  --pdf &lt;file&gt; --playlist &lt;name&gt;
-                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as PDF: a cover
-                   sheet with its songs, then every song in the playlist&apos;s key.
-  --pdf &lt;file&gt; --song &lt;name&gt;
-                   Writes the song called &lt;name&gt; to &lt;file&gt; as PDF.
-                   The paper is the default printer&apos;s, else A4 (Letter where
-                   the locale measures in inches). A name that matches no
-                   playlist or song, or several, exits with 1 and lists them
-                   with what tells them apart and their ids.
-  --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
-                   Choose the playlist or song by the id that list gives.
-  --songbook       A book instead: a title sheet, contents, every song on a
-                   new sheet, an index by title and by artist, bookmarks and
-                   links. Without --playlist, of every song.
-  --right-hand     In a book, every song starts on an odd sheet (two-sided).
-  --type small|normal|large
-                   The size of the type: 10, 12 (the default) or 14 points.
-  --fit            Every song on as few sheets as it goes on, over one or two
-                   columns, its type down to 80 % where that saves a sheet.
-  --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]
-                   Prints the ways to finger the chord &lt;name&gt; on a guitar, best
-                   first, one a line: the frets from the lowest string, x for a
-                   string not played, counted from the capo. The first line,
-                   starting with #, names the tuning and the capo&apos;s shape.
-                   &lt;tuning&gt;: Standard (the default), &quot;Drop D&quot;, DADGAD,
-                   &quot;Open G&quot;, &quot;Open D&quot;, &quot;Half-step down&quot;, or the open
-                   strings&apos; notes from the lowest (&quot;C G C F A D&quot;).
-                   &lt;fret&gt;: 0 (no capo) to 11. The chord is the one that sounds.
-  -h, --help       Shows this help.
-  -v, --version    Shows the version.
-</source>
-        <translation>オプション:
-  --export &lt;ファイル&gt;
-                   すべての曲を CSV（UTF-8、行の区切りは CR LF）で &lt;ファイル&gt; に
-                   書き出します。すでにある通常のファイルは置き換え、それ以外
-                   （フォルダ、パイプ、デバイス）には書き出しません。
-                   &lt;ファイル&gt; に - を指定すると、CSV を標準出力に出します。
-  --import &lt;ファイル&gt;
-                   CSV ファイル &lt;ファイル&gt; の曲を 1 行ずつ更新または追加します。
-                   読み込めるのは 1 GB までの通常のファイルです。
-                   結果は標準出力に、読み込みが止まった理由は標準エラー出力の
-                   最後の行に出ます。
-                   &lt;ファイル&gt; の後にファイルやフォルダを続けることもできます。
-                   ほかのプログラムの曲のファイル（%1）
-                   は、ファイルごとに新しい曲として一覧の先頭に追加します。
-                   フォルダはその中のフォルダまで読みます。すでにある曲（曲名、
-                   アーティスト名、楽譜が同じもの）は追加しません。このプログラム
-                   が書き出したファイルは、その曲を更新します。ファイルごとに
-                   保存した時点で結果を出し、最後にまとめを 1 行出します。
-  --export-chordpro &lt;フォルダ&gt;
-                   すべての曲を 1 曲 1 ファイルの ChordPro（.cho）で &lt;フォルダ&gt; に
-                   書き出します。同じ名前のファイルは置き換えます。
-  --export-openlyrics &lt;フォルダ&gt;
-                   同じく 1 曲 1 ファイルの OpenLyrics（.xml）で書き出します。
-                   OpenLP などの礼拝向けソフトで読めます。
-  --export-chordpro &lt;ファイル&gt; --playlist &lt;名前&gt;
-                   &lt;名前&gt; のプレイリストを 1 つの ChordPro ファイルにして &lt;ファイル&gt;
-                   に書き出します。どの曲もプレイリストでのキーで、{key} もその
-                   キーにします。&lt;ファイル&gt; に - を指定すると標準出力に出します。
-  --pdf &lt;ファイル&gt; --playlist &lt;名前&gt;
-                   &lt;名前&gt; のプレイリストを PDF で &lt;ファイル&gt; に書き出します。曲の
-                   一覧の表紙に続けて、どの曲もプレイリストでのキーで載せます。
-  --pdf &lt;ファイル&gt; --song &lt;名前&gt;
-                   &lt;名前&gt; の曲を PDF で &lt;ファイル&gt; に書き出します。
-                   用紙は既定のプリンターのもの、なければ A4（インチを使う地域
-                   では Letter）です。名前に合うプレイリストや曲がないとき、
-                   または複数あるときは、見分け方と id を並べて終了ステータス 1
-                   で終わります。
-  --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
-                   その一覧に出る id でプレイリストや曲を選びます。
-  --songbook       ソングブックにします: 扉、目次、曲ごとに新しいページ、曲名と
-                   アーティストの索引、しおりとリンク付き。--playlist がなければ
-                   すべての曲で作ります。
-  --right-hand     ソングブックで、どの曲も奇数ページから始めます（両面印刷用）。
-  --type small|normal|large
-                   文字の大きさ: 10、12（既定）、14 ポイント。
-  --fit            どの曲もできるだけ少ない枚数に、1 段か 2 段で収めます。
-                   1 枚減らせるときは文字を 80 % まで小さくします。
-  --chord &lt;コード名&gt; [--tuning &lt;チューニング&gt;] [--capo &lt;フレット&gt;]
-                   コード &lt;コード名&gt; のギターでの押さえ方を、よいものから 1 行に
-                   1 つずつ出します: 低い弦から順のフレット、弾かない弦は x、
-                   フレットはカポから数えます。# で始まる最初の行に、チューニング
-                   とカポで押さえるフォームを書きます。
-                   &lt;チューニング&gt;: Standard（既定）、&quot;Drop D&quot;、DADGAD、
-                   &quot;Open G&quot;、&quot;Open D&quot;、&quot;Half-step down&quot;、または低い弦から
-                   順の開放弦の音（&quot;C G C F A D&quot;）。
-                   &lt;フレット&gt;: 0（カポなし）から 11。コードは実際に鳴る音で
-                   指定します。
-  -h, --help       このヘルプを出します。
-  -v, --version    バージョンを出します。
 </translation>
     </message>
     <message>
@@ -400,6 +259,153 @@ without a window, exactly as the IMPORT／EXPORT screen does.
     <message>
         <source>データベースのエラーで中断しました（%1）。</source>
         <translation>データベースのエラーで中断しました（%1）。</translation>
+    </message>
+    <message>
+        <source>Usage: verlume [--export &lt;file&gt; | --import &lt;file&gt; [&lt;file&gt;...] |
+                --export-chordpro &lt;folder&gt; | --export-openlyrics &lt;folder&gt; |
+                --export-chordpro &lt;file&gt; --playlist &lt;name&gt; |
+                --pdf &lt;file&gt; (--playlist &lt;name&gt; | --playlist-id &lt;id&gt; |
+                              --song &lt;name&gt; | --song-id &lt;id&gt;) [--songbook]
+                              [--type small|normal|large] [--fit]
+                              [--right-hand] [--no-chord-boxes] |
+                --pdf &lt;file&gt; --songbook |
+                --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]]
+</source>
+        <translation>使い方: verlume [--export &lt;ファイル&gt; | --import &lt;ファイル&gt; [&lt;ファイル&gt;...] |
+                 --export-chordpro &lt;フォルダ&gt; | --export-openlyrics &lt;フォルダ&gt; |
+                 --export-chordpro &lt;ファイル&gt; --playlist &lt;名前&gt; |
+                 --pdf &lt;ファイル&gt; (--playlist &lt;名前&gt; | --playlist-id &lt;id&gt; |
+                                   --song &lt;名前&gt; | --song-id &lt;id&gt;) [--songbook]
+                                   [--type small|normal|large] [--fit]
+                                   [--right-hand] [--no-chord-boxes] |
+                 --pdf &lt;ファイル&gt; --songbook |
+                 --chord &lt;コード名&gt; [--tuning &lt;チューニング&gt;] [--capo &lt;フレット&gt;]]
+</translation>
+    </message>
+    <message>
+        <source>Options:
+  --export &lt;file&gt;  Writes every song to &lt;file&gt; as CSV (UTF-8, rows separated by
+                   CR LF). A regular file already there is replaced; anything
+                   else (a folder, a pipe, a device) is refused.
+                   With - as &lt;file&gt;, the CSV goes to standard output.
+  --import &lt;file&gt;  Updates or adds the songs of the CSV file &lt;file&gt;, row by row.
+                   The file must be a regular file of at most 1 GB.
+                   The report goes to standard output; why the import stopped
+                   goes to standard error, as its last line.
+                   More files and folders may follow &lt;file&gt;: song files of
+                   other programs (%1)
+                   each add their songs as new songs on top, file by file; a
+                   folder is read with its subfolders. A song already stored
+                   (same name, artist and markup) is not added again; a file
+                   exported by this program updates its song. Every file is
+                   reported as it is stored, then one summary line.
+  --export-chordpro &lt;folder&gt;
+                   Writes every song to &lt;folder&gt; as one ChordPro file a song
+                   (.cho), replacing files of the same name.
+  --export-openlyrics &lt;folder&gt;
+                   The same as one OpenLyrics file a song (.xml), which OpenLP
+                   and other worship programs read.
+  --export-chordpro &lt;file&gt; --playlist &lt;name&gt;
+                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as one ChordPro
+                   file, every song in the playlist&apos;s key, its {key} too.
+                   With - as &lt;file&gt;, it goes to standard output.
+  --pdf &lt;file&gt; --playlist &lt;name&gt;
+                   Writes the playlist called &lt;name&gt; to &lt;file&gt; as PDF: a cover
+                   sheet with its songs, then every song in the playlist&apos;s key.
+  --pdf &lt;file&gt; --song &lt;name&gt;
+                   Writes the song called &lt;name&gt; to &lt;file&gt; as PDF.
+                   The paper is the default printer&apos;s, else A4 (Letter where
+                   the locale measures in inches). A name that matches no
+                   playlist or song, or several, exits with 1 and lists them
+                   with what tells them apart and their ids.
+  --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
+                   Choose the playlist or song by the id that list gives.
+  --songbook       A book instead: a title sheet, contents, every song on a
+                   new sheet, an index by title and by artist, bookmarks and
+                   links. Without --playlist, of every song.
+  --right-hand     In a book, every song starts on an odd sheet (two-sided).
+  --type small|normal|large
+                   The size of the type: 10, 12 (the default) or 14 points.
+  --fit            Every song on as few sheets as it goes on, over one or two
+                   columns, its type down to 80 % where that saves a sheet.
+  --no-chord-boxes Leaves out the box of chord diagrams under each song&apos;s
+                   title. The diagrams, their tuning and the chord names
+                   follow the viewer&apos;s settings.
+  --chord &lt;name&gt; [--tuning &lt;tuning&gt;] [--capo &lt;fret&gt;]
+                   Prints the ways to finger the chord &lt;name&gt; on a guitar, best
+                   first, one a line: the frets from the lowest string, x for a
+                   string not played, counted from the capo. The first line,
+                   starting with #, names the tuning and the capo&apos;s shape.
+                   &lt;tuning&gt;: Standard (the default), &quot;Drop D&quot;, DADGAD,
+                   &quot;Open G&quot;, &quot;Open D&quot;, &quot;Half-step down&quot;, or the open
+                   strings&apos; notes from the lowest (&quot;C G C F A D&quot;).
+                   &lt;fret&gt;: 0 (no capo) to 11. The chord is the one that sounds.
+  -h, --help       Shows this help.
+  -v, --version    Shows the version.
+</source>
+        <translation>オプション:
+  --export &lt;ファイル&gt;
+                   すべての曲を CSV（UTF-8、行の区切りは CR LF）で &lt;ファイル&gt; に
+                   書き出します。すでにある通常のファイルは置き換え、それ以外
+                   （フォルダ、パイプ、デバイス）には書き出しません。
+                   &lt;ファイル&gt; に - を指定すると、CSV を標準出力に出します。
+  --import &lt;ファイル&gt;
+                   CSV ファイル &lt;ファイル&gt; の曲を 1 行ずつ更新または追加します。
+                   読み込めるのは 1 GB までの通常のファイルです。
+                   結果は標準出力に、読み込みが止まった理由は標準エラー出力の
+                   最後の行に出ます。
+                   &lt;ファイル&gt; の後にファイルやフォルダを続けることもできます。
+                   ほかのプログラムの曲のファイル（%1）
+                   は、ファイルごとに新しい曲として一覧の先頭に追加します。
+                   フォルダはその中のフォルダまで読みます。すでにある曲（曲名、
+                   アーティスト名、楽譜が同じもの）は追加しません。このプログラム
+                   が書き出したファイルは、その曲を更新します。ファイルごとに
+                   保存した時点で結果を出し、最後にまとめを 1 行出します。
+  --export-chordpro &lt;フォルダ&gt;
+                   すべての曲を 1 曲 1 ファイルの ChordPro（.cho）で &lt;フォルダ&gt; に
+                   書き出します。同じ名前のファイルは置き換えます。
+  --export-openlyrics &lt;フォルダ&gt;
+                   同じく 1 曲 1 ファイルの OpenLyrics（.xml）で書き出します。
+                   OpenLP などの礼拝向けソフトで読めます。
+  --export-chordpro &lt;ファイル&gt; --playlist &lt;名前&gt;
+                   &lt;名前&gt; のプレイリストを 1 つの ChordPro ファイルにして &lt;ファイル&gt;
+                   に書き出します。どの曲もプレイリストでのキーで、{key} もその
+                   キーにします。&lt;ファイル&gt; に - を指定すると標準出力に出します。
+  --pdf &lt;ファイル&gt; --playlist &lt;名前&gt;
+                   &lt;名前&gt; のプレイリストを PDF で &lt;ファイル&gt; に書き出します。曲の
+                   一覧の表紙に続けて、どの曲もプレイリストでのキーで載せます。
+  --pdf &lt;ファイル&gt; --song &lt;名前&gt;
+                   &lt;名前&gt; の曲を PDF で &lt;ファイル&gt; に書き出します。
+                   用紙は既定のプリンターのもの、なければ A4（インチを使う地域
+                   では Letter）です。名前に合うプレイリストや曲がないとき、
+                   または複数あるときは、見分け方と id を並べて終了ステータス 1
+                   で終わります。
+  --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
+                   その一覧に出る id でプレイリストや曲を選びます。
+  --songbook       ソングブックにします: 扉、目次、曲ごとに新しいページ、曲名と
+                   アーティストの索引、しおりとリンク付き。--playlist がなければ
+                   すべての曲で作ります。
+  --right-hand     ソングブックで、どの曲も奇数ページから始めます（両面印刷用）。
+  --type small|normal|large
+                   文字の大きさ: 10、12（既定）、14 ポイント。
+  --fit            どの曲もできるだけ少ない枚数に、1 段か 2 段で収めます。
+                   1 枚減らせるときは文字を 80 % まで小さくします。
+  --no-chord-boxes どの曲も、曲名の下のコードダイアグラムの枠を省きます。
+                   ダイアグラム、そのチューニング、コード名はビューアーの設定に
+                   従います。
+  --chord &lt;コード名&gt; [--tuning &lt;チューニング&gt;] [--capo &lt;フレット&gt;]
+                   コード &lt;コード名&gt; のギターでの押さえ方を、よいものから 1 行に
+                   1 つずつ出します: 低い弦から順のフレット、弾かない弦は x、
+                   フレットはカポから数えます。# で始まる最初の行に、チューニング
+                   とカポで押さえるフォームを書きます。
+                   &lt;チューニング&gt;: Standard（既定）、&quot;Drop D&quot;、DADGAD、
+                   &quot;Open G&quot;、&quot;Open D&quot;、&quot;Half-step down&quot;、または低い弦から
+                   順の開放弦の音（&quot;C G C F A D&quot;）。
+                   &lt;フレット&gt;: 0（カポなし）から 11。コードは実際に鳴る音で
+                   指定します。
+  -h, --help       このヘルプを出します。
+  -v, --version    バージョンを出します。
+</translation>
     </message>
 </context>
 <context>
@@ -708,6 +714,10 @@ without a window, exactly as the IMPORT／EXPORT screen does.
     <message>
         <source>フォルダです</source>
         <translation>フォルダです</translation>
+    </message>
+    <message>
+        <source>キー: %1（推定）</source>
+        <translation>キー: %1（推定）</translation>
     </message>
 </context>
 <context>

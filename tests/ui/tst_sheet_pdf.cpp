@@ -961,8 +961,9 @@ void TestSheetPdf::commandLine_data() {
         << QStringList{"--song", "Twin", "--song-id", "s2"} << 1 << QStringList{"--song-id"} << 0;
     QTest::newRow("a song without chord boxes")
         << QStringList{"--song", "夜明けの歌", "--no-chord-boxes"} << 0 << QStringList{} << 1;
-    QTest::newRow("chord boxes with --chord") << QStringList{"--chord", "C", "--no-chord-boxes"}
-                                              << 1 << QStringList{"--chord goes alone"} << 0;
+    QTest::newRow("chord boxes with --chord")
+        << QStringList{"--chord", "C", "--no-chord-boxes"} << 1
+        << QStringList{"--chord と一緒に使えるのは"} << 0;
 }
 
 // The program itself, on a database made where it looks for it, without a display.
