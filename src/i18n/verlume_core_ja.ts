@@ -657,6 +657,17 @@ without a window, exactly as the IMPORT／EXPORT screen does.
     </message>
 </context>
 <context>
+    <name>SharedPage</name>
+    <message>
+        <source> (shapes in %1)</source>
+        <translation> (shapes in %1)</translation>
+    </message>
+    <message>
+        <source>%1: shapes in %2</source>
+        <translation>%1: shapes in %2</translation>
+    </message>
+</context>
+<context>
     <name>Sharing</name>
     <message>
         <source>共有を始められませんでした。ポート %1〜%2 が使われています。</source>
