@@ -44,7 +44,7 @@ StorageError::Cause causeOfCode(int code) {
     const char* message = connection ? sqlite3_errmsg(connection) : nullptr;
     throw StorageError(sql + QStringLiteral(" -- ") +
                            (message ? QString::fromUtf8(message) : QStringLiteral("unknown error")),
-                       {}, causeOfCode(code));
+                       {}, causeOfCode(code), code & 0xff);
 }
 
 void bind(sqlite3* connection, sqlite3_stmt* statement, const QString& sql, int position,
@@ -174,8 +174,9 @@ bool Cursor::next() {
     sqlite3* connection = sqlite3_db_handle(m_statement);
     const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
     sqlite3_reset(m_statement);
-    throw StorageError(m_sql + QStringLiteral(" -- ") + message, {},
-                       causeOfCode(sqlite3_extended_errcode(connection)));
+    const int failure = sqlite3_extended_errcode(connection);
+    throw StorageError(m_sql + QStringLiteral(" -- ") + message, {}, causeOfCode(failure),
+                       failure & 0xff);
 }
 
 QVariant Cursor::value(int column) const {
