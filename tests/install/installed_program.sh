@@ -27,7 +27,7 @@ for file in bin/verlume \
     "share/applications/$app_id.desktop" \
     "share/metainfo/$app_id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$app_id.svg" \
-    share/verlume/help.html; do
+    share/verlume/help.html share/verlume/help_en.html; do
     [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
 # The desktop entry, the metainfo and the icon as a desktop sees them together.
