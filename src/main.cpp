@@ -47,6 +47,8 @@ int main(int argc, char* argv[]) {
     }
 
     UiSetup::prepareApplication();
+    // The drawer's choice, or the system's language: before any text is made.
+    appSettings().applyLanguage();
     AppServices services({.reporter = &errorReporter()});
     // Screens await their writes, but one may still be queued when the window closes mid-save:
     // let it land before the process ends.

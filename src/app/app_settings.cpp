@@ -4,6 +4,7 @@
 #include "print/sheet_document.h"
 #include "util/chord_notation.h"
 #include "util/chord_voicings.h"
+#include "util/app_language.h"
 #include "util/error_reporter.h"
 
 #include <algorithm>
@@ -49,6 +50,13 @@ const std::array<QString, 5> notationNames{QStringLiteral("letters"), QStringLit
 
 QString pickKey(const QString& tuning, const QString& chord) {
     return tuning + u'|' + chord;
+}
+
+const QString languageKey = QStringLiteral("window/language");
+
+QString knownLanguage(const QString& language) {
+    return language == QLatin1String("ja") || language == QLatin1String("en") ? language
+                                                                              : QString();
 }
 
 // Kept as words, so that the stored file reads plainly; the index is the ChordSpelling value.
@@ -167,6 +175,7 @@ AppSettings::AppSettings(QObject* parent)
     }
     m_soundingChords = QSettings().value(soundingKey, false).toBool();
     m_voicingPicks = QSettings().value(picksKey).toMap();
+    m_language = knownLanguage(QSettings().value(languageKey).toString());
 }
 
 void AppSettings::setChordDiagrams(bool shown) {
@@ -280,8 +289,30 @@ void AppSettings::setLibraryFolder(const QString& folder) {
     emit libraryFolderChanged();
 }
 
-AppSettings* AppSettings::create(QQmlEngine*, QJSEngine*) {
+void AppSettings::setLanguage(const QString& language) {
+    const QString known = knownLanguage(language);
+    if (known == m_language)
+        return;
+    m_language = known;
+    QSettings().setValue(languageKey, known);
+    applyLanguage();
+    for (const QPointer<QQmlEngine>& engine : std::as_const(m_engines)) {
+        if (engine)
+            engine->retranslate();
+    }
+    emit languageChanged();
+}
+
+void AppSettings::applyLanguage() {
+    AppLanguage::install(AppLanguage::resolve(m_language));
+}
+
+AppSettings* AppSettings::create(QQmlEngine* engine, QJSEngine*) {
     AppSettings* instance = &appSettings();
+    // Each engine showing the settings is told of a new language.
+    instance->m_engines.removeAll(nullptr);
+    if (engine && !instance->m_engines.contains(engine))
+        instance->m_engines.append(engine);
     QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
     return instance;
 }
@@ -292,10 +323,13 @@ QUrl AppSettings::helpUrl() const {
         return QUrl(configured);
     // Installed: in the program's data folder. Built, or on platforms that keep everything in
     // one folder: beside the executable.
+    const QString page = AppLanguage::current() == AppLanguage::Language::English
+                             ? QStringLiteral("help_en.html")
+                             : QStringLiteral("help.html");
     const QDir bin(QCoreApplication::applicationDirPath());
     const QString installed =
-        QDir::cleanPath(bin.filePath(QStringLiteral(VERLUME_DATA_DIR_FROM_BIN "/help.html")));
-    const QString beside = bin.filePath(QStringLiteral("help.html"));
+        QDir::cleanPath(bin.filePath(QStringLiteral(VERLUME_DATA_DIR_FROM_BIN "/") + page));
+    const QString beside = bin.filePath(page);
     return QUrl::fromLocalFile(
         QFileInfo::exists(beside) && !QFileInfo::exists(installed) ? beside : installed);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRect>
@@ -18,7 +20,10 @@ class AppSettings : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QUrl helpUrl READ helpUrl CONSTANT)
+    // The help page in the language shown.
+    Q_PROPERTY(QUrl helpUrl READ helpUrl NOTIFY languageChanged)
+    // The language chosen in the drawer: "ja", "en", or empty to follow the system's.
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
     // The chord sheet's scale in the viewers, 1.0 for 100 %.
     Q_PROPERTY(qreal sheetZoom READ sheetZoom WRITE setSheetZoom NOTIFY sheetZoomChanged)
     // The zoom step "fit": each page as large as fits the page area, 50 % to 100 %.
@@ -54,7 +59,8 @@ public:
 
     static AppSettings* create(QQmlEngine*, QJSEngine*);
 
-    // The build's help address, or the help page installed with the program.
+    // The build's help address, or the help page installed with the program, in the language
+    // shown (help_en.html for English).
     QUrl helpUrl() const;
     // Hands the help page to the user's browser. A refusal is logged as "Could not launch <url>".
     Q_INVOKABLE bool openHelp();
@@ -91,6 +97,14 @@ public:
     // Stored at once; a folder dialog's file: URL is taken as its local path.
     void setLibraryFolder(const QString& folder);
     Q_INVOKABLE void setLibraryFolderUrl(const QUrl& url) { setLibraryFolder(url.toLocalFile()); }
+
+    QString language() const { return m_language; }
+    // Stored at once and shown at once: the catalogs of the language it resolves to are
+    // installed and every engine that took this object retranslates its bindings. Anything else
+    // than "ja", "en" or empty is taken as empty.
+    void setLanguage(const QString& language);
+    // Installs the catalogs of the stored setting; for start-up, before any window exists.
+    void applyLanguage();
 
     bool chordDiagrams() const { return m_chordDiagrams; }
     void setChordDiagrams(bool shown);
@@ -130,6 +144,8 @@ signals:
     void chordNotationChanged();
     void soundingChordsChanged();
     void voicingPicksChanged();
+    // After the language shown changed: texts made in C++ and kept are made again.
+    void languageChanged();
 
 private:
     void setSheetFit(bool fit);
@@ -145,6 +161,8 @@ private:
     int m_chordNotation = 0;
     bool m_soundingChords = false;
     QVariantMap m_voicingPicks;
+    QString m_language;
+    QList<QPointer<QQmlEngine>> m_engines;
 };
 
 AppSettings& appSettings();

@@ -9,7 +9,7 @@
 namespace {
 QVariantMap propertiesOf(const Route& route, const QVariant& argument) {
     return {{QStringLiteral("routeName"), route.name},
-            {QStringLiteral("title"), route.title},
+            {QStringLiteral("title"), route.shownTitle()},
             {QStringLiteral("argument"), argument}};
 }
 } // namespace
@@ -24,6 +24,10 @@ Navigator* Navigator::create(QQmlEngine* engine, QJSEngine*) {
     Navigator* instance = context->navigator();
     QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
     return instance;
+}
+
+QString Navigator::routeTitle(const QString& routeName) {
+    return RouteTable::resolve(routeName).shownTitle();
 }
 
 QVariantMap Navigator::pageProperties(const QString& routeName, const QVariant& argument) {

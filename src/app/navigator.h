@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE static QVariantMap pageProperties(const QString& routeName,
                                                   const QVariant& argument = {});
     Q_INVOKABLE static QUrl pageUrl(const QString& routeName);
+    // The title the route table gives the screen, in the language shown; empty for the screens
+    // that name themselves.
+    Q_INVOKABLE static QString routeTitle(const QString& routeName);
     // Whether two route arguments name the same thing: the same text, or maps with the same
     // entries. The window returns to a page whose route and argument match instead of stacking
     // a copy.

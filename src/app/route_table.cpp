@@ -1,8 +1,14 @@
 #include "app/route_table.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcRoutes, "verlume.app.routes")
+
+QString Route::shownTitle() const {
+    return title.isEmpty() ? QString()
+                           : QCoreApplication::translate("Routes", title.toUtf8().constData());
+}
 
 QUrl Route::url() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/Verlume/") + qmlFile);
@@ -12,17 +18,20 @@ QUrl Route::url() const {
 const QList<Route>& RouteTable::routes() {
     static const QList<Route> table = {
         {RouteName::home, //
-         QStringLiteral("views/Home.qml"), QStringLiteral("SONGS")},
+         QStringLiteral("views/Home.qml"), QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "SONGS"))},
         {RouteName::newSong, //
-         QStringLiteral("views/NewSong.qml"), QStringLiteral("曲の追加")},
+         QStringLiteral("views/NewSong.qml"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "曲の追加"))},
         {RouteName::viewSong, //
          QStringLiteral("views/ViewSong.qml"), QString()},
         {RouteName::editSong, //
          QStringLiteral("views/EditSong.qml"), QString()},
         {RouteName::playlists, //
-         QStringLiteral("views/PlaylistAll.qml"), QStringLiteral("PLAYLISTS")},
+         QStringLiteral("views/PlaylistAll.qml"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "PLAYLISTS"))},
         {RouteName::newPlaylist, //
-         QStringLiteral("views/NewPlaylist.qml"), QStringLiteral("プレイリストの追加")},
+         QStringLiteral("views/NewPlaylist.qml"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "プレイリストの追加"))},
         {RouteName::playlistSongs, //
          QStringLiteral("views/PlaylistSongs.qml"), QString()},
         {RouteName::editPlaylist, //
@@ -31,7 +40,8 @@ const QList<Route>& RouteTable::routes() {
         {RouteName::viewPlaylistSong, //
          QStringLiteral("views/ViewSong.qml"), QString()},
         {RouteName::importExport, //
-         QStringLiteral("views/ImportExport.qml"), QStringLiteral("IMPORT／EXPORT")},
+         QStringLiteral("views/ImportExport.qml"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "IMPORT／EXPORT"))},
     };
     return table;
 }

@@ -28,6 +28,8 @@ struct Route {
     QString qmlFile; // inside the Verlume module
     QString title;   // for screens built with a title; empty for those built with an argument
 
+    // The title in the language shown.
+    QString shownTitle() const;
     QUrl url() const;
 };
 

@@ -19,8 +19,10 @@ const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver")
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
-// Shown by desktops that list what keeps the screen on.
-const QString reason = QStringLiteral("コード譜を表示しています");
+// Shown by desktops that list what keeps the screen on; in the language of the moment.
+QString reason() {
+    return ScreenAwake::tr("コード譜を表示しています");
+}
 // The portal's flag for "the session must not go idle" (screen saver and blanking).
 constexpr uint portalIdleFlag = 8;
 
@@ -87,11 +89,11 @@ void ScreenAwake::request(Backend backend) {
                                               QStringLiteral("org.freedesktop.portal.Inhibit"),
                                               QStringLiteral("Inhibit"));
         // No window handle: the portal then applies the inhibition to the whole session.
-        call << QString() << portalIdleFlag << QVariantMap{{QStringLiteral("reason"), reason}};
+        call << QString() << portalIdleFlag << QVariantMap{{QStringLiteral("reason"), reason()}};
     } else {
         call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath(backend),
                                               screenSaverService, QStringLiteral("Inhibit"));
-        call << applicationName() << reason;
+        call << applicationName() << reason();
     }
     setState(State::Requesting);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_timeout), this);

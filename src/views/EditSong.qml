@@ -50,6 +50,8 @@ ScreenPage {
 
     ConfirmDialog {
         id: confirmDialog
+        // The dialog's own question, said of what is deleted where a language can.
+        question: qsTr("本当に削除しますか？")
         onConfirmed: {
             close()
             editSongModel.deleteSong()

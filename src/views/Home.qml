@@ -34,7 +34,7 @@ ScreenPage {
         AppBarIconButton {
             objectName: "searchAction"
             iconText: Icons.search
-            toolTipText: "検索"
+            toolTipText: qsTr("検索")
             onClicked: page.searchOpen ? page.closeSearch() : page.openSearch()
         }
     ]
@@ -79,7 +79,7 @@ ScreenPage {
                 id: searchField
                 objectName: "searchField"
                 Layout.fillWidth: true
-                placeholderText: "曲名・アーティスト名"
+                placeholderText: qsTr("曲名・アーティスト名")
                 selectByMouse: true
                 Keys.onEscapePressed: page.closeSearch()
             }
@@ -120,7 +120,7 @@ ScreenPage {
         id: addButton
         objectName: "addSongButton"
         iconText: Icons.add
-        toolTipText: "曲の追加"
+        toolTipText: qsTr("曲の追加")
         onClicked: homeModel.addSong()
     }
 }

@@ -42,13 +42,13 @@ ScreenPage {
 
             Label {
                 objectName: "exportHeading"
-                text: "EXPORT"
+                text: qsTr("EXPORT")
                 font.bold: true
                 font.pixelSize: 18
             }
             Button {
                 objectName: "exportButton"
-                text: "ファイル保存"
+                text: qsTr("ファイル保存")
                 onClicked: {
                     // The name carries the time of the press.
                     const name = importExportModel.exportFileName()
@@ -59,13 +59,13 @@ ScreenPage {
             Label {
                 objectName: "importHeading"
                 topPadding: 12
-                text: "IMPORT"
+                text: qsTr("IMPORT")
                 font.bold: true
                 font.pixelSize: 18
             }
             Button {
                 objectName: "importButton"
-                text: "ファイル読込"
+                text: qsTr("ファイル読込")
                 onClicked: openDialog.open()
             }
             // A large import's progress; it stops before its next run of rows when asked.
@@ -83,7 +83,7 @@ ScreenPage {
                 }
                 Button {
                     objectName: "cancelImportButton"
-                    text: "中止"
+                    text: qsTr("中止")
                     onClicked: importExportModel.cancelImport()
                 }
             }
@@ -98,14 +98,14 @@ ScreenPage {
             Label {
                 objectName: "songFilesHeading"
                 topPadding: 12
-                text: "CHORDPRO／テキスト"
+                text: qsTr("CHORDPRO／テキスト")
                 font.bold: true
                 font.pixelSize: 18
             }
             Label {
                 objectName: "songFilesHint"
                 width: parent.width
-                text: "ChordPro、OnSong、OpenLyrics、OpenSong の曲や、歌詞の上にコードを書いたテキストから曲を追加します。フォルダはその中のフォルダも読みます。書き出しは1曲1ファイルの ChordPro です。"
+                text: qsTr("ChordPro、OnSong、OpenLyrics、OpenSong の曲や、歌詞の上にコードを書いたテキストから曲を追加します。フォルダはその中のフォルダも読みます。書き出しは1曲1ファイルの ChordPro です。")
                 wrapMode: Text.Wrap
                 color: Theme.textSecondary
             }
@@ -114,19 +114,19 @@ ScreenPage {
 
                 Button {
                     objectName: "songFilesImportButton"
-                    text: "ファイル読込"
+                    text: qsTr("ファイル読込")
                     enabled: !importExportModel.songFilesBusy
                     onClicked: songFilesDialog.open()
                 }
                 Button {
                     objectName: "songFolderImportButton"
-                    text: "フォルダ読込"
+                    text: qsTr("フォルダ読込")
                     enabled: !importExportModel.songFilesBusy
                     onClicked: importFolderDialog.open()
                 }
                 Button {
                     objectName: "chordProExportButton"
-                    text: "フォルダへ保存"
+                    text: qsTr("フォルダへ保存")
                     enabled: !importExportModel.songFilesBusy
                     onClicked: exportFolderDialog.open()
                 }
@@ -155,7 +155,7 @@ ScreenPage {
         id: saveDialog
         objectName: "saveDialog"
         fileMode: FileDialog.SaveFile
-        acceptLabel: "保存"
+        acceptLabel: qsTr("保存")
         options: FileDialog.DontConfirmOverwrite
         currentFolder: importExportModel.exportFolder()
         onAccepted: importExportModel.requestExport(selectedFile)
@@ -164,7 +164,7 @@ ScreenPage {
     ConfirmDialog {
         id: replaceDialog
         objectName: "replaceDialog"
-        heading: "上書き"
+        heading: qsTr("上書き")
         question: importExportModel.replaceQuestion
         onConfirmed: {
             importExportModel.confirmReplace()
@@ -199,7 +199,7 @@ ScreenPage {
     FolderDialog {
         id: exportFolderDialog
         objectName: "exportFolderDialog"
-        acceptLabel: "保存"
+        acceptLabel: qsTr("保存")
         currentFolder: importExportModel.exportFolder()
         onAccepted: importExportModel.requestChordProExport(selectedFolder)
     }
@@ -207,7 +207,7 @@ ScreenPage {
     ConfirmDialog {
         id: folderDialog
         objectName: "folderReplaceDialog"
-        heading: "上書き"
+        heading: qsTr("上書き")
         question: importExportModel.folderQuestion
         onConfirmed: {
             importExportModel.confirmFolderExport()
@@ -227,10 +227,10 @@ ScreenPage {
     ConfirmDialog {
         id: sameNameDialog
         objectName: "sameNameDialog"
-        heading: "同じ名前の曲"
+        heading: qsTr("同じ名前の曲")
         question: importExportModel.sameNameQuestion
-        yesText: "add as new"
-        noText: "skip"
+        yesText: qsTr("add as new")
+        noText: qsTr("skip")
         onConfirmed: {
             importExportModel.addHeldBackSongs()
             close()

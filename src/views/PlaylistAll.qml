@@ -45,7 +45,7 @@ ScreenPage {
         id: addButton
         objectName: "addPlaylistButton"
         iconText: Icons.add
-        toolTipText: "プレイリストの追加"
+        toolTipText: qsTr("プレイリストの追加")
         onClicked: playlistAllModel.addPlaylist()
     }
 }

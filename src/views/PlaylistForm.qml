@@ -29,7 +29,7 @@ Flickable {
 
         Label {
             Layout.topMargin: 16
-            text: "プレイリスト名"
+            text: qsTr("プレイリスト名")
             font.pixelSize: 14
             color: Theme.textSecondary
         }
@@ -54,7 +54,7 @@ Flickable {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "曲の追加"
+                    text: qsTr("曲の追加")
                     font.pixelSize: 14
                     color: Theme.accent
                 }

@@ -22,7 +22,7 @@ ScreenPage {
         AppBarIconButton {
             objectName: "glanceAction"
             iconText: Icons.listNumbered
-            toolTipText: page.glance ? "並べ替えの一覧に戻る" : "セットリストを大きく表示"
+            toolTipText: page.glance ? qsTr("並べ替えの一覧に戻る") : qsTr("セットリストを大きく表示")
             onClicked: {
                 page.glance = !page.glance
                 if (page.glance)
@@ -198,7 +198,7 @@ ScreenPage {
         width: parent.width - 48
         visible: playlistSongsModel.loadFinished && playlistSongsModel.songs.count === 0
                  && playlistSongsModel.title.length > 0
-        text: "曲がありません。右上の鉛筆から曲を追加できます。"
+        text: qsTr("曲がありません。右上の鉛筆から曲を追加できます。")
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 16

@@ -36,7 +36,7 @@ Dialog {
             objectName: "songChoiceSearch"
             x: 16
             width: parent.width - 32
-            placeholderText: "曲名・アーティスト名"
+            placeholderText: qsTr("曲名・アーティスト名")
             onTextChanged: chooser.editor.songChoiceFilter.searchText = text
         }
 

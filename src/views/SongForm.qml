@@ -36,10 +36,10 @@ Flickable {
     ConfirmDialog {
         id: leaveDialog
         objectName: "leaveDialog"
-        heading: "変更を破棄"
+        heading: qsTr("変更を破棄")
         question: form.editor.leaveQuestion
-        yesText: "破棄する"
-        noText: "編集を続ける"
+        yesText: qsTr("破棄する")
+        noText: qsTr("編集を続ける")
         onConfirmed: {
             const window = form.Window.window
             const closing = form.closingWindow
@@ -82,13 +82,13 @@ Flickable {
         anchors.margins: 16
         spacing: 4
 
-        FieldLabel { text: "曲名" }
+        FieldLabel { text: qsTr("曲名") }
         NameField {
             input: form.editor.songNameInput
             field.objectName: "songNameField"
         }
 
-        FieldLabel { text: "アーティスト名" }
+        FieldLabel { text: qsTr("アーティスト名") }
         NameField {
             input: form.editor.artistNameInput
             field.objectName: "artistNameField"
@@ -97,7 +97,7 @@ Flickable {
         RowLayout {
             Layout.fillWidth: true
             FieldLabel {
-                text: "コード"
+                text: qsTr("コード", "chord sheet")
                 Layout.fillWidth: true
             }
             // Chords written inside the words stand over their characters; without it they
@@ -105,7 +105,7 @@ Flickable {
             Switch {
                 objectName: "lyricLinesSwitch"
                 Layout.topMargin: 8
-                text: "歌詞の上にコード"
+                text: qsTr("歌詞の上にコード")
                 font.pixelSize: 14
                 checked: form.editor.lyricLines
                 onToggled: form.editor.lyricLines = checked

@@ -60,7 +60,7 @@ Dialog {
                     }
                     Label {
                         objectName: "keyLabel"
-                        text: "キー変更: " + dialog.viewer.keyShift
+                        text: qsTr("キー変更: %1").arg(dialog.viewer.keyShift)
                         font.pixelSize: 16
                         color: Theme.textPrimary
                     }
@@ -100,7 +100,7 @@ Dialog {
                     }
                     Label {
                         objectName: "capoLabel"
-                        text: "カポ: " + dialog.viewer.capo
+                        text: qsTr("カポ: %1").arg(dialog.viewer.capo)
                         font.pixelSize: 16
                         color: Theme.textPrimary
                     }
@@ -151,7 +151,7 @@ Dialog {
         Item { Layout.fillWidth: true }
         FilledButton {
             objectName: "keySave"
-            text: "保存"
+            text: qsTr("保存")
             fillColor: Theme.keyButton
             textColor: Theme.keyButtonText
             onClicked: dialog.viewer.saveKey()
@@ -160,7 +160,7 @@ Dialog {
             objectName: "keyCancel"
             Layout.rightMargin: 24
             Layout.bottomMargin: 16
-            text: "キャンセル"
+            text: qsTr("キャンセル")
             fillColor: Theme.keyResetButton
             textColor: Theme.keyResetButtonText
             onClicked: dialog.viewer.cancelKey()

@@ -24,7 +24,7 @@ QCoro::Task<> EditPlaylist::_loadData() {
         co_return;
     if (playlist->isEmpty()) {
         // Deleted meanwhile: nothing to edit, so back to the list.
-        snackBar().show(QStringLiteral("プレイリストが見つかりません"));
+        snackBar().show(tr("プレイリストが見つかりません"));
         navigator().replace(RouteName::playlists);
         co_return;
     }
@@ -57,7 +57,7 @@ bool EditPlaylist::save() {
             return services().playlistService().updaetPlaylist(edited, chosenSongs());
         },
         [this] {
-            snackBar().show(QStringLiteral("更新しました"));
+            snackBar().show(tr("更新しました"));
             navigator().close();
         });
 }

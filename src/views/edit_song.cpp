@@ -39,7 +39,7 @@ bool EditSong::save() {
         [this] {
             markSaved();
             navigator().replace(RouteName::viewSong, m_song.songId);
-            snackBar().show(QStringLiteral("更新しました"));
+            snackBar().show(tr("更新しました"));
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "util/song_format.h"
 
+#include "app/app_settings.h"
 #include "app/navigator.h"
 #include "app/snack_bar_host.h"
 #include "services/app_services.h"
@@ -24,6 +25,17 @@ ImportExport::ImportExport(QObject* parent)
     // Nothing to replace, or the replace confirmed; anything there that is not a regular file
     // the writer refuses.
     connect(&m_csvTarget, &SaveTarget::accepted, this, &ImportExport::exportToPath);
+    // Open questions are asked again in the new language; reports stay as they were written.
+    connect(&appSettings(), &AppSettings::languageChanged, this, [this] {
+        if (!m_sameNameQuestion.isEmpty()) {
+            m_sameNameQuestion = sameNameText(m_heldBack.size());
+            emit sameNameQuestionChanged();
+        }
+        if (!m_folderQuestion.isEmpty()) {
+            m_folderQuestion = folderText(m_pendingFolder);
+            emit folderQuestionChanged();
+        }
+    });
 }
 
 ImportExport::~ImportExport() = default;
@@ -214,14 +226,23 @@ QCoro::Task<> ImportExport::runSongFileImport(QStringList paths) {
     setSongFileMessage(result.text());
     if (!result.heldBack.isEmpty()) {
         m_heldBack = result.heldBack;
-        m_sameNameQuestion =
-            QStringLiteral("同じ曲名とアーティスト名で楽譜の違う曲が %1 曲あります。"
-                           "新しい曲として追加しますか？")
-                .arg(m_heldBack.size());
+        m_sameNameQuestion = sameNameText(m_heldBack.size());
         emit sameNameQuestionChanged();
     }
     setSongFilesBusy(false);
     emit songFilesFinished();
+}
+
+QString ImportExport::sameNameText(qsizetype count) {
+    return tr("同じ曲名とアーティスト名で楽譜の違う曲が %n 曲あります。"
+              "新しい曲として追加しますか？",
+              nullptr, int(count));
+}
+
+QString ImportExport::folderText(const QString& folder) {
+    return tr("「%1」にはすでに .cho ファイルがあります。\n"
+              "同じ名前のファイルは置き換えます。よろしいですか？")
+        .arg(QFileInfo(folder).fileName());
 }
 
 QStringList ImportExport::songFileNameFilters() {
@@ -244,9 +265,9 @@ QCoro::Task<> ImportExport::runAddHeldBack(SongList songs) {
     try {
         auto pending = transfer.addSongs(songs);
         const int added = co_await pending;
-        message = QStringLiteral("%1 曲を新しい曲として追加しました。").arg(added);
+        message = tr("%n 曲を新しい曲として追加しました。", nullptr, added);
     } catch (...) {
-        message = QStringLiteral("データベースに保存できませんでした。追加していません。");
+        message = tr("データベースに保存できませんでした。追加していません。");
     }
     if (!self)
         co_return;
@@ -273,9 +294,7 @@ void ImportExport::requestChordProExport(const QUrl& folder) {
         return;
     }
     m_pendingFolder = path;
-    m_folderQuestion = QStringLiteral("「%1」にはすでに .cho ファイルがあります。\n"
-                                      "同じ名前のファイルは置き換えます。よろしいですか？")
-                           .arg(QFileInfo(path).fileName());
+    m_folderQuestion = folderText(path);
     emit folderQuestionChanged();
 }
 
@@ -305,8 +324,7 @@ QCoro::Task<> ImportExport::runChordProExport(QString folder) {
     // Only what was written is reported as written; the first failure says what was not.
     QString message;
     if (result.written > 0 || result.failure.isEmpty())
-        message = QStringLiteral("%1曲を「%2」に書き出しました。\n")
-                      .arg(result.written)
+        message = tr("%n曲を「%1」に書き出しました。\n", nullptr, result.written)
                       .arg(QDir::toNativeSeparators(folder));
     message += result.failure;
     setSongFileMessage(message);

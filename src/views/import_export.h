@@ -114,6 +114,8 @@ protected:
     QCoro::Task<> _loadData() override;
 
 private:
+    static QString sameNameText(qsizetype count);
+    static QString folderText(const QString& folder);
     QCoro::Task<> runImport(QString path);
     void setImportMessage(const QString& message);
     void setImporting(bool importing);

@@ -1,5 +1,7 @@
 #include "views/name_input.h"
 
+#include "app/app_settings.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -25,7 +27,15 @@ QString FormText::truncated(const QString& text, int limit) {
 
 NameInput::NameInput(bool required, QObject* parent)
     : QObject(parent)
-    , m_required(required) {}
+    , m_required(required) {
+    // A message shown is said again in the new language.
+    connect(&appSettings(), &AppSettings::languageChanged, this, [this] {
+        if (m_error.isEmpty())
+            return;
+        m_error = requiredMessage();
+        emit errorChanged();
+    });
+}
 
 void NameInput::setText(const QString& text) {
     // The field hands back what it shows: a held text longer than the limit stays whole.
@@ -46,7 +56,7 @@ void NameInput::setStoredText(const QString& text) {
 }
 
 bool NameInput::validate() {
-    const QString error = m_required && m_text.isEmpty() ? requiredMessage : QString();
+    const QString error = m_required && m_text.isEmpty() ? requiredMessage() : QString();
     if (error != m_error) {
         m_error = error;
         emit errorChanged();

@@ -30,7 +30,8 @@ class NameInput : public QObject {
     Q_PROPERTY(int limit READ limit CONSTANT)
 
 public:
-    static inline const QString requiredMessage = QStringLiteral("テキストを入力してください。");
+    // In the language shown.
+    static QString requiredMessage() { return tr("テキストを入力してください。"); }
 
     explicit NameInput(bool required, QObject* parent = nullptr);
 

@@ -38,7 +38,7 @@ bool NewPlaylist::save() {
         },
         [this] {
             navigator().replace(RouteName::playlists);
-            snackBar().show(QStringLiteral("追加しました"));
+            snackBar().show(tr("追加しました"));
         });
 }
 

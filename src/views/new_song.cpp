@@ -18,7 +18,7 @@ bool NewSong::save() {
         [this] {
             markSaved();
             navigator().resetToHome();
-            snackBar().show(QStringLiteral("追加しました"));
+            snackBar().show(tr("追加しました"));
         });
 }
 

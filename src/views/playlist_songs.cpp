@@ -120,7 +120,7 @@ QCoro::Task<> PlaylistSongs::_loadData() {
         // is shown again.
         if (isActive() && !m_left) {
             m_left = true;
-            snackBar().show(QStringLiteral("プレイリストが見つかりません"));
+            snackBar().show(tr("プレイリストが見つかりません"));
             navigator().replace(RouteName::playlists);
         }
         co_return;
@@ -180,14 +180,14 @@ QCoro::Task<> PlaylistSongs::runChordProExport(QString path, ChordSpelling spell
     const std::optional<QString> text = co_await pending;
     QString error;
     if (!text)
-        error = QStringLiteral("プレイリストが見つかりません");
+        error = tr("プレイリストが見つかりません");
     else
         error = SongFileTransfer::writeChordProFile(path, *text);
     // The snack bar outlives the screen: the outcome is told even when the screen has closed.
     if (!error.isEmpty())
         bar.showError(error);
     else
-        bar.show(QStringLiteral("「%1」に保存しました").arg(QFileInfo(path).fileName()));
+        bar.show(tr("「%1」に保存しました").arg(QFileInfo(path).fileName()));
     if (self)
         emit self->chordProExported();
 }

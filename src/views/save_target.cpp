@@ -1,11 +1,28 @@
 #include "views/save_target.h"
 
+#include "app/app_settings.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace {
+QString replaceText(const QString& path) {
+    return SaveTarget::tr("「%1」はすでにあります。\n置き換えますか？")
+        .arg(QFileInfo(path).fileName());
+}
+} // namespace
+
 SaveTarget::SaveTarget(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    // An open question is asked again in the new language.
+    connect(&appSettings(), &AppSettings::languageChanged, this, [this] {
+        if (m_replaceQuestion.isEmpty())
+            return;
+        m_replaceQuestion = replaceText(m_pending);
+        emit replaceQuestionChanged();
+    });
+}
 
 QUrl SaveTarget::startFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -34,8 +51,7 @@ void SaveTarget::choose(const QUrl& file) {
         return;
     }
     m_pending = path;
-    m_replaceQuestion =
-        QStringLiteral("「%1」はすでにあります。\n置き換えますか？").arg(target.fileName());
+    m_replaceQuestion = replaceText(path);
     emit replaceQuestionChanged();
 }
 

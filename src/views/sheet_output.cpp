@@ -61,7 +61,7 @@ QUrl SheetOutput::suggestedFile(int what) const {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString name = what != Shown && m_setName ? m_setName() : m_name();
     if (what == Songbook)
-        name += QStringLiteral(" ソングブック");
+        name += tr(" ソングブック", "file name suffix");
     name.replace(u'/', u'_').replace(u'\\', u'_');
     return QUrl::fromLocalFile(QDir(folder).filePath(name + QStringLiteral(".pdf")));
 }
@@ -72,7 +72,7 @@ bool SheetOutput::exists(const QUrl& file) const {
 
 void SheetOutput::savePdf(const QUrl& file, int what) {
     if (!file.isLocalFile()) {
-        m_snackBar().showError(QStringLiteral("PDF はこのコンピューターの中にしか保存できません"));
+        m_snackBar().showError(tr("PDF はこのコンピューターの中にしか保存できません"));
         return;
     }
     saveTo(file.toLocalFile(), what);
@@ -94,7 +94,7 @@ QCoro::Task<std::optional<SheetDocument>> SheetOutput::read(int what) {
         document = co_await pending;
     } catch (...) {
         if (self)
-            m_snackBar().showError(QStringLiteral("曲を読み込めませんでした"));
+            m_snackBar().showError(tr("曲を読み込めませんでした"));
         co_return std::nullopt;
     }
     if (!self || !document)
@@ -120,7 +120,7 @@ QCoro::Task<> SheetOutput::saveTo(QString path, int what) {
         m_snackBar().showError(failure);
         co_return;
     }
-    m_snackBar().show(QStringLiteral("PDF に保存しました: %1").arg(QFileInfo(path).fileName()));
+    m_snackBar().show(tr("PDF に保存しました: %1").arg(QFileInfo(path).fileName()));
     emit saved(path);
 }
 
@@ -133,7 +133,7 @@ QCoro::Task<> SheetOutput::printDocument(int what) {
     const SheetDocument& document = *loaded;
     // Qt's print dialog is a widget: it needs the program to run as a QApplication.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        m_snackBar().showError(QStringLiteral("印刷ダイアログを開けません"));
+        m_snackBar().showError(tr("印刷ダイアログを開けません"));
         co_return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -142,12 +142,12 @@ QCoro::Task<> SheetOutput::printDocument(int what) {
     // The dialog runs its own event loop: the screen may be gone when it returns.
     QPointer<SheetOutput> self(this);
     QPrintDialog dialog(&printer);
-    dialog.setWindowTitle(QStringLiteral("印刷"));
+    dialog.setWindowTitle(tr("印刷"));
     if (dialog.exec() != QDialog::Accepted || !self)
         co_return;
     const SheetPainter::Plan plan = SheetPainter::paint(document, printer);
     if (plan.sheetCount == 0 || printer.printerState() == QPrinter::Error) {
-        m_snackBar().showError(QStringLiteral("印刷できませんでした"));
+        m_snackBar().showError(tr("印刷できませんでした"));
         co_return;
     }
     emit printed();

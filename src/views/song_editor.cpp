@@ -1,5 +1,6 @@
 #include "views/song_editor.h"
 
+#include "app/app_settings.h"
 #include "app/navigator.h"
 #include "util/chord_source_util.h"
 #include "util/markup_paste.h"
@@ -18,6 +19,7 @@ SongEditor::SongEditor(LoadPolicy policy, QObject* parent)
     connect(&m_songName, &NameInput::textChanged, this, &SongEditor::checkUnsaved);
     connect(&m_artistName, &NameInput::textChanged, this, &SongEditor::checkUnsaved);
     connect(this, &SongEditor::sourceChanged, this, &SongEditor::checkUnsaved);
+    connect(&appSettings(), &AppSettings::languageChanged, this, &SongEditor::retranslate);
     // The editor shown is the one that asks before it is left.
     connect(this, &ScreenModel::appChanged, this, [this] {
         if (app())
@@ -53,12 +55,8 @@ void SongEditor::setLyricLines(bool on) {
 
 bool SongEditor::validate() {
     const bool nameValid = m_songName.validate();
-    QString error;
-    if (m_source.size() > ChordSourceUtil::maxSourceLength) {
-        error = QStringLiteral("コードが長すぎて保存できません（%1 文字、上限 %2 文字）。")
-                    .arg(QLocale().toString(m_source.size()),
-                         QLocale().toString(ChordSourceUtil::maxSourceLength));
-    }
+    const QString error =
+        m_source.size() > ChordSourceUtil::maxSourceLength ? tooLongText() : QString();
     if (error != m_sourceError) {
         m_sourceError = error;
         emit sourceErrorChanged();
@@ -93,8 +91,27 @@ void SongEditor::setLeaveQuestion(const QString& question) {
     emit leaveQuestionChanged();
 }
 
+QString SongEditor::tooLongText() const {
+    return tr("コードが長すぎて保存できません（%1 文字、上限 %2 文字）。")
+        .arg(QLocale().toString(m_source.size()),
+             QLocale().toString(ChordSourceUtil::maxSourceLength));
+}
+
+QString SongEditor::leaveText() {
+    return tr("保存していない変更があります。変更を破棄しますか？");
+}
+
+void SongEditor::retranslate() {
+    if (!m_leaveQuestion.isEmpty())
+        setLeaveQuestion(leaveText());
+    if (!m_sourceError.isEmpty()) {
+        m_sourceError = tooLongText();
+        emit sourceErrorChanged();
+    }
+}
+
 void SongEditor::askToLeave() {
-    setLeaveQuestion(QStringLiteral("保存していない変更があります。変更を破棄しますか？"));
+    setLeaveQuestion(leaveText());
 }
 
 void SongEditor::discardChanges() {

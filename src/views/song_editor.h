@@ -95,6 +95,10 @@ signals:
 private:
     void setLeaveQuestion(const QString& question);
     void checkUnsaved();
+    QString tooLongText() const;
+    static QString leaveText();
+    // The messages shown, made again in the language now shown.
+    void retranslate();
 
     QString m_savedName;
     QString m_savedArtist;

@@ -1,5 +1,6 @@
 #include "views/view_song.h"
 
+#include "app/app_settings.h"
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
@@ -30,6 +31,10 @@ ViewSong::ViewSong(QObject* parent)
     connect(&m_sheet, &ChordSheetPages::pastLastPage, this, [this] { openNextSong(); });
     connect(&m_sheet, &ChordSheetPages::beforeFirstPage, this,
             [this](bool toEnd) { openPreviousSong(toEnd); });
+    connect(&appSettings(), &AppSettings::languageChanged, this, [this] {
+        emit nextSongNoteChanged();
+        suggestCapo();
+    });
 }
 
 void ViewSong::takeArgument(const QVariant& given) {
@@ -94,7 +99,7 @@ QCoro::Task<> ViewSong::loadSong() {
         co_return;
     if (song->isEmpty()) {
         // Deleted meanwhile: back to the list rather than an empty sheet.
-        snackBar().show(QStringLiteral("曲が見つかりません"));
+        snackBar().show(tr("曲が見つかりません"));
         navigator().resetToHome();
         co_return;
     }
@@ -111,7 +116,7 @@ QCoro::Task<> ViewSong::loadSet() {
         co_return;
     // Deleted meanwhile: back to the set, or to the list when the set went too.
     if (set->isEmpty()) {
-        snackBar().show(QStringLiteral("プレイリストが見つかりません"));
+        snackBar().show(tr("プレイリストが見つかりません"));
         navigator().replace(RouteName::playlists);
         co_return;
     }
@@ -123,7 +128,7 @@ QCoro::Task<> ViewSong::loadSet() {
             ? m_index
             : set->indexOf(wanted);
     if (index < 0) {
-        snackBar().show(QStringLiteral("曲が見つかりません"));
+        snackBar().show(tr("曲が見つかりません"));
         navigator().replace(RouteName::playlistSongs, m_playlistId);
         co_return;
     }
@@ -186,7 +191,7 @@ QString ViewSong::nextSongNote() const {
         m_sheet.currentPage() != m_sheet.pageCount() - 1)
         return {};
     const QString shift = KeyShift::signedShift(int(nextRelation().songKey));
-    return QStringLiteral("次の曲: ") + next.songName +
+    return tr("次の曲: %1").arg(next.songName) +
            (shift.isEmpty() ? QString() : QStringLiteral("  ") + shift);
 }
 
@@ -225,8 +230,8 @@ void ViewSong::suggestCapo() {
     const CapoShapes::Suggestion suggestion = CapoShapes::suggestCapo(chords, m_keyShift, key);
     QString text;
     if (suggestion.openShapes > 0) {
-        text = suggestion.capo == 0 ? QStringLiteral("おすすめ: カポなし")
-                                    : QStringLiteral("おすすめ: カポ %1（%2 フォーム）")
+        text = suggestion.capo == 0 ? tr("おすすめ: カポなし")
+                                    : tr("おすすめ: カポ %1（%2 フォーム）")
                                           .arg(suggestion.capo)
                                           .arg(suggestion.shapeKey.name());
     }
@@ -342,5 +347,5 @@ void ViewSong::exportChordPro(const QString& path) {
         snackBar().showError(error);
         return;
     }
-    snackBar().show(QStringLiteral("「%1」に保存しました").arg(QFileInfo(path).fileName()));
+    snackBar().show(tr("「%1」に保存しました").arg(QFileInfo(path).fileName()));
 }

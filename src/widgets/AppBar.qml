@@ -28,7 +28,7 @@ Rectangle {
         AppBarIconButton {
             objectName: "drawerButton"
             iconText: Icons.menu
-            toolTipText: "Open navigation menu"
+            toolTipText: qsTr("Open navigation menu")
             onClicked: if (bar.drawer) bar.drawer.open()
         }
         Label {

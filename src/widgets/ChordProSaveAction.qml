@@ -12,7 +12,7 @@ AppBarIconButton {
     signal saveTo(string path)
 
     iconText: Icons.fileDownload
-    toolTipText: "ChordPro ファイルに保存"
+    toolTipText: qsTr("ChordPro ファイルに保存")
     onClicked: {
         saveDialog.selectedFile = saveDialog.currentFolder + "/"
                 + encodeURIComponent(action.suggestedName)
@@ -29,7 +29,7 @@ AppBarIconButton {
         id: saveDialog
         objectName: "chordProSaveDialog"
         fileMode: FileDialog.SaveFile
-        acceptLabel: "保存"
+        acceptLabel: qsTr("保存")
         options: FileDialog.DontConfirmOverwrite
         nameFilters: ["ChordPro (*.cho)"]
         currentFolder: target.startFolder()
@@ -39,7 +39,7 @@ AppBarIconButton {
     ConfirmDialog {
         id: replaceDialog
         objectName: "chordProReplaceDialog"
-        heading: "上書き"
+        heading: qsTr("上書き")
         question: target.replaceQuestion
         onConfirmed: {
             target.confirm()

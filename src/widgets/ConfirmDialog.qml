@@ -12,11 +12,11 @@ Dialog {
 
     Overlay.modal: Scrim {}
 
-    property string heading: "削除"
-    property string question: "本当に削除しますか？"
+    property string heading: qsTr("削除")
+    property string question: qsTr("本当に削除しますか？")
     // The answers' labels, for a question that is not yes or no.
-    property string yesText: "はい"
-    property string noText: "いいえ"
+    property string yesText: qsTr("はい")
+    property string noText: qsTr("いいえ")
 
     signal confirmed()
 

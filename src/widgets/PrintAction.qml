@@ -19,9 +19,9 @@ AppBarIconButton {
     objectName: "printAction"
     iconText: Icons.print
     // No tip while the menu is open: it would cover the menu's first item.
-    toolTipText: "印刷・PDF"
+    toolTipText: qsTr("印刷・PDF")
     toolTipHidden: menu.visible
-    Accessible.name: "印刷・PDF"
+    Accessible.name: qsTr("印刷・PDF")
     enabled: output !== null
     onClicked: menu.open()
 
@@ -69,31 +69,31 @@ AppBarIconButton {
 
         MenuItem {
             objectName: "savePdfItem"
-            text: "PDF に保存"
+            text: qsTr("PDF に保存")
             onTriggered: action.save(SheetOutput.Shown)
         }
         MenuItem {
             objectName: "saveSetPdfItem"
-            text: "セットを PDF に保存"
+            text: qsTr("セットを PDF に保存")
             visible: action.output !== null && action.output.setIsMore
             height: visible ? implicitHeight : 0
             onTriggered: action.save(SheetOutput.Set)
         }
         MenuItem {
             objectName: "saveSongbookItem"
-            text: "ソングブックを PDF に保存"
+            text: qsTr("ソングブックを PDF に保存")
             visible: action.output !== null && action.output.hasSet
             height: visible ? implicitHeight : 0
             onTriggered: action.save(SheetOutput.Songbook)
         }
         MenuItem {
             objectName: "printItem"
-            text: "印刷"
+            text: qsTr("印刷")
             onTriggered: action.printLater(SheetOutput.Shown)
         }
         MenuItem {
             objectName: "printSetItem"
-            text: "セットを印刷"
+            text: qsTr("セットを印刷")
             visible: action.output !== null && action.output.setIsMore
             height: visible ? implicitHeight : 0
             onTriggered: action.printLater(SheetOutput.Set)
@@ -101,28 +101,28 @@ AppBarIconButton {
         MenuSeparator {}
         MenuItem {
             objectName: "fitEachSongItem"
-            text: "1 曲を 1 枚に収める"
+            text: qsTr("1 曲を 1 枚に収める")
             checkable: true
             checked: action.output !== null && action.output.fitEachSong
             onTriggered: action.output.fitEachSong = checked
         }
         MenuItem {
             objectName: "paperTypeItem0"
-            text: "文字 小"
+            text: qsTr("文字 小")
             checkable: true
             checked: action.output !== null && action.output.paperType === 0
             onTriggered: action.output.paperType = 0
         }
         MenuItem {
             objectName: "paperTypeItem1"
-            text: "文字 中"
+            text: qsTr("文字 中")
             checkable: true
             checked: action.output !== null && action.output.paperType === 1
             onTriggered: action.output.paperType = 1
         }
         MenuItem {
             objectName: "paperTypeItem2"
-            text: "文字 大"
+            text: qsTr("文字 大")
             checkable: true
             checked: action.output !== null && action.output.paperType === 2
             onTriggered: action.output.paperType = 2
@@ -137,7 +137,7 @@ AppBarIconButton {
         fileMode: FileDialog.SaveFile
         nameFilters: ["PDF (*.pdf)"]
         defaultSuffix: "pdf"
-        acceptLabel: "保存"
+        acceptLabel: qsTr("保存")
         options: FileDialog.DontConfirmOverwrite
         onAccepted: {
             if (action.output.exists(selectedFile))
@@ -150,8 +150,8 @@ AppBarIconButton {
     ConfirmDialog {
         id: replaceDialog
         objectName: "replacePdfDialog"
-        heading: "上書き"
-        question: "同じ名前のファイルがあります。置き換えますか？"
+        heading: qsTr("上書き")
+        question: qsTr("同じ名前のファイルがあります。置き換えますか？")
         onConfirmed: {
             action.output.savePdf(saveDialog.selectedFile, action.saving)
             close()

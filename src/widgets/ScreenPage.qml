@@ -29,6 +29,17 @@ Page {
         wasActivated = true
     }
 
+    // A title from the route table follows the language; screens that name themselves keep
+    // their own.
+    Connections {
+        target: AppSettings
+        function onLanguageChanged() {
+            const title = page.routeName ? Navigator.routeTitle(page.routeName) : ""
+            if (title)
+                page.title = title
+        }
+    }
+
     header: AppBar {
         id: appBar
         title: page.title

@@ -24,7 +24,7 @@ Row {
         visible: Sharing.active
         height: 48
         verticalAlignment: Text.AlignVCenter
-        text: "共有中 " + Sharing.followerCount
+        text: qsTr("共有中 %1").arg(Sharing.followerCount)
         color: Theme.primaryText
         font.pixelSize: 14
         font.weight: Font.Medium
@@ -34,14 +34,14 @@ Row {
         visible: Sharing.active
         iconText: "\uef6b" // qr_code
         iconColor: Theme.primaryText
-        toolTipText: "コードを表示"
+        toolTipText: qsTr("コードを表示", "the code followers type")
         onClicked: shareDialog.open()
     }
     AppBarIconButton {
         objectName: "shareButton"
         iconText: Sharing.active ? "\ue308" : "\ue307" // cast_connected, cast
         iconColor: Sharing.active ? Theme.sharingOn : Theme.primaryText
-        toolTipText: Sharing.active ? "共有を終了" : "ブラウザーで共有"
+        toolTipText: Sharing.active ? qsTr("共有を終了") : qsTr("ブラウザーで共有")
         onClicked: {
             if (Sharing.active)
                 Sharing.stop()
@@ -76,7 +76,7 @@ Row {
 
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: Sharing.active ? "ブラウザーで共有中" : "共有できません"
+                text: Sharing.active ? qsTr("ブラウザーで共有中") : qsTr("共有できません")
                 font.pixelSize: 18
                 font.weight: Font.Bold
                 color: Theme.surfaceText
@@ -92,7 +92,7 @@ Row {
             Label {
                 visible: Sharing.active
                 Layout.fillWidth: true
-                text: "同じネットワークのスマートフォンやタブレットのブラウザーで開き、コードを入力してください。"
+                text: qsTr("同じネットワークのスマートフォンやタブレットのブラウザーで開き、コードを入力してください。", "the code followers type")
                 wrapMode: Text.Wrap
                 color: Theme.textPrimary
                 font.pixelSize: 14
@@ -123,7 +123,7 @@ Row {
                 objectName: "shareCode"
                 visible: Sharing.active
                 Layout.alignment: Qt.AlignHCenter
-                text: "コード  " + Sharing.code
+                text: qsTr("コード  %1", "the code followers type").arg(Sharing.code)
                 font.pixelSize: 28
                 font.weight: Font.Bold
                 font.letterSpacing: 2
@@ -132,7 +132,7 @@ Row {
             Label {
                 visible: Sharing.active
                 Layout.alignment: Qt.AlignHCenter
-                text: "参加中: " + Sharing.followerCount + " 人"
+                text: qsTr("参加中: %n 人", "", Sharing.followerCount)
                 color: Theme.textSecondary
             }
             RowLayout {
@@ -143,7 +143,7 @@ Row {
                     // never keep them.
                     focusPolicy: Qt.NoFocus
                     visible: Sharing.active
-                    text: "新しいコード"
+                    text: qsTr("新しいコード", "the code followers type")
                     flat: true
                     onClicked: Sharing.newCode()
                 }
@@ -152,7 +152,7 @@ Row {
                     objectName: "shareStop"
                     focusPolicy: Qt.NoFocus
                     visible: Sharing.active
-                    text: "共有を終了"
+                    text: qsTr("共有を終了")
                     flat: true
                     onClicked: {
                         Sharing.stop()
@@ -162,7 +162,7 @@ Row {
                 Button {
                     objectName: "shareClose"
                     focusPolicy: Qt.NoFocus
-                    text: "閉じる"
+                    text: qsTr("閉じる")
                     flat: true
                     onClicked: shareDialog.close()
                 }

@@ -32,8 +32,10 @@ Pane {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             text: bar.conflict
-                  ? (bar.conflict.kind === "song" ? "曲「%1」" : "セット「%1」").arg(bar.conflict.title)
-                    + "は二か所で変更されました。どちらかを残すまで、両方とも取っておきます。"
+                  ? (bar.conflict.kind === "song"
+                     ? qsTr("曲「%1」は二か所で変更されました。どちらかを残すまで、両方とも取っておきます。")
+                     : qsTr("セット「%1」は二か所で変更されました。どちらかを残すまで、両方とも取っておきます。"))
+                        .arg(bar.conflict.title)
                   : ""
         }
         RowLayout {
@@ -41,7 +43,7 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: 240
             Repeater {
-                model: bar.conflict ? [["こちら", bar.conflict.current], ["もう一方", bar.conflict.copy]] : []
+                model: bar.conflict ? [[qsTr("こちら"), bar.conflict.current], [qsTr("もう一方"), bar.conflict.copy]] : []
                 delegate: ColumnLayout {
                     required property var modelData
                     Layout.fillWidth: true
@@ -63,7 +65,7 @@ Pane {
         RowLayout {
             Button {
                 objectName: "syncConflictCompare"
-                text: bar.comparing ? "閉じる" : "比べる"
+                text: bar.comparing ? qsTr("閉じる") : qsTr("比べる")
                 flat: true
                 // The page keys stay with the page shown behind the bar.
                 focusPolicy: Qt.NoFocus
@@ -72,13 +74,13 @@ Pane {
             Item { Layout.fillWidth: true }
             Button {
                 objectName: "syncConflictKeepThis"
-                text: "こちらを残す"
+                text: qsTr("こちらを残す")
                 focusPolicy: Qt.NoFocus
                 onClicked: { bar.comparing = false; bar.folder.keepCurrent(bar.conflict.copyPath) }
             }
             Button {
                 objectName: "syncConflictKeepOther"
-                text: "もう一方を残す"
+                text: qsTr("もう一方を残す")
                 focusPolicy: Qt.NoFocus
                 highlighted: true
                 onClicked: { bar.comparing = false; bar.folder.keepConflictCopy(bar.conflict.copyPath) }
