@@ -60,9 +60,11 @@ Drawer {
                     { text: qsTr("HELP"), name: "drawerHelp" }
                 ]
                 delegate: ItemDelegate {
+                    id: entry
                     required property var modelData
                     required property int index
                     objectName: modelData.name
+                    text: modelData.text
                     width: drawer.width
                     height: 56
                     leftPadding: 16
@@ -70,7 +72,7 @@ Drawer {
                     contentItem: RowLayout {
                         Label {
                             Layout.fillWidth: true
-                            text: modelData.text
+                            text: entry.text
                             font.pixelSize: 16
                             color: Theme.textPrimary
                         }

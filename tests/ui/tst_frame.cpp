@@ -176,6 +176,88 @@ private slots:
         QCOMPARE(currentPage()->property("routeName").toString(), RouteName::home);
     }
 
+    // The drawer's language choice shows at once, everywhere: texts of the QML, the route
+    // table's titles, the window title, messages a view-model keeps, dialogs, the help page.
+    void languageSwitchesAtOnce() {
+        navigator().push(RouteName::newPlaylist);
+        QTRY_COMPARE(depth(), 2);
+        QTRY_VERIFY(!busy());
+        QQuickItem* screen = currentPage();
+        clickItem(m_window, findItem(screen, "saveButton")); // the name is required
+        QTRY_VERIFY(findItem(screen, "playlistNameFieldError"));
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Verlume\nConfirmDialog {}", QUrl());
+        QScopedPointer<QObject> dialog(component.createWithInitialProperties(
+            {{"parent", QVariant::fromValue(m_window->contentItem())}}));
+        QVERIFY2(dialog, qPrintable(component.errorString()));
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+
+        struct Shown {
+            const char* item;
+            const char* property;
+            QString japanese;
+            QString english;
+        };
+        const QList<Shown> texts = {
+            {"drawerSongs", "text", "SONGS", "Songs"},
+            {"drawerPlaylists", "text", "PLAYLISTS", "Playlists"},
+            {"drawerImportExport", "text", "IMPORT／EXPORT", "Import / Export"},
+            {"drawerHelp", "text", "HELP", "Help"},
+            {"languageLabel", "text", "言語", "Language"},
+            {"languageSystem", "text", "システムに従う", "System"},
+            {"languageJapanese", "text", "日本語", "日本語"},
+            {"languageEnglish", "text", "English", "English"},
+            {"appBarTitle", "text", "プレイリストの追加", "Add Playlist"},
+            {"playlistNameFieldError", "text", "テキストを入力してください。",
+             "Please enter a name."},
+            {"confirmYes", "text", "はい", "Yes"},
+            {"confirmNo", "text", "いいえ", "No"},
+        };
+        const auto expectShown = [&](bool english, const QString& code) {
+            openDrawer();
+            STEP(clickItem(m_window,
+                           findItem(m_window, english ? "languageEnglish" : "languageJapanese")));
+            QTRY_COMPARE(appSettings().language(), code);
+            QMetaObject::invokeMethod(dialog.get(), "open");
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            for (const Shown& shown : texts) {
+                QQuickItem* item = findItem(m_window, shown.item);
+                QVERIFY2(item, shown.item);
+                QCOMPARE(item->property(shown.property).toString(),
+                         english ? shown.english : shown.japanese);
+            }
+            QCOMPARE(m_window->title(),
+                     (english ? QString("Add Playlist") : QString("プレイリストの追加")) +
+                         QString(" — Verlume"));
+            QMetaObject::invokeMethod(dialog.get(), "close");
+            QTRY_VERIFY(!dialog->property("visible").toBool());
+            // The choice is highlighted, and HELP opens the page of the language shown.
+            QVERIFY(findItem(m_window, english ? "languageEnglish" : "languageJapanese")
+                        ->property("highlighted")
+                        .toBool());
+            STEP(clickItem(m_window, findItem(m_window, "drawerHelp")));
+            QTRY_VERIFY(!recorder.opened.isEmpty());
+            QCOMPARE(recorder.opened.takeLast().fileName(),
+                     english ? QString("help_en.html") : QString("help.html"));
+            QMetaObject::invokeMethod(drawerOf(currentPage()), "close");
+            QTRY_VERIFY(!drawerOf(currentPage())->property("visible").toBool());
+        };
+        STEP(expectShown(true, "en"));
+        // Kept for the next run.
+        QCOMPARE(AppSettings(nullptr).language(), QString("en"));
+        STEP(expectShown(false, "ja"));
+
+        // Following the system again: these tests run under a Japanese system.
+        openDrawer();
+        STEP(clickItem(m_window, findItem(m_window, "languageSystem")));
+        QTRY_COMPARE(appSettings().language(), QString());
+        QVERIFY(findItem(m_window, "languageSystem")->property("highlighted").toBool());
+        QCOMPARE(findItem(m_window, "drawerSongs")->property("text").toString(), QString("SONGS"));
+        QCOMPARE(AppSettings(nullptr).language(), QString());
+    }
+
     void confirmDialog() {
         QQmlComponent component(m_engine.get());
         component.setData("import QtQuick\nimport Verlume\n"
