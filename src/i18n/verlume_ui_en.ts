@@ -528,7 +528,7 @@ Replace it?</translation>
     <name>SongKeyDialog</name>
     <message>
         <source>キー変更: %1</source>
-        <translation>Key: %1</translation>
+        <translation>Transpose: %1</translation>
     </message>
     <message>
         <source>カポ: %1</source>
