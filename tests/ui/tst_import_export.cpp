@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "app/app_settings.h"
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
@@ -94,6 +95,7 @@ private slots:
     void specialFileImportIsRefused();
     void songFilesImportShowsEachFile();
     void chordProExportAsksBeforeReplacing();
+    void openQuestionsFollowTheLanguage();
     void fileName();
     void screen();
 };
@@ -365,6 +367,43 @@ void TestImportExport::songFilesImportShowsEachFile() {
         songs << song.songName + ": " + song.source;
     QCOMPARE(songs, (QStringList{"c: {chords: inline}\n[G]Hello t[D]here",
                                  "Two: {chords: inline}\n[C]la", "One: [Am][C|G]"}));
+}
+
+// A question still open when the language changes is asked again in the new one, and back.
+void TestImportExport::openQuestionsFollowTheLanguage() {
+    Store store;
+    store.put(Song{"a", "A", "", "", 1});
+    QVERIFY(QDir(store.dir.path()).mkdir("out"));
+    writeBytes(store.file("old.csv"), "old");
+    writeBytes(store.file("out/old.cho"), "old");
+    ImportExport screen;
+    screen.setApp(&store.app);
+    screen.start();
+    QTRY_VERIFY(screen.isLoadFinished());
+    screen.requestExport(store.file("old.csv"));
+    screen.requestChordProExport(store.file("out"));
+    QSignalSpy replaceAsked(&screen, &ImportExport::replaceQuestionChanged);
+    QSignalSpy folderAsked(&screen, &ImportExport::folderQuestionChanged);
+    const auto cleanup = qScopeGuard([] { appSettings().setLanguage(QString()); });
+
+    appSettings().setLanguage(QStringLiteral("en"));
+    QCOMPARE(screen.replaceQuestion(), QStringLiteral("“old.csv” already exists.\nReplace it?"));
+    QCOMPARE(screen.folderQuestion(), QStringLiteral("“out” already holds .cho files.\nFiles "
+                                                     "with the same names will be replaced. "
+                                                     "Go ahead?"));
+    QCOMPARE(replaceAsked.size(), 1);
+    QCOMPARE(folderAsked.size(), 1);
+
+    appSettings().setLanguage(QStringLiteral("ja"));
+    QCOMPARE(screen.replaceQuestion(),
+             QStringLiteral("「old.csv」はすでにあります。\n置き換えますか？"));
+    QVERIFY(screen.folderQuestion().startsWith(QStringLiteral("「out」にはすでに .cho ファイル")));
+    // Answered, nothing is asked again.
+    screen.cancelReplace();
+    screen.cancelFolderExport();
+    appSettings().setLanguage(QStringLiteral("en"));
+    QCOMPARE(screen.replaceQuestion(), QString());
+    QCOMPARE(screen.folderQuestion(), QString());
 }
 
 void TestImportExport::chordProExportAsksBeforeReplacing() {
