@@ -67,16 +67,16 @@
         <translation>Library folder</translation>
     </message>
     <message>
-        <source>Off</source>
-        <translation>Off</translation>
-    </message>
-    <message>
-        <source> (paused)</source>
-        <translation> (paused)</translation>
-    </message>
-    <message>
         <source>同期をやめる</source>
         <translation>Stop syncing</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>（一時停止中）</source>
+        <translation> (paused)</translation>
     </message>
 </context>
 <context>
