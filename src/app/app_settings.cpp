@@ -291,7 +291,8 @@ void AppSettings::setLibraryFolder(const QString& folder) {
 
 void AppSettings::setLanguage(const QString& language) {
     const QString known = knownLanguage(language);
-    if (known == m_language)
+    // The same setting still shows its language, whatever was installed meanwhile.
+    if (known == m_language && AppLanguage::resolve(known) == AppLanguage::current())
         return;
     m_language = known;
     QSettings().setValue(languageKey, known);

@@ -192,7 +192,10 @@ private slots:
         QVERIFY2(dialog, qPrintable(component.errorString()));
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler("file", &recorder, "open");
-        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+        const auto unset = qScopeGuard([] {
+            QDesktopServices::unsetUrlHandler("file");
+            appSettings().setLanguage(QString()); // a failed run leaves no choice behind
+        });
 
         struct Shown {
             const char* item;
