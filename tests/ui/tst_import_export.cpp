@@ -9,6 +9,7 @@
 #include "db/database_provider.h"
 #include "services/song_csv_transfer.h"
 #include "services/song_service.h"
+#include "util/app_language.h"
 #include "views/import_export.h"
 
 #include <QDateTime>
@@ -384,9 +385,14 @@ void TestImportExport::openQuestionsFollowTheLanguage() {
     screen.requestChordProExport(store.file("out"));
     QSignalSpy replaceAsked(&screen, &ImportExport::replaceQuestionChanged);
     QSignalSpy folderAsked(&screen, &ImportExport::folderQuestionChanged);
-    const auto cleanup = qScopeGuard([] { appSettings().setLanguage(QString()); });
+    // Shown as the drawer's choice shows it, without storing a choice.
+    const auto show = [](AppLanguage::Language language) {
+        AppLanguage::install(language);
+        emit appSettings().languageChanged();
+    };
+    const auto cleanup = qScopeGuard([&] { show(AppLanguage::Language::Japanese); });
 
-    appSettings().setLanguage(QStringLiteral("en"));
+    show(AppLanguage::Language::English);
     QCOMPARE(screen.replaceQuestion(), QStringLiteral("“old.csv” already exists.\nReplace it?"));
     QCOMPARE(screen.folderQuestion(), QStringLiteral("“out” already holds .cho files.\nFiles "
                                                      "with the same names will be replaced. "
@@ -394,14 +400,14 @@ void TestImportExport::openQuestionsFollowTheLanguage() {
     QCOMPARE(replaceAsked.size(), 1);
     QCOMPARE(folderAsked.size(), 1);
 
-    appSettings().setLanguage(QStringLiteral("ja"));
+    show(AppLanguage::Language::Japanese);
     QCOMPARE(screen.replaceQuestion(),
              QStringLiteral("「old.csv」はすでにあります。\n置き換えますか？"));
     QVERIFY(screen.folderQuestion().startsWith(QStringLiteral("「out」にはすでに .cho ファイル")));
     // Answered, nothing is asked again.
     screen.cancelReplace();
     screen.cancelFolderExport();
-    appSettings().setLanguage(QStringLiteral("en"));
+    show(AppLanguage::Language::English);
     QCOMPARE(screen.replaceQuestion(), QString());
     QCOMPARE(screen.folderQuestion(), QString());
 }
