@@ -181,6 +181,7 @@ private slots:
     void keysDuringASongChange_data();
     void keysDuringASongChange();
     void spellingFromTheDrawer();
+    void viewerNotesFollowTheLanguage();
     void setAtAGlance();
 
 private:
@@ -1425,6 +1426,32 @@ void TestPlaylistScreens::keysDuringASongChange() {
     if (page == 2)
         QTRY_COMPARE(next->nextSongNote(), QStringLiteral("次の曲: Closer  +2"));
     QCOMPARE(next->sheet()->currentPage(), page); // nothing more arrives
+}
+
+// The notes a viewer made before the language changed are made again in the new one.
+void TestPlaylistScreens::viewerNotesFollowTheLanguage() {
+    const QString playlistId = seedSet({"Opener", "Closer"}, {"[G] [C] [D] [Em]", "[C]"}, {0, 2});
+    navigator().resetToHome();
+    navigator().push(RouteName::viewPlaylistSong,
+                     viewerArgument(songIdAt(playlistId, 0), playlistId));
+    QTRY_VERIFY(screenIs("viewPlaylistSongScreen"));
+    auto* viewer = currentScreen()->findChild<ViewSong*>();
+    QQuickItem* footnote = nullptr;
+    QTRY_VERIFY((footnote = findItem(currentScreen(), "footnote")));
+    QTRY_COMPARE(footnote->property("text").toString(), QStringLiteral("次の曲: Closer  +2"));
+    viewer->setKeyShift(-2); // F: a capo gives the open G shapes back
+    QVERIFY2(viewer->capoSuggestionText().startsWith(QStringLiteral("おすすめ: カポ ")),
+             qPrintable(viewer->capoSuggestionText()));
+    const QString suggested = viewer->capoSuggestionText();
+    const auto cleanup = qScopeGuard([] { appSettings().setLanguage(QString()); });
+
+    appSettings().setLanguage(QStringLiteral("en"));
+    QCOMPARE(footnote->property("text").toString(), QStringLiteral("Next: Closer  +2"));
+    QVERIFY2(viewer->capoSuggestionText().startsWith(QStringLiteral("Suggested: capo ")),
+             qPrintable(viewer->capoSuggestionText()));
+    appSettings().setLanguage(QStringLiteral("ja"));
+    QCOMPARE(footnote->property("text").toString(), QStringLiteral("次の曲: Closer  +2"));
+    QCOMPARE(viewer->capoSuggestionText(), suggested);
 }
 
 // The spelling chosen in the drawer redraws the page shown at once and keeps it; the choice is
