@@ -9,8 +9,8 @@
 //                     [--non-texts FILE] [--ts FILE...]
 //
 // --folders limits the scan to these folders (or files) under DIR, --exclude leaves files or
-// folders out, --ts names the catalogs that must be finished. Exit status 0 when all is well,
-// 1 with one line per fault otherwise, 2 when it could not check.
+// folders out, --ts names the catalogs that must hold every marked text, finished. Exit status 0
+// when all is well, 1 with one line per fault otherwise, 2 when it could not check.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,6 +195,10 @@ struct Entry {
     QString context;
     QString source;
     bool unfinished = false;
+    // Obsolete and vanished entries are kept for reference only and are never shown.
+    bool gone = false;
+
+    QString key() const { return context + u'\x1f' + source; }
 };
 
 QList<Entry> entriesOf(const QString& tsPath, bool* ok) {
@@ -212,13 +216,13 @@ QList<Entry> entriesOf(const QString& tsPath, bool* ok) {
         if (xml.name() == u"name") {
             context = xml.readElementText();
         } else if (xml.name() == u"message") {
-            entries.append({context, {}, false});
+            entries.append({context, {}, false, false});
         } else if (xml.name() == u"source" && !entries.isEmpty()) {
             entries.last().source = xml.readElementText();
         } else if (xml.name() == u"translation" && !entries.isEmpty()) {
-            // Obsolete and vanished entries are kept for reference only and are never shown.
             const QStringView type = xml.attributes().value(QStringLiteral("type"));
             entries.last().unfinished = type == u"unfinished";
+            entries.last().gone = type == u"vanished" || type == u"obsolete";
         }
     }
     *ok = !xml.hasError();
@@ -273,8 +277,11 @@ int main(int argc, char* argv[]) {
     }
 
     QStringList faults;
+    // What lupdate finds in the sources, which the catalogs must hold.
+    QList<Entry> found;
     if (!root.isEmpty()) {
-        const QDir rootDir(root);
+        // Absolute, so that the files listed and left out compare as the same paths.
+        const QDir rootDir(QFileInfo(root).absoluteFilePath());
         if (folders.isEmpty())
             folders << QStringLiteral(".");
         const auto isExcluded = [&](const QString& relative) {
@@ -286,7 +293,7 @@ int main(int argc, char* argv[]) {
         };
         QStringList files;
         for (const QString& folder : std::as_const(folders)) {
-            const QString path = rootDir.filePath(folder);
+            const QString path = rootDir.absoluteFilePath(folder);
             if (QFileInfo(path).isFile()) {
                 files << QDir::cleanPath(path);
                 continue;
@@ -308,12 +315,12 @@ int main(int argc, char* argv[]) {
 
         // What lupdate finds in the same files.
         QTemporaryDir work;
-        const QString found = work.filePath(QStringLiteral("found.ts"));
+        const QString foundPath = work.filePath(QStringLiteral("found.ts"));
         QProcess run;
         run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run.start(lupdate, QStringList{QStringLiteral("-silent"), QStringLiteral("-locations"),
                                        QStringLiteral("none"), QStringLiteral("-I"), root}
-                               << files << QStringLiteral("-ts") << found);
+                               << files << QStringLiteral("-ts") << foundPath);
         if (!run.waitForFinished(120000) || run.exitStatus() != QProcess::NormalExit ||
             run.exitCode() != 0) {
             err << "translation_check: lupdate failed: " << lupdate << Qt::endl;
@@ -321,7 +328,8 @@ int main(int argc, char* argv[]) {
         }
         bool ok = false;
         QSet<QString> marked;
-        for (const Entry& entry : entriesOf(found, &ok))
+        found = entriesOf(foundPath, &ok);
+        for (const Entry& entry : std::as_const(found))
             marked.insert(entry.source);
         if (!ok) {
             err << "translation_check: cannot read what lupdate wrote" << Qt::endl;
@@ -346,6 +354,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    QSet<QString> held;
     for (const QString& catalog : std::as_const(catalogs)) {
         bool ok = false;
         const QList<Entry> entries = entriesOf(catalog, &ok);
@@ -354,6 +363,8 @@ int main(int argc, char* argv[]) {
             return 2;
         }
         for (const Entry& entry : entries) {
+            if (!entry.gone)
+                held.insert(entry.key());
             if (!entry.unfinished)
                 continue;
             QString shown = entry.source;
@@ -361,6 +372,15 @@ int main(int argc, char* argv[]) {
             faults << QStringLiteral("%1: unfinished (%2): %3")
                           .arg(QFileInfo(catalog).fileName(), entry.context, shown);
         }
+    }
+
+    // A text marked since the catalogs were last updated has no translation yet.
+    for (const Entry& entry : std::as_const(found)) {
+        if (catalogs.isEmpty() || held.contains(entry.key()))
+            continue;
+        QString shown = entry.source;
+        shown.replace(u'\n', QStringLiteral("\\n"));
+        faults << QStringLiteral("not in the catalogs (%1): %2").arg(entry.context, shown);
     }
 
     for (const QString& fault : std::as_const(faults))

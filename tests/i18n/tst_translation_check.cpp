@@ -124,6 +124,27 @@ private slots:
                                       "open.ts: unfinished (B): %n 人"}));
         QCOMPARE(status, 1);
     }
+
+    // A text marked after the catalog was last updated has no translation: it fails until the
+    // catalog holds it, and an entry kept only as vanished does not count.
+    void catalogsHoldEveryMarkedText() {
+        QTemporaryDir dir;
+        write(dir.filePath("Page.qml"), "import QtQuick\nItem {\n"
+                                        "    property string a: qsTr(\"保存\")\n"
+                                        "    property string b: qsTr(\"閉じる\")\n}\n");
+        write(dir.filePath("page.ts"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+              "<TS version=\"2.1\" language=\"en_US\" sourcelanguage=\"ja_JP\">\n"
+              "<context><name>Page</name>\n"
+              "<message><source>保存</source><translation>Save</translation></message>\n"
+              "<message><source>閉じる</source><translation type=\"vanished\">Close"
+              "</translation></message>\n"
+              "</context>\n</TS>\n");
+        const auto [status, listed] =
+            check({"--root", dir.path(), "--folders", "Page.qml", "--ts", dir.filePath("page.ts")});
+        QCOMPARE(listed, QStringList{"not in the catalogs (Page): 閉じる"});
+        QCOMPARE(status, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranslationCheck)
