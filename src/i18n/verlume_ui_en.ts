@@ -604,5 +604,60 @@ Replace it?</translation>
         <source>「%1」に保存しました</source>
         <translation>Saved “%1”</translation>
     </message>
+    <message>
+        <source>キー: %1（推定）</source>
+        <translation>Key: %1 (guessed)</translation>
+    </message>
+    <message>
+        <source>キー: %1</source>
+        <translation>Key: %1</translation>
+    </message>
+    <message>
+        <source>コードダイアグラム</source>
+        <translation>Chord diagrams</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerMenu</name>
+    <message>
+        <source>コードダイアグラム (Ctrl+G)</source>
+        <translation>Chord diagrams (Ctrl+G)</translation>
+    </message>
+    <message>
+        <source>チューニング</source>
+        <translation>Tuning</translation>
+    </message>
+    <message>
+        <source>左利き</source>
+        <translation>Left-handed</translation>
+    </message>
+    <message>
+        <source>コード表記</source>
+        <translation>Chord names</translation>
+    </message>
+    <message>
+        <source>英字（C, Am）</source>
+        <translation>Letters (C, Am)</translation>
+    </message>
+    <message>
+        <source>ナッシュビル（1, 6m）</source>
+        <translation>Nashville (1, 6m)</translation>
+    </message>
+    <message>
+        <source>ローマ数字（I, vi）</source>
+        <translation>Roman numerals (I, vi)</translation>
+    </message>
+    <message>
+        <source>ドイツ式（H）</source>
+        <translation>German (H)</translation>
+    </message>
+    <message>
+        <source>ドレミ（Do, Re）</source>
+        <translation>Solfège (Do, Re)</translation>
+    </message>
+    <message>
+        <source>カポのとき実音も表示</source>
+        <translation>Show sounding chords under a capo</translation>
+    </message>
 </context>
 </TS>
