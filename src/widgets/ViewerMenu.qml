@@ -18,7 +18,16 @@ AppBarIconButton {
     Menu {
         id: menu
         objectName: "viewerMenu"
-        width: 320
+        // As wide as its widest entry: the English ones are longer.
+        width: {
+            let widest = 320
+            for (let i = 0; i < count; ++i) {
+                const entry = itemAt(i)
+                if (entry)
+                    widest = Math.max(widest, entry.implicitWidth)
+            }
+            return widest
+        }
         y: button.height
         onClosed: button.closed()
 
