@@ -107,9 +107,17 @@ public:
                shot("edit_song_leave") && key(Qt::Key_Escape) &&
                go([&] { nav.resetToHome(); }, "homeScreen") &&
                go([&] { nav.push(RouteName::viewSong, firstSong); }, "viewSongScreen") &&
-               viewer() && shot("song_viewer") && click("printAction") &&
-               shot("song_viewer_print") && key(Qt::Key_Escape) && click("shareButton") &&
-               shot("song_viewer_share") && click("shareClose") && click("shareButton") &&
+               viewer() && shot("song_viewer") && click("chordDiagramsAction") &&
+               shot("song_viewer_diagrams") && click("viewerMenuAction") &&
+               shot("song_viewer_chord_menu") && key(Qt::Key_Escape) &&
+               step([] { appSettings().setChordNotation(1); }) && click("shownKeyButton") &&
+               shot("song_viewer_shown_key") && key(Qt::Key_Escape) && step([] {
+                   appSettings().setChordNotation(0);
+                   appSettings().setChordDiagrams(false);
+               }) &&
+               click("printAction") && shot("song_viewer_print") && key(Qt::Key_Escape) &&
+               click("shareButton") && shot("song_viewer_share") && click("shareClose") &&
+               click("shareButton") &&
                go([&] { nav.replace(RouteName::playlists); }, "playlistAllScreen") &&
                shot("playlists") &&
                go([&] { nav.push(RouteName::newPlaylist); }, "newPlaylistScreen") &&
@@ -177,6 +185,11 @@ private:
         const QPoint centre =
             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
+        settle();
+        return true;
+    }
+    bool step(const std::function<void()>& change) {
+        change();
         settle();
         return true;
     }
