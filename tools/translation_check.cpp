@@ -3,7 +3,8 @@
 //
 // A text the user reads is taken to be a string literal with Japanese characters in it (the
 // program's texts are written in Japanese). Every such literal of the sources must be among the
-// source texts that lupdate finds in the same files, unless the list of non-texts names it.
+// source texts that lupdate finds in the same files, unless the list of non-texts names it or it
+// is an anchored regular expression (^…$). C++ character literals are never texts.
 //
 //   translation_check --lupdate PATH --root DIR [--folders NAME...] [--exclude PATH...]
 //                     [--non-texts FILE] [--ts FILE...]
@@ -45,6 +46,11 @@ bool hasJapanese(const QString& text) {
             return true;
     }
     return false;
+}
+
+// An anchored regular expression (the section names a reader knows, say): matched, never shown.
+bool isPattern(const QString& text) {
+    return text.size() > 2 && text.startsWith(u'^') && text.endsWith(u'$');
 }
 
 // The value of an escape sequence at `i` (just after the backslash); advances `i` past it.
@@ -159,7 +165,12 @@ QList<Literal> literalsOf(const QString& source, bool cpp) {
                 literal.text += source.at(i++);
             }
             ++i;
-            if (cpp && c == u'"' && joinable && !literals.isEmpty())
+            // A C++ character literal holds one character, never a text.
+            if (cpp && c == u'\'') {
+                joinable = false;
+                continue;
+            }
+            if (cpp && joinable && !literals.isEmpty())
                 literals.last().text += literal.text;
             else
                 literals.append(literal);
@@ -342,7 +353,7 @@ int main(int argc, char* argv[]) {
             const bool cpp = !file.endsWith(QLatin1String(".qml"));
             for (const Literal& literal : literalsOf(readText(file), cpp)) {
                 if (!hasJapanese(literal.text) || marked.contains(literal.text) ||
-                    allowed.contains(literal.text))
+                    allowed.contains(literal.text) || isPattern(literal.text))
                     continue;
                 QString shown = literal.text;
                 shown.replace(u'\n', QStringLiteral("\\n"));

@@ -59,6 +59,8 @@ private slots:
             << "view.cpp"
             << QByteArray("#include <QCoreApplication>\n"
                           "int n = 1'000;\n"
+                          "constexpr char16_t first = u'ぁ';\n"
+                          "const char* section = \"^(?:サビ|間奏)$\";\n"
                           "char16_t q = u'\\\"'; // a quote, \"not\" a string\n"
                           "// 保存 \"x\"\n"
                           "QString a() { return QCoreApplication::translate(\"V\", \"一行目。\"\n"
