@@ -275,11 +275,11 @@ Files with the same names will be replaced. Go ahead?</translation>
     <name>PlaylistSongs</name>
     <message>
         <source>並べ替えの一覧に戻る</source>
-        <translation>Back to the list to reorder</translation>
+        <translation>Back to the reorderable list</translation>
     </message>
     <message>
         <source>セットリストを大きく表示</source>
-        <translation>Show the set list large</translation>
+        <translation>Show the set list in large type</translation>
     </message>
     <message>
         <source>曲がありません。右上の鉛筆から曲を追加できます。</source>
