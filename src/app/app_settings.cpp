@@ -2,9 +2,9 @@
 
 #include "app_info.h"
 #include "print/sheet_document.h"
+#include "util/app_language.h"
 #include "util/chord_notation.h"
 #include "util/chord_voicings.h"
-#include "util/app_language.h"
 #include "util/error_reporter.h"
 
 #include <algorithm>
@@ -305,7 +305,10 @@ void AppSettings::setLanguage(const QString& language) {
 }
 
 void AppSettings::applyLanguage() {
-    AppLanguage::install(AppLanguage::resolve(m_language));
+    const AppLanguage::Language shown = AppLanguage::resolve(m_language);
+    AppLanguage::install(shown);
+    // Numbers and dates as the language writes them, as on the command line.
+    QLocale::setDefault(AppLanguage::locale(shown));
 }
 
 AppSettings* AppSettings::create(QQmlEngine* engine, QJSEngine*) {

@@ -103,7 +103,8 @@ public:
     // installed and every engine that took this object retranslates its bindings. Anything else
     // than "ja", "en" or empty is taken as empty.
     void setLanguage(const QString& language);
-    // Installs the catalogs of the stored setting; for start-up, before any window exists.
+    // Installs the catalogs of the stored setting and makes its language's locale the default;
+    // for start-up, before any window exists.
     void applyLanguage();
 
     bool chordDiagrams() const { return m_chordDiagrams; }
