@@ -705,7 +705,7 @@ QString PlainSongText::toChordPro(const QString& text, Flavor flavor) {
                 }
                 continue;
             }
-            if (kind == u' ' || kind.isDigit())
+            if (!line.isEmpty() && (kind == u' ' || kind.isDigit()))
                 line = line.sliced(1);
             out.append(line.remove(u'|').remove(u'_').trimmed().isEmpty() ? QString() : line);
             continue;

@@ -93,6 +93,13 @@ void TestSongFormats::readers_data() {
         << "John Newton"
         << "{key: G}\n{capo: 2}\n{comment: Verse 1}\n[G]Amazing g[G7]race how\n"
            "{comment: quietly}\n{comment: Chorus}\n[D]Chorus line\n";
+    QTest::newRow("opensong: empty lines between verses")
+        << "opensong"
+        << "<song><title>Blessed</title><lyrics>[V1]\n.D     G\n Blessed be\n\n[C]\n"
+           " This is my story\n</lyrics></song>"
+        << "Blessed"
+        << ""
+        << "{comment: Verse 1}\n[D]Blesse[G]d be\n\n{comment: Chorus}\nThis is my story\n";
     QTest::newRow("openlyrics 0.9 chords, verse order")
         << "openlyrics"
         << "<?xml version='1.0' encoding='UTF-8'?>\n<song "
