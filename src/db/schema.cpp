@@ -90,6 +90,68 @@ QList<Column> columnsOf(QSqlDatabase& db, const QString& table) {
     return columns;
 }
 
+// The view `songs` over `song_names` and `song_sheets`, with the triggers that write through
+// it, made from the two tables' columns as they stand: a later step that adds a column to either
+// table calls it again.
+void createSongsView(QSqlDatabase& db) {
+    const auto exec = [&db](const QString& sql) { SqlStatements::exec(db, sql); };
+    QStringList names;
+    for (const Column& column : columnsOf(db, QStringLiteral("song_names")))
+        names.append(quoted(column.name));
+    QStringList sheet;
+    for (const Column& column : columnsOf(db, QStringLiteral("song_sheets")))
+        if (column.name != QLatin1String("songId"))
+            sheet.append(quoted(column.name));
+    const auto listed = [](const QStringList& columns, const QString& prefix) {
+        QStringList out;
+        for (const QString& column : columns)
+            out.append(prefix + column);
+        return out.join(QStringLiteral(", "));
+    };
+    // The columns in the order version 2's table had them: the markup before the sort key.
+    QStringList shown;
+    for (const QString& column : names) {
+        if (column == QLatin1String("\"itemSort\""))
+            for (const QString& sheetColumn : sheet)
+                if (sheetColumn == QLatin1String("\"source\""))
+                    shown.append(QStringLiteral("t.%1 AS %1").arg(sheetColumn));
+        shown.append(QStringLiteral("n.%1 AS %1").arg(column));
+    }
+    for (const QString& column : sheet)
+        if (column != QLatin1String("\"source\""))
+            shown.append(QStringLiteral("t.%1 AS %1").arg(column));
+    for (const char* trigger : {"songs_insert", "songs_update", "songs_delete"})
+        exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+    exec(QStringLiteral("DROP VIEW IF EXISTS songs"));
+    exec(QStringLiteral("CREATE VIEW songs AS SELECT %1 FROM song_names n LEFT JOIN song_sheets t "
+                        "ON t.songId = n.songId")
+             .arg(shown.join(QStringLiteral(", "))));
+    exec(QStringLiteral("CREATE TRIGGER songs_insert INSTEAD OF INSERT ON songs BEGIN "
+                        "INSERT INTO song_names (%1) VALUES (%2); "
+                        "INSERT INTO song_sheets (songId, %3) VALUES (NEW.songId, %4); END")
+             .arg(listed(names, {}), listed(names, QStringLiteral("NEW.")), listed(sheet, {}),
+                  listed(sheet, QStringLiteral("NEW."))));
+    // A sheet is rewritten only when it changes: an UPDATE of the keys alone stays cheap.
+    QStringList nameAssignments;
+    for (const QString& column : names)
+        nameAssignments.append(column + QStringLiteral(" = NEW.") + column);
+    QStringList assignments;
+    QStringList changes{QStringLiteral("NEW.songId IS NOT OLD.songId")};
+    for (const QString& column : sheet) {
+        assignments.append(column + QStringLiteral(" = NEW.") + column);
+        changes.append(QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(column));
+    }
+    exec(QStringLiteral("CREATE TRIGGER songs_update INSTEAD OF UPDATE ON songs BEGIN "
+                        "UPDATE song_names SET %1 WHERE songId = OLD.songId; "
+                        "UPDATE song_sheets SET songId = NEW.songId, %2 WHERE songId = OLD.songId "
+                        "AND (%3); END")
+             .arg(nameAssignments.join(QStringLiteral(", ")),
+                  assignments.join(QStringLiteral(", ")), changes.join(QStringLiteral(" OR "))));
+    exec(QStringLiteral("CREATE TRIGGER songs_delete INSTEAD OF DELETE ON songs BEGIN "
+                        "DELETE FROM song_names WHERE songId = OLD.songId; "
+                        "DELETE FROM song_sheets WHERE songId = OLD.songId; END"));
+}
+
 // Version 3: a song's names and sort key apart from its markup. Renumbering after a deletion
 // rewrites every row above the deleted key; with the markup in the same rows that was the whole
 // collection's markup written again (a second at 100,000 songs). `songs` stays, as a view with
@@ -123,34 +185,7 @@ void splitSongs(QSqlDatabase& db) {
     exec(QStringLiteral("INSERT INTO song_sheets (songId, %1) SELECT songId, %1 FROM songs")
              .arg(listed(sheet, {})));
     exec(QStringLiteral("DROP TABLE songs"));
-    exec(QStringLiteral("CREATE VIEW songs AS SELECT n.songId AS songId, n.songName AS songName, "
-                        "n.artistName AS artistName, t.source AS source, n.itemSort AS itemSort%1 "
-                        "FROM song_names n LEFT JOIN song_sheets t ON t.songId = n.songId")
-             .arg(sheet.size() > 1
-                      ? QStringLiteral(", ") + listed(sheet.mid(1), QStringLiteral("t."))
-                      : QString()));
-    exec(QStringLiteral("CREATE TRIGGER songs_insert INSTEAD OF INSERT ON songs BEGIN "
-                        "INSERT INTO song_names (songId, songName, artistName, itemSort) VALUES "
-                        "(NEW.songId, NEW.songName, NEW.artistName, NEW.itemSort); "
-                        "INSERT INTO song_sheets (songId, %1) VALUES (NEW.songId, %2); END")
-             .arg(listed(sheet, {}), listed(sheet, QStringLiteral("NEW."))));
-    // A sheet is rewritten only when it changes: an UPDATE of the keys alone stays cheap.
-    QStringList assignments;
-    QStringList changes{QStringLiteral("NEW.songId IS NOT OLD.songId")};
-    for (const QString& column : sheet) {
-        assignments.append(column + QStringLiteral(" = NEW.") + column);
-        changes.append(QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(column));
-    }
-    exec(QStringLiteral("CREATE TRIGGER songs_update INSTEAD OF UPDATE ON songs BEGIN "
-                        "UPDATE song_names SET songId = NEW.songId, songName = NEW.songName, "
-                        "artistName = NEW.artistName, itemSort = NEW.itemSort WHERE songId = "
-                        "OLD.songId; "
-                        "UPDATE song_sheets SET songId = NEW.songId, %1 WHERE songId = OLD.songId "
-                        "AND (%2); END")
-             .arg(assignments.join(QStringLiteral(", ")), changes.join(QStringLiteral(" OR "))));
-    exec(QStringLiteral("CREATE TRIGGER songs_delete INSTEAD OF DELETE ON songs BEGIN "
-                        "DELETE FROM song_names WHERE songId = OLD.songId; "
-                        "DELETE FROM song_sheets WHERE songId = OLD.songId; END"));
+    createSongsView(db);
     for (const QString& statement : indexStatements())
         if (statement.contains(QLatin1String(" ON song_names ")))
             exec(statement);
