@@ -324,9 +324,15 @@ SafeFile::ReadResult SafeFile::read(const QString& path, qint64 maxBytes) {
         result.bytes.clear();
         return result;
     };
-    QFile file;
+    const auto tooLarge = [&](qint64 size) {
+        result.tooLarge = true;
+        return refuse(QCoreApplication::translate(
+                          "SafeFile", "%1 バイトあります。読み込めるのは %2 バイトまでです")
+                          .arg(QLocale().toString(size), QLocale().toString(maxBytes)));
+    };
 #ifdef Q_OS_UNIX
-    // Opened without waiting, so that a pipe with no writer cannot hold the read.
+    // Opened without waiting, so that a pipe with no writer cannot hold the read; read with the
+    // system's own calls, since a folder import reads thousands of small files.
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -335,16 +341,36 @@ SafeFile::ReadResult SafeFile::read(const QString& path, qint64 maxBytes) {
             return refuse(QCoreApplication::translate("SafeFile", "読み取りが許されていません"));
         return refuse(systemReason(code));
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
         result.notRegular = true;
         return refuse(notRegularReason());
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (status.st_size > maxBytes)
+        return tooLarge(status.st_size);
+    // One byte past the size, so that a file that grows while it is read is still seen whole up
+    // to the limit.
+    const qint64 wanted = qMin<qint64>(status.st_size, maxBytes) + 1;
+    result.bytes.resize(wanted);
+    qint64 done = 0;
+    while (done < wanted) {
+        const ssize_t n = ::read(fd, result.bytes.data() + done, size_t(wanted - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return refuse(systemReason(errno));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    result.bytes.truncate(done);
 #else
-    file.setFileName(path);
+    QFile file(path);
     if (!QFileInfo(path).isFile()) {
         result.notRegular = QFileInfo::exists(path);
         return refuse(result.notRegular ? notRegularReason() : systemReason(ENOENT));
@@ -352,21 +378,13 @@ SafeFile::ReadResult SafeFile::read(const QString& path, qint64 maxBytes) {
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
         return refuse(errno ? systemReason(errno) : deviceReason(file));
-#endif
-    const auto tooLarge = [&](qint64 size) {
-        result.tooLarge = true;
-        return refuse(QCoreApplication::translate(
-                          "SafeFile", "%1 バイトあります。読み込めるのは %2 バイトまでです")
-                          .arg(QLocale().toString(size), QLocale().toString(maxBytes)));
-    };
     if (file.size() > maxBytes)
         return tooLarge(file.size());
-    // One byte past the size, so that a file that grows while it is read is still seen whole up
-    // to the limit.
     errno = 0;
     result.bytes = file.read(qMin(file.size(), maxBytes) + 1);
     if (file.error() != QFileDevice::NoError)
         return refuse(errno ? systemReason(errno) : deviceReason(file));
+#endif
     if (result.bytes.size() > maxBytes)
         return tooLarge(result.bytes.size());
     return result;
