@@ -68,10 +68,17 @@ struct Known {
     }
     static QByteArray digest(const QString& songName, const QString& artistName,
                              const QString& source) {
+        // Of the text as it is held: no conversion, since every song of a folder is hashed.
+        const auto bytesOf = [](const QString& text) {
+            return QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
+                                  text.size() * qsizetype(sizeof(char16_t)));
+        };
         QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(names(songName, artistName).toUtf8());
-        hash.addData(QByteArrayView("\0", 1));
-        hash.addData(source.toUtf8());
+        hash.addData(bytesOf(songName));
+        hash.addData(QByteArrayView("\0\0", 2));
+        hash.addData(bytesOf(artistName));
+        hash.addData(QByteArrayView("\0\0", 2));
+        hash.addData(bytesOf(source));
         return hash.result();
     }
     void add(const QString& songId, const QString& songName, const QString& artistName,
@@ -102,8 +109,10 @@ struct ReadFile {
     bool skipIsFailure = false;
     bool readElsewhere = false;
     QList<ChordPro::Song> songs;
-    // Each song's digest, made where the file is read, off the thread that applies them.
+    // Each song's digest, and an id should it be new, made where the file is read, off the
+    // thread that applies them.
     QList<QByteArray> digests;
+    QStringList freshIds;
     QList<Fate> fates;
     QString dropped;
     QString encoding;
@@ -223,8 +232,8 @@ void decideFates(ReadFile& file, Known& known, bool holdSameName, SongList& toWr
         }
         // An id of ours that is not stored here (a file from another copy) is kept.
         const bool ownId = !song.songId.isEmpty() && !QUuid::fromString(song.songId).isNull();
-        const Song record{ownId ? song.songId : UuidUtil::createUuid(), song.songName,
-                          song.artistName, song.source, 0};
+        const Song record{ownId ? song.songId : file.freshIds[i], song.songName, song.artistName,
+                          song.source, 0};
         if (!sameNames.isEmpty() && holdSameName) {
             file.fates.append(Fate::HeldBack);
             heldBack.append(record);
@@ -236,40 +245,58 @@ void decideFates(ReadFile& file, Known& known, bool holdSameName, SongList& toWr
     }
 }
 
-// Adds the songs of the files with one transaction for all of them, or after a failure one a
-// file, so that a file is added whole or not at all; then reports them in order.
-QCoro::Task<> applyFiles(SongService& service, QList<ReadFile>& files, Known& known,
-                         const SongFileTransfer::Options& options,
-                         SongFileTransfer::ImportResult& result) {
-    SongList all;
+// A batch of files whose songs went to the storage as one job; reported once the job has ended.
+struct SentBatch {
+    QList<ReadFile> files;
     QList<SongList> perFile;
     int withSongs = 0;
-    for (ReadFile& file : files) {
+    QFuture<QList<int>> write;
+};
+
+// Decides what becomes of the songs of the files and hands those to add or update to the
+// storage as one transaction. The files are read on meanwhile; finishBatch reports them.
+SentBatch sendBatch(SongService& service, QList<ReadFile>& files, Known& known, bool holdSameName,
+                    SongList& heldBack) {
+    SentBatch sent;
+    sent.files = std::move(files);
+    files.clear();
+    SongList all;
+    for (ReadFile& file : sent.files) {
         SongList toWrite;
         if (file.skipReason.isEmpty() && file.error.isEmpty())
-            decideFates(file, known, options.holdSameName, toWrite, result.heldBack);
+            decideFates(file, known, holdSameName, toWrite, heldBack);
         if (!toWrite.isEmpty()) {
             all += toWrite;
-            ++withSongs;
+            ++sent.withSongs;
         }
-        perFile.append(std::move(toWrite));
+        sent.perFile.append(std::move(toWrite));
     }
+    if (!all.isEmpty())
+        sent.write = service.updateSongsFromCsv(all);
+    return sent;
+}
+
+// Waits for the batch's transaction; after a failure adds its files one at a time, so that a
+// file is added whole or not at all. Then reports the files in order.
+QCoro::Task<> finishBatch(SongService& service, SentBatch& sent,
+                          const SongFileTransfer::Options& options,
+                          SongFileTransfer::ImportResult& result) {
     std::exception_ptr error;
-    if (!all.isEmpty()) {
+    if (sent.write.isValid()) {
         try {
-            auto pending = service.updateSongsFromCsv(all);
+            QFuture<QList<int>> pending = sent.write;
             co_await pending;
         } catch (...) {
             error = std::current_exception();
         }
     }
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        ReadFile& file = files[i];
-        if (error && !perFile[i].isEmpty()) {
-            std::exception_ptr fileError = withSongs == 1 ? error : nullptr;
-            if (withSongs > 1) {
+    for (qsizetype i = 0; i < sent.files.size(); ++i) {
+        ReadFile& file = sent.files[i];
+        if (error && !sent.perFile[i].isEmpty()) {
+            std::exception_ptr fileError = sent.withSongs == 1 ? error : nullptr;
+            if (sent.withSongs > 1) {
                 try {
-                    auto pending = service.updateSongsFromCsv(perFile[i]);
+                    auto pending = service.updateSongsFromCsv(sent.perFile[i]);
                     co_await pending;
                 } catch (...) {
                     fileError = std::current_exception();
@@ -281,7 +308,7 @@ QCoro::Task<> applyFiles(SongService& service, QList<ReadFile>& files, Known& kn
         }
         emitReport(reportFile(file, result), result, options);
     }
-    files.clear();
+    sent = SentBatch{};
 }
 
 // Reads and parses one song file, CSV aside: those are read in their turn, as the CSV import
@@ -328,8 +355,11 @@ void readSongFile(ReadFile& read) {
     read.songs = songs.songs;
     read.dropped = songs.dropped;
     read.digests.reserve(read.songs.size());
-    for (const ChordPro::Song& song : std::as_const(read.songs))
+    read.freshIds.reserve(read.songs.size());
+    for (const ChordPro::Song& song : std::as_const(read.songs)) {
         read.digests.append(Known::digest(song.songName, song.artistName, song.source));
+        read.freshIds.append(UuidUtil::createUuid());
+    }
 }
 
 #ifdef Q_OS_UNIX
@@ -352,11 +382,61 @@ bool looksLikeXmlSong(const QString& path) {
     return head.contains("<song") && (head.contains("<?xml") || head.startsWith("<song"));
 }
 
+// Walks the paths a piece at a time, so that the files found first are read while the rest of
+// the tree is walked. Folders are entered where they stand in their parent's listing.
 class Walker {
 public:
-    QList<SongFileTransfer::Entry> entries;
+    explicit Walker(QStringList paths)
+        : m_paths(std::move(paths)) {}
 
-    void walkRoot(const QString& path) {
+    // The next `count` entries, fewer only at the end; none when the walk has ended.
+    QList<SongFileTransfer::Entry> next(qsizetype count) {
+        QList<SongFileTransfer::Entry> entries;
+        while (entries.size() < count && step(entries)) {
+        }
+        return entries;
+    }
+
+private:
+    struct Folder {
+        QFileInfoList list;
+        qsizetype at = 0;
+        int depth = 0;
+    };
+
+    void add(QList<SongFileTransfer::Entry>& entries, SongFileTransfer::Entry entry) {
+        if (entry.reason.isEmpty() || entry.failure)
+            m_anySongFile = true;
+        entries.append(std::move(entry));
+    }
+
+    // One entry looked at, or a path begun or ended; false once every path is walked.
+    bool step(QList<SongFileTransfer::Entry>& entries) {
+        if (!m_folders.isEmpty()) {
+            Folder& folder = m_folders.last();
+            if (folder.at == folder.list.size()) {
+                m_folders.removeLast();
+                return true;
+            }
+            const QFileInfo entry = folder.list[folder.at++];
+            lookAt(entry, folder.depth, entries);
+            return true;
+        }
+        if (!m_rootShown.isEmpty()) {
+            if (!m_anySongFile)
+                entries.append({m_rootShown,
+                                SongFileTransfer::tr("読み込める曲のファイルがありません。"),
+                                true});
+            m_rootShown.clear();
+            return true;
+        }
+        if (m_nextPath == m_paths.size())
+            return false;
+        walkRoot(m_paths[m_nextPath++], entries);
+        return true;
+    }
+
+    void walkRoot(const QString& path, QList<SongFileTransfer::Entry>& entries) {
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink()) {
             entries.append(
@@ -365,15 +445,9 @@ public:
         }
         if (info.isDir()) {
             m_root = info.canonicalFilePath();
-            const qsizetype before = entries.size();
-            walkFolder(info.canonicalFilePath(), path, 0);
-            const bool anySongFile = std::any_of(entries.cbegin() + before, entries.cend(),
-                                                 [](const SongFileTransfer::Entry& entry) {
-                                                     return entry.reason.isEmpty() || entry.failure;
-                                                 });
-            if (!anySongFile)
-                entries.append(
-                    {path, SongFileTransfer::tr("読み込める曲のファイルがありません。"), true});
+            m_rootShown = path;
+            m_anySongFile = false;
+            enterFolder(m_root, path, 0, entries);
             return;
         }
         // Named directly: read whatever its name, as the user asked.
@@ -381,7 +455,6 @@ public:
             entries.append({path, {}, false});
     }
 
-private:
     bool seen(const QString& path) {
 #ifdef Q_OS_UNIX
         struct stat status {};
@@ -405,80 +478,88 @@ private:
         return canonical == m_root || canonical.startsWith(m_root + u'/');
     }
 
-    void walkFolder(const QString& canonical, const QString& shown, int depth) {
+    void enterFolder(const QString& canonical, const QString& shown, int depth,
+                     QList<SongFileTransfer::Entry>& entries) {
         if (seen(canonical)) {
             // A loop of links, or a folder reached twice: named, so that the report holds
             // every path under the folder.
             if (depth > 0)
-                entries.append({shown, SongFileTransfer::tr("同じフォルダを別の名前で読みました。"),
-                                false, true});
+                add(entries, {shown, SongFileTransfer::tr("同じフォルダを別の名前で読みました。"),
+                              false, true});
             return;
         }
         const QDir dir(shown);
         if (!dir.isReadable()) {
-            entries.append(
+            add(entries,
                 {shown,
                  SongFileTransfer::tr("フォルダを読めません（読み取りが許されていません）。"),
                  true});
             return;
         }
-        const QFileInfoList list = dir.entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& entry : list) {
-            const QString path = entry.filePath();
-            if (entry.fileName().endsWith(QStringLiteral(".verlume-tmp")))
-                continue; // our own unfinished writes
-            if (entry.isSymLink()) {
-                const QString target = entry.canonicalFilePath();
-                if (target.isEmpty()) {
-                    entries.append({path, SongFileTransfer::tr("リンク先がありません。"), false});
-                    continue;
-                }
-                if (!inside(target)) {
-                    entries.append(
-                        {path,
-                         SongFileTransfer::tr("フォルダの外を指すリンクです。読み込んでいません。"),
-                         false});
-                    continue;
-                }
-            }
-            if (entry.isDir()) {
-                if (depth + 1 > SongFileTransfer::maxFolderDepth) {
-                    entries.append(
-                        {path,
-                         SongFileTransfer::tr("フォルダが深すぎます（%1 階層まで読みます）。")
-                             .arg(SongFileTransfer::maxFolderDepth),
-                         false});
-                    continue;
-                }
-                walkFolder(entry.canonicalFilePath(), path, depth + 1);
-                continue;
-            }
-            // OpenSong keeps its songs in files without a suffix: those are looked into.
-            const bool songFile =
-                SongFormats::isSongFileSuffix(entry.suffix()) ||
-                (entry.suffix().isEmpty() && entry.isFile() && looksLikeXmlSong(path));
-            if (!entry.isFile()) {
-                entries.append({path,
-                                SongFileTransfer::tr("%1。", "a reason as a sentence")
-                                    .arg(SafeFile::notRegularReason()),
-                                songFile});
-                continue;
-            }
-            if (!songFile) {
-                entries.append({path, SongFileTransfer::tr("曲のファイルではありません。"), false});
-                continue;
-            }
-            if (seen(path)) {
-                entries.append({path, SongFileTransfer::tr("同じファイルを別の名前で読みました。"),
-                                false, true});
-                continue;
-            }
-            entries.append({path, {}, false});
-        }
+        m_folders.append(
+            {dir.entryInfoList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+             0, depth});
     }
 
+    void lookAt(const QFileInfo& entry, int depth, QList<SongFileTransfer::Entry>& entries) {
+        const QString path = entry.filePath();
+        if (entry.fileName().endsWith(QStringLiteral(".verlume-tmp")))
+            return; // our own unfinished writes
+        if (entry.isSymLink()) {
+            const QString target = entry.canonicalFilePath();
+            if (target.isEmpty()) {
+                add(entries, {path, SongFileTransfer::tr("リンク先がありません。"), false});
+                return;
+            }
+            if (!inside(target)) {
+                add(entries,
+                    {path,
+                     SongFileTransfer::tr("フォルダの外を指すリンクです。読み込んでいません。"),
+                     false});
+                return;
+            }
+        }
+        if (entry.isDir()) {
+            if (depth + 1 > SongFileTransfer::maxFolderDepth) {
+                add(entries, {path,
+                              SongFileTransfer::tr("フォルダが深すぎます（%1 階層まで読みます）。")
+                                  .arg(SongFileTransfer::maxFolderDepth),
+                              false});
+                return;
+            }
+            enterFolder(entry.canonicalFilePath(), path, depth + 1, entries);
+            return;
+        }
+        // OpenSong keeps its songs in files without a suffix: those are looked into.
+        const bool songFile =
+            SongFormats::isSongFileSuffix(entry.suffix()) ||
+            (entry.suffix().isEmpty() && entry.isFile() && looksLikeXmlSong(path));
+        if (!entry.isFile()) {
+            add(entries, {path,
+                          SongFileTransfer::tr("%1。", "a reason as a sentence")
+                              .arg(SafeFile::notRegularReason()),
+                          songFile});
+            return;
+        }
+        if (!songFile) {
+            add(entries, {path, SongFileTransfer::tr("曲のファイルではありません。"), false});
+            return;
+        }
+        if (seen(path)) {
+            add(entries,
+                {path, SongFileTransfer::tr("同じファイルを別の名前で読みました。"), false, true});
+            return;
+        }
+        add(entries, {path, {}, false});
+    }
+
+    QStringList m_paths;
+    qsizetype m_nextPath = 0;
+    QList<Folder> m_folders;
     QString m_root;
+    QString m_rootShown; // the folder being walked, as it was given
+    bool m_anySongFile = false;
 #ifdef Q_OS_UNIX
     QSet<FileKey> m_seen;
 #else
@@ -511,10 +592,11 @@ QString SongFileTransfer::shownPath(const QString& path) {
 }
 
 QList<SongFileTransfer::Entry> SongFileTransfer::walk(const QStringList& paths) {
-    Walker walker;
-    for (const QString& path : paths)
-        walker.walkRoot(path);
-    return walker.entries;
+    Walker walker(paths);
+    QList<Entry> entries;
+    for (QList<Entry> more = walker.next(1024); !more.isEmpty(); more = walker.next(1024))
+        entries += more;
+    return entries;
 }
 
 QString SongFileTransfer::ImportResult::summary() const {
@@ -536,71 +618,108 @@ int SongFileTransfer::ImportResult::exitStatus() const {
     return contentProblems.isEmpty() ? 0 : 2;
 }
 
+namespace {
+
+// Files read on the pool's threads: some dozens a piece, several pieces ahead of the one applied,
+// so that the threads never wait for the storage and the storage seldom for them; what is held
+// stays bounded by the pieces ahead and the batches, not by the folder.
+constexpr qsizetype readPiece = 64;
+constexpr qsizetype piecesAhead = 8;
+// A batch goes to the storage when it is full, or earlier when the storage has nothing to do.
+constexpr qsizetype fewestSongsSent = 100;
+
+struct ReadPiece {
+    std::shared_ptr<QList<ReadFile>> files;
+    QFuture<void> done;
+};
+
+ReadPiece startReading(const QList<SongFileTransfer::Entry>& entries) {
+    auto piece = std::make_shared<QList<ReadFile>>();
+    piece->reserve(entries.size());
+    for (const SongFileTransfer::Entry& entry : entries) {
+        ReadFile read;
+        read.path = entry.path;
+        read.skipReason = entry.reason;
+        read.skipIsFailure = entry.failure;
+        read.readElsewhere = entry.readElsewhere;
+        piece->append(std::move(read));
+    }
+    QFuture<void> done = QtConcurrent::map(*piece, readSongFile);
+    return {std::move(piece), std::move(done)};
+}
+
+} // namespace
+
 QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStringList paths,
                                                                           Options options) {
     ImportResult result;
-    QList<Entry> files = walk(paths);
-    // A path that stands for nothing is said first, not among the files.
-    for (qsizetype i = 0; i < files.size();) {
-        if (files[i].notFound) {
-            const QString line = shownPath(files[i].path) + QStringLiteral(": ") + files[i].reason;
-            result.notFound.append(line);
-            result.failures.append(line);
-            ++result.filesNotRead;
-            files.removeAt(i);
-        } else {
-            ++i;
-        }
-    }
-    // What is stored already, so that nothing is added twice.
+    // What is stored already, so that nothing is added twice: read on the storage thread while
+    // the folders are walked here.
     auto known = std::make_shared<Known>();
-    {
-        auto pendingKnown = m_songService.forEachSong([known](const Song& song) {
-            known->add(song.songId, song.songName, song.artistName, song.source);
-        });
-        co_await pendingKnown;
-    }
+    QFuture<void> pendingKnown = m_songService.forEachSong([known](const Song& song) {
+        known->add(song.songId, song.songName, song.artistName, song.source);
+    });
+    Walker walker(paths);
+    bool walked = false;
+    QList<ReadPiece> reading;
+    const auto readAhead = [&] {
+        while (reading.size() < piecesAhead && !walked) {
+            QList<Entry> entries = walker.next(readPiece);
+            walked = entries.isEmpty();
+            // A path that stands for nothing is said first, not among the files.
+            for (qsizetype i = 0; i < entries.size();) {
+                if (entries[i].notFound) {
+                    const QString line =
+                        shownPath(entries[i].path) + QStringLiteral(": ") + entries[i].reason;
+                    result.notFound.append(line);
+                    result.failures.append(line);
+                    ++result.filesNotRead;
+                    entries.removeAt(i);
+                } else {
+                    ++i;
+                }
+            }
+            if (!entries.isEmpty())
+                reading.append(startReading(entries));
+        }
+    };
+    readAhead();
+    co_await pendingKnown;
+
     SongCsvTransfer csv(m_songService);
     // Files read and waiting to be added together: a folder of one-song files is a few
-    // transactions, not one a file.
+    // transactions, not one a file. One batch at a time is with the storage.
     QList<ReadFile> batch;
     qsizetype batchSongs = 0;
-    // Read and parsed some hundreds at a time on the pool's threads, off the user-interface
-    // thread, the next ones while these are stored; applied here, in file order.
-    constexpr qsizetype readAhead = 256;
-    const auto startReading = [&files](qsizetype first) {
-        auto chunk = std::make_shared<QList<ReadFile>>();
-        for (const Entry& entry : files.mid(first, readAhead)) {
-            ReadFile read;
-            read.path = entry.path;
-            read.skipReason = entry.reason;
-            read.skipIsFailure = entry.failure;
-            read.readElsewhere = entry.readElsewhere;
-            chunk->append(std::move(read));
-        }
-        return std::pair{chunk, QtConcurrent::map(*chunk, readSongFile)};
-    };
-    auto [nextChunk, nextReads] = startReading(0);
-    for (qsizetype first = 0; first < files.size(); first += readAhead) {
-        co_await nextReads;
-        const std::shared_ptr<QList<ReadFile>> readFiles = nextChunk;
-        if (first + readAhead < files.size())
-            std::tie(nextChunk, nextReads) = startReading(first + readAhead);
-        for (ReadFile& read : *readFiles) {
+    SentBatch sent;
+    while (!reading.isEmpty()) {
+        const ReadPiece piece = reading.takeFirst();
+        QFuture<void> pieceRead = piece.done;
+        co_await pieceRead;
+        readAhead();
+        for (ReadFile& read : *piece.files) {
             if (!read.csv) {
                 batchSongs += read.songs.size();
                 batch.append(std::move(read));
-                if (batchSongs >= SongCsvTransfer::batchSize) {
-                    auto pending = applyFiles(m_songService, batch, *known, options, result);
-                    co_await pending;
-                    batchSongs = 0;
-                }
+                if (batchSongs < SongCsvTransfer::batchSize)
+                    continue;
+                auto finished = finishBatch(m_songService, sent, options, result);
+                co_await finished;
+                sent =
+                    sendBatch(m_songService, batch, *known, options.holdSameName, result.heldBack);
+                batchSongs = 0;
                 continue;
             }
             // Our own CSV, exactly as the CSV import reads it, after the files before it.
-            auto pendingBatch = applyFiles(m_songService, batch, *known, options, result);
-            co_await pendingBatch;
-            batchSongs = 0;
+            {
+                auto finished = finishBatch(m_songService, sent, options, result);
+                co_await finished;
+                sent =
+                    sendBatch(m_songService, batch, *known, options.holdSameName, result.heldBack);
+                auto last = finishBatch(m_songService, sent, options, result);
+                co_await last;
+                batchSongs = 0;
+            }
             SongCsvTransfer::ReadResult table = SongCsvTransfer::readFile(read.path);
             if (!table.error.isEmpty()) {
                 read.error = table.error;
@@ -625,14 +744,24 @@ QCoro::Task<SongFileTransfer::ImportResult> SongFileTransfer::importFiles(QStrin
             }
             emitReport(lines, result, options);
             // The CSV's songs are stored now: the files after it are checked against them.
-            auto pendingKnown = m_songService.forEachSong([known](const Song& song) {
+            auto pendingStored = m_songService.forEachSong([known](const Song& song) {
                 known->add(song.songId, song.songName, song.artistName, song.source);
             });
-            co_await pendingKnown;
+            co_await pendingStored;
+        }
+        // The storage is idle: what is read so far goes now rather than when the batch is full.
+        if (batchSongs >= fewestSongsSent && (!sent.write.isValid() || sent.write.isFinished())) {
+            auto finished = finishBatch(m_songService, sent, options, result);
+            co_await finished;
+            sent = sendBatch(m_songService, batch, *known, options.holdSameName, result.heldBack);
+            batchSongs = 0;
         }
     }
-    auto pending = applyFiles(m_songService, batch, *known, options, result);
-    co_await pending;
+    auto finished = finishBatch(m_songService, sent, options, result);
+    co_await finished;
+    sent = sendBatch(m_songService, batch, *known, options.holdSameName, result.heldBack);
+    auto last = finishBatch(m_songService, sent, options, result);
+    co_await last;
     co_return result;
 }
 
