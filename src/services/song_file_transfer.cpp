@@ -504,8 +504,8 @@ private:
 
     void lookAt(const QFileInfo& entry, int depth, QList<SongFileTransfer::Entry>& entries) {
         const QString path = entry.filePath();
-        if (entry.fileName().endsWith(QStringLiteral(".verlume-tmp")))
-            return; // our own unfinished writes
+        if (SafeFile::isTemporary(entry.fileName()))
+            return; // unfinished writes of ours, also those a sync engine carried in
         if (entry.isSymLink()) {
             const QString target = entry.canonicalFilePath();
             if (target.isEmpty()) {

@@ -1,15 +1,19 @@
 #include "util/safe_file.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -23,7 +27,84 @@ Q_LOGGING_CATEGORY(lcSafeFile, "verlume.files")
 
 namespace {
 
-const QString kTemporarySuffix = QStringLiteral(".verlume-tmp");
+// Ours: "~syncthing~NAME.HOST-PID.verlume.tmp". Older versions wrote ".NAME.PID.verlume-tmp" and,
+// in a library folder, ".syncthing.NAME.PID.verlume.tmp"; those are still known, and swept.
+const QString kPrefix = QStringLiteral("~syncthing~");
+const QString kSuffix = QStringLiteral(".verlume.tmp");
+const QString kOlderSuffix = QStringLiteral(".verlume-tmp");
+const QString kOlderFolderPrefix = QStringLiteral(".syncthing.");
+// How much of a file's name its temporary's name keeps, in UTF-8 bytes: with the rest it stays
+// within the 255 bytes that most file systems allow a name.
+constexpr qsizetype kStemBytes = 160;
+// A temporary of another machine is nobody's after this long (Syncthing's own cleaning of its
+// temporaries waits as long).
+constexpr qint64 kForeignLifetimeSeconds = 24 * 60 * 60;
+
+// This machine, in eight characters: a temporary on a shared folder names the machine whose
+// process wrote it, since only there can that process be asked after.
+const QString& hostTag() {
+    static const QString tag = [] {
+        const QByteArray machine =
+            QSysInfo::machineUniqueId() + '\n' + QSysInfo::machineHostName().toUtf8();
+        return QString::fromLatin1(
+            QCryptographicHash::hash(machine, QCryptographicHash::Md5).toHex().left(8));
+    }();
+    return tag;
+}
+
+// A file's name as its temporary keeps it: cut at a character, never inside one.
+QString stemOf(const QString& fileName) {
+    if (fileName.size() * 3 <= kStemBytes)
+        return fileName;
+    QString stem;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < fileName.size(); ++i) {
+        const bool pair = fileName[i].isHighSurrogate() && i + 1 < fileName.size();
+        const QString piece = fileName.mid(i, pair ? 2 : 1);
+        bytes += piece.toUtf8().size();
+        if (bytes > kStemBytes)
+            break;
+        stem += piece;
+        i += pair ? 1 : 0;
+    }
+    return stem;
+}
+
+struct TemporaryName {
+    QString stem; // the name of the file being written, as far as kept
+    QString host; // "" for an older version's, which named no machine
+    qint64 pid = -1;
+};
+
+// What the name of one of our temporaries says; nothing for another name.
+std::optional<TemporaryName> parseTemporary(QStringView name) {
+    const auto pidOf = [](QStringView digits) {
+        bool isNumber = false;
+        const qint64 pid = digits.toLongLong(&isNumber);
+        return isNumber && pid > 0 ? pid : qint64(-1);
+    };
+    if (name.startsWith(kPrefix) && name.endsWith(kSuffix)) {
+        const QStringView inner = name.sliced(kPrefix.size()).chopped(kSuffix.size());
+        const qsizetype dot = inner.lastIndexOf(u'.');
+        const qsizetype dash = inner.lastIndexOf(u'-');
+        if (dot < 0 || dash < dot)
+            return TemporaryName{inner.toString(), QStringLiteral("?"), -1};
+        return TemporaryName{inner.first(dot).toString(),
+                             inner.sliced(dot + 1, dash - dot - 1).toString(),
+                             pidOf(inner.sliced(dash + 1))};
+    }
+    const bool older = name.startsWith(u'.') && name.endsWith(kOlderSuffix);
+    const bool olderFolder = name.startsWith(kOlderFolderPrefix) && name.endsWith(kSuffix);
+    if (!older && !olderFolder)
+        return std::nullopt;
+    const QStringView inner = olderFolder
+                                  ? name.sliced(kOlderFolderPrefix.size()).chopped(kSuffix.size())
+                                  : name.sliced(1).chopped(kOlderSuffix.size());
+    const qsizetype dot = inner.lastIndexOf(u'.');
+    if (dot <= 0)
+        return std::nullopt;
+    return TemporaryName{inner.first(dot).toString(), QString(), pidOf(inner.sliced(dot + 1))};
+}
 
 bool processIsGone(qint64 pid) {
 #ifdef Q_OS_UNIX
@@ -34,30 +115,27 @@ bool processIsGone(qint64 pid) {
 #endif
 }
 
-// The process id in a temporary's name ".NAME.PID.verlume-tmp", or -1.
-qint64 writerOf(const QString& name) {
-    if (!name.startsWith(u'.') || !name.endsWith(kTemporarySuffix))
-        return -1;
-    const QStringView stem = QStringView(name).chopped(kTemporarySuffix.size());
-    const qsizetype dot = stem.lastIndexOf(u'.');
-    if (dot <= 0)
-        return -1;
-    bool isNumber = false;
-    const qint64 pid = stem.sliced(dot + 1).toLongLong(&isNumber);
-    return isNumber && pid > 0 ? pid : -1;
-}
-
+// Removes the temporaries in `dir` that nobody writes any more; only those of the file named
+// `onlyFor` when it is given.
 void removeStale(const QDir& dir, const QString& onlyFor) {
-    const QString prefix = onlyFor.isEmpty() ? QStringLiteral(".") : u'.' + onlyFor + u'.';
-    const QStringList names =
-        dir.entryList({prefix + u'*' + kTemporarySuffix},
-                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = dir.entryList(
+        {kPrefix + u'*', QStringLiteral(".*") + kOlderSuffix, kOlderFolderPrefix + u'*'},
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QString& name : names) {
-        if (!onlyFor.isEmpty() && name.size() <= prefix.size() + kTemporarySuffix.size())
+        const std::optional<TemporaryName> temporary = parseTemporary(name);
+        if (!temporary)
             continue;
-        const qint64 pid = writerOf(name);
-        if (pid > 0 && processIsGone(pid))
-            QFile::remove(dir.filePath(name));
+        if (!onlyFor.isEmpty() &&
+            temporary->stem != (temporary->host.isEmpty() ? onlyFor : stemOf(onlyFor)))
+            continue;
+        const QString path = dir.filePath(name);
+        const bool ours = temporary->host.isEmpty() || temporary->host == hostTag();
+        const bool stale =
+            ours ? temporary->pid > 0 && processIsGone(temporary->pid)
+                 : QFileInfo(path).lastModified().secsTo(now) > kForeignLifetimeSeconds;
+        if (stale)
+            QFile::remove(path);
     }
 }
 
@@ -150,10 +228,18 @@ QString SafeFile::deviceReason(const QIODevice& device) {
     }
 }
 
+QString SafeFile::linkNotFollowedReason() {
+    return QCoreApplication::translate("SafeFile", "シンボリックリンクは読みません");
+}
+
 QString SafeFile::temporaryPath(const QString& path, qint64 pid) {
     const QFileInfo target(path);
-    return target.dir().filePath(QStringLiteral(".") + target.fileName() + u'.' +
-                                 QString::number(pid) + kTemporarySuffix);
+    return target.dir().filePath(kPrefix + stemOf(target.fileName()) + u'.' + hostTag() + u'-' +
+                                 QString::number(pid) + kSuffix);
+}
+
+bool SafeFile::isTemporary(QStringView fileName) {
+    return parseTemporary(fileName).has_value();
 }
 
 void SafeFile::removeStaleTemporaries(const QString& folder) {
@@ -180,9 +266,10 @@ QString SafeFile::reasonOf(int code, const QIODevice& device) {
     return code != 0 ? systemReason(code) : deviceReason(device);
 }
 
-SafeFile::Writer::Writer(QString path, Staleness staleness)
+SafeFile::Writer::Writer(QString path, Staleness staleness, Links links)
     : m_path(QFileInfo(path).absoluteFilePath())
-    , m_staleness(staleness) {}
+    , m_staleness(staleness)
+    , m_links(links) {}
 
 SafeFile::Writer::~Writer() {
     cancel();
@@ -196,13 +283,15 @@ bool SafeFile::Writer::fail(const QString& reason) {
 
 bool SafeFile::Writer::open() {
     const QFileInfo target(m_path);
-    // The link itself is looked at: a link is never written through, even a dangling one.
-    if (target.isSymLink())
+    // The link itself is looked at: a link is never written through, even a dangling one. Where
+    // it may be replaced, the rename puts the file in its place and leaves what it led to alone.
+    const bool link = target.isSymLink();
+    if (link && m_links == Links::Refuse)
         return fail(
             QCoreApplication::translate("SafeFile", "シンボリックリンクには書き出しません"));
-    if (target.exists() && !target.isFile())
+    if (!link && target.exists() && !target.isFile())
         return fail(notRegularReason());
-    m_replacing = target.exists();
+    m_replacing = !link && target.exists();
 #ifdef Q_OS_UNIX
     struct stat status {};
     if (m_replacing) {
@@ -317,7 +406,7 @@ QString SafeFile::write(const QString& path, QByteArrayView bytes, bool standard
     return {};
 }
 
-SafeFile::ReadResult SafeFile::read(const QString& path, qint64 maxBytes) {
+SafeFile::ReadResult SafeFile::read(const QString& path, qint64 maxBytes, Follow follow) {
     ReadResult result;
     const auto refuse = [&](const QString& reason) {
         result.reason = reason;
@@ -333,12 +422,17 @@ SafeFile::ReadResult SafeFile::read(const QString& path, qint64 maxBytes) {
 #ifdef Q_OS_UNIX
     // Opened without waiting, so that a pipe with no writer cannot hold the read; read with the
     // system's own calls, since a folder import reads thousands of small files.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
+                              (follow == Follow::NoLinks ? O_NOFOLLOW : 0));
     if (fd < 0) {
         const int code = errno;
         if (code == EACCES)
             return refuse(QCoreApplication::translate("SafeFile", "読み取りが許されていません"));
+        if (code == ELOOP && follow == Follow::NoLinks) {
+            result.notRegular = true;
+            return refuse(linkNotFollowedReason());
+        }
         return refuse(systemReason(code));
     }
     struct Closer {
@@ -371,6 +465,10 @@ SafeFile::ReadResult SafeFile::read(const QString& path, qint64 maxBytes) {
     result.bytes.truncate(done);
 #else
     QFile file(path);
+    if (follow == Follow::NoLinks && QFileInfo(path).isSymLink()) {
+        result.notRegular = true;
+        return refuse(linkNotFollowedReason());
+    }
     if (!QFileInfo(path).isFile()) {
         result.notRegular = QFileInfo::exists(path);
         return refuse(result.notRegular ? notRegularReason() : systemReason(ENOENT));

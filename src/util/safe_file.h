@@ -12,20 +12,32 @@ class QIODevice;
 //   - a file is never seen half-written: the new content is written under a temporary name of
 //     ours beside it, flushed to disk and renamed over it in one step;
 //   - a file already there keeps its mode (a read-only file stays read-only);
-//   - nothing is ever written through a symbolic link: a link is refused, not followed;
+//   - nothing is ever written through a symbolic link: a link is refused (or, where the caller
+//     owns the folder, replaced), never followed;
 //   - a temporary left by a killed run is removed by the next write to the same folder;
 //   - a full disk is said as such, in the user's words, on one line.
+// The temporaries are named so that the sync engines people keep their folders in (Syncthing,
+// Dropbox, Nextcloud) never carry them to another device: "~syncthing~NAME.HOST-PID.verlume.tmp"
+// (Syncthing skips its own prefix, Dropbox and Nextcloud skip "~*.tmp"). A folder read by the
+// program skips them too, whatever carried them there.
 // Reasons are short phrases for a message that names the file; `failureMessage` makes it.
 namespace SafeFile {
 
 // "-": standard output, for the command line's writes that can be piped.
 bool isStandardOutput(const QString& path);
 
-// The name of the temporary file that process `pid` writes while it replaces `path`.
+// The name of the temporary file that process `pid` of this machine writes while it replaces
+// `path`.
 QString temporaryPath(const QString& path, qint64 pid);
 
-// Removes the temporaries in `folder` whose writing process is gone. A write does this for its
-// own file's name; a run writing many files into one folder calls this once beforehand.
+// Whether a file name is one of our temporaries, written here or on another machine, or by an
+// older version of the program.
+bool isTemporary(QStringView fileName);
+
+// Removes the temporaries in `folder` that nobody is writing any more: those of this machine
+// whose process is gone, and those of another machine (a shared folder, or one a sync engine
+// carried them into) after a day. A write does this for its own file's name; a run writing many
+// files into one folder calls this once beforehand.
 void removeStaleTemporaries(const QString& folder);
 
 // "書き出せませんでした: PATH（REASON）", on one line.
@@ -43,7 +55,13 @@ public:
         Skip,  // the caller has swept the folder already
     };
 
-    explicit Writer(QString path, Staleness staleness = Staleness::Sweep);
+    enum class Links {
+        Refuse,  // a link at the path is an error: the user named a file that is not one
+        Replace, // a link at the path is replaced by the file (a folder the program keeps)
+    };
+
+    explicit Writer(QString path, Staleness staleness = Staleness::Sweep,
+                    Links links = Links::Refuse);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -62,6 +80,7 @@ private:
 
     QString m_path;
     Staleness m_staleness;
+    Links m_links;
     QFile m_file;
     QString m_error;
     bool m_replacing = false;
@@ -84,9 +103,14 @@ struct ReadResult {
     bool tooLarge = false;
 };
 
+enum class Follow {
+    Links,   // a file the user named, whatever leads to it
+    NoLinks, // a file of a folder that others fill: a link there is refused, not followed
+};
+
 // The bytes of a regular file of at most `maxBytes`. Pipes, devices and folders are refused
 // without waiting on them; what was opened is checked, not a name that might lead elsewhere.
-ReadResult read(const QString& path, qint64 maxBytes);
+ReadResult read(const QString& path, qint64 maxBytes, Follow follow = Follow::Links);
 
 // The short reasons, for callers that build their own messages.
 QString notRegularReason();
@@ -95,5 +119,6 @@ QString diskFullReason();
 QString systemReason(int code);
 // The reason for a failure of a device that left no C library error.
 QString deviceReason(const QIODevice& device);
+QString linkNotFollowedReason();
 
 } // namespace SafeFile

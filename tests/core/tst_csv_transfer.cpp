@@ -488,7 +488,7 @@ void TestCsvTransfer::staleTemporaryIsRemoved() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("half an export");
     }
-    QVERIFY(QFileInfo(stale).fileName().startsWith(QStringLiteral(".songs.csv.")));
+    QVERIFY(QFileInfo(stale).fileName().contains(QStringLiteral("songs.csv")));
 
     QCOMPARE(SongCsvTransfer::writeFile(path, "ID"), QString());
     QCOMPARE(fileBytes(path), QByteArray("ID"));
