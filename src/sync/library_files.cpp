@@ -1,31 +1,11 @@
 #include "sync/library_files.h"
 
-#include "util/safe_file.h"
-
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#else
-#include <QSaveFile>
-#endif
 
 namespace LibraryFiles {
 
 namespace {
-
-// Syncthing skips files named like its own temporaries; our suffix tells ours from its own.
-const QString tempPrefix = QStringLiteral(".syncthing.");
-const QString tempSuffix = QStringLiteral(".verlume.tmp");
 
 const QRegularExpression& syncthingCopy() {
     static const QRegularExpression re(
@@ -155,77 +135,6 @@ QString fileNameFor(const QString& title, const QString& suffix) {
     if (name.isEmpty())
         name = QStringLiteral("Untitled");
     return name + u'.' + suffix;
-}
-
-bool isOwnTemporary(const QString& fileName) {
-    return fileName.startsWith(tempPrefix) && fileName.endsWith(tempSuffix);
-}
-
-bool writeWhole(const QString& path, const QByteArray& data, QString* error) {
-#ifndef Q_OS_UNIX
-    // Elsewhere Qt's own atomic writer serves; its temporary is not named for the engines.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
-        return true;
-    if (error)
-        *error = QCoreApplication::translate("LibraryFiles", "Could not write %1: %2")
-                     .arg(path, SafeFile::deviceReason(file));
-    return false;
-#else
-    const QFileInfo target(path);
-    const QString temp = target.dir().filePath(tempPrefix + target.fileName() + u'.' +
-                                               QString::number(::getpid()) + tempSuffix);
-    const QByteArray tempName = QFile::encodeName(temp);
-    // The message for a step that failed, with the C library's cause in the user's words.
-    auto fail = [&](bool replacing) {
-        const QString reason = SafeFile::systemReason(errno);
-        if (error)
-            *error =
-                (replacing ? QCoreApplication::translate("LibraryFiles", "Could not replace %1: %2")
-                           : QCoreApplication::translate("LibraryFiles", "Could not write %1: %2"))
-                    .arg(path, reason);
-        ::unlink(tempName.constData());
-        return false;
-    };
-    // A leftover of ours under this name goes first; O_EXCL | O_NOFOLLOW then never follow a link
-    // planted at the temporary's name.
-    ::unlink(tempName.constData());
-    const int fd =
-        ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail(false);
-    qsizetype written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return fail(false);
-        }
-        written += n;
-    }
-    if (::fsync(fd) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return fail(false);
-    }
-    ::close(fd);
-    if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(true);
-    return true;
-#endif
-}
-
-void sweepTemporaries(const QString& folder) {
-    QDir dir(folder);
-    const auto names =
-        dir.entryList({tempPrefix + u'*' + tempSuffix}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names)
-        dir.remove(name);
 }
 
 } // namespace LibraryFiles

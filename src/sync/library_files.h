@@ -5,8 +5,8 @@
 
 #include <optional>
 
-// The files of a library folder, without any storage: the set file's text, the names the sync
-// engines give their conflict copies, and whole-file writes that never leave half a file.
+// The files of a library folder, without any storage: the set file's text and the names the sync
+// engines give their conflict copies. Whole files are read and written through SafeFile.
 namespace LibraryFiles {
 
 struct SetMember {
@@ -48,16 +48,5 @@ QString conflictOriginal(const QString& fileName);
 // A file name for a song or set: its title with the characters that some file systems refuse
 // replaced, never empty, never hidden.
 QString fileNameFor(const QString& title, const QString& suffix);
-
-// Whether the name is one of our own temporary files, which the engines ignore.
-bool isOwnTemporary(const QString& fileName);
-
-// Writes `data` as the whole of `path`: into a temporary beside it (named so that the sync
-// engines skip it), flushed to disk, then renamed over the old file, so that a reader or a killed
-// program sees the old file or the new, never a part. A link at `path` is replaced, never
-// written through. False with `error` set when it failed; the old file is then untouched.
-bool writeWhole(const QString& path, const QByteArray& data, QString* error);
-// Removes temporaries of ours that a killed program left in `folder`.
-void sweepTemporaries(const QString& folder);
 
 } // namespace LibraryFiles

@@ -24,7 +24,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -66,19 +65,31 @@ QString songTitle(const QString& name, const QString& artist) {
     return artist.isEmpty() ? name : name + QStringLiteral(" - ") + artist;
 }
 
+// A file of the folder as text. Only a regular file is read: a link there, which a sync engine
+// may have carried in from another device, is not followed (it could lead to any file of this
+// one, which would then be stored and written back into the folder for every device).
 bool readText(const QString& path, QString* text, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = SafeFile::deviceReason(f);
-        return false;
-    }
     // A song is at most 256 K characters; a file many times that is no song of ours.
-    if (f.size() > ChordSourceUtil::maxSourceLength * 4 + 4096) {
-        *error = LibraryFolder::tr("larger than a song can be");
+    const SafeFile::ReadResult read = SafeFile::read(
+        path, qint64(ChordSourceUtil::maxSourceLength) * 4 + 4096, SafeFile::Follow::NoLinks);
+    if (!read.reason.isEmpty()) {
+        *error = read.reason;
         return false;
     }
-    *text = QString::fromUtf8(f.readAll());
+    *text = QString::fromUtf8(read.bytes);
     return true;
+}
+
+// Writes a whole file of the folder. A link in its place is replaced, never written through.
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
+    // The folder's temporaries are swept when syncing starts, not at every file.
+    SafeFile::Writer file(path, SafeFile::Writer::Staleness::Skip,
+                          SafeFile::Writer::Links::Replace);
+    if (file.open() && file.write(bytes) && file.commit())
+        return true;
+    *error = LibraryFolder::tr("%1（%2）", "a file and why it was not written")
+                 .arg(QDir::toNativeSeparators(path), file.error());
+    return false;
 }
 
 bool parseSong(const QString& path, ChordPro::Song* song, QString* error) {
@@ -272,9 +283,8 @@ bool LibraryFolder::checkFolder() {
     }
     if (!marked) {
         QString error;
-        if (!LibraryFiles::writeWhole(dir.filePath(markerName),
-                                      "A Verlume library: songs/ and sets/ are kept in step.\n",
-                                      &error)) {
+        if (!writeFile(dir.filePath(markerName),
+                       "A Verlume library: songs/ and sets/ are kept in step.\n", &error)) {
             setPaused(true, tr("ライブラリフォルダーに書き込めません: %1").arg(error));
             return false;
         }
@@ -313,9 +323,9 @@ QCoro::Task<> LibraryFolder::runPass() {
         if (m_sweep) {
             // What a killed run was writing: its files are written again from the library.
             m_sweep = false;
-            LibraryFiles::sweepTemporaries(m_folder);
-            LibraryFiles::sweepTemporaries(songsDir());
-            LibraryFiles::sweepTemporaries(setsDir());
+            SafeFile::removeStaleTemporaries(m_folder);
+            SafeFile::removeStaleTemporaries(songsDir());
+            SafeFile::removeStaleTemporaries(setsDir());
         }
         watch();
         std::exception_ptr failure;
@@ -355,6 +365,9 @@ QCoro::Task<> LibraryFolder::readIn() {
         const auto infos = dir.entryInfoList(QDir::Files, QDir::NoSort);
         for (const QFileInfo& info : infos) {
             const QString name = info.fileName();
+            // Our own unfinished writes, also those of another device that an engine carried.
+            if (SafeFile::isTemporary(name))
+                continue;
             if (songs ? !ChordPro::isChordProSuffix(info.suffix().toLower())
                       : info.suffix().toLower() != setSuffix)
                 continue;
@@ -433,12 +446,11 @@ QCoro::Task<> LibraryFolder::readIn() {
                                                      QStringLiteral("yyyy-MM-dd hhmmss"))) +
                                              original.suffix();
                         QString error;
-                        if (!LibraryFiles::writeWhole(
-                                copy,
-                                ChordPro::write(stored.songName, stored.artistName, stored.source,
-                                                0, ChordSpelling::Sharps, id)
-                                    .toUtf8(),
-                                &error)) {
+                        if (!writeFile(copy,
+                                       ChordPro::write(stored.songName, stored.artistName,
+                                                       stored.source, 0, ChordSpelling::Sharps, id)
+                                           .toUtf8(),
+                                       &error)) {
                             reportBad(s, error);
                             continue;
                         }
@@ -698,7 +710,7 @@ QCoro::Task<> LibraryFolder::writeOut() {
                      const QString& id) {
         const QString path = m_folder + u'/' + rel;
         QString error;
-        if (!LibraryFiles::writeWhole(path, text.toUtf8(), &error)) {
+        if (!writeFile(path, text.toUtf8(), &error)) {
             emit notice(tr("ライブラリフォルダーに書き込めませんでした: %1").arg(error));
             return;
         }
@@ -823,7 +835,7 @@ QCoro::Task<> LibraryFolder::resolve(QString copyPath, bool takeCopy) {
             ok = !LibraryFiles::readSet(text, &error).name.isEmpty();
         }
         if (ok)
-            ok = LibraryFiles::writeWhole(original, text.toUtf8(), &error);
+            ok = writeFile(original, text.toUtf8(), &error);
         if (!ok) {
             emit notice(tr("もう一方を残せませんでした: %1").arg(error));
             co_return;
@@ -866,9 +878,9 @@ void LibraryFolder::saveState() {
                                 .toJson(QJsonDocument::Compact);
     if (data == m_savedState)
         return;
-    QSaveFile f(m_statePath);
-    if (f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit())
+    const QString failure = SafeFile::write(m_statePath, data);
+    if (failure.isEmpty())
         m_savedState = data;
     else
-        qCWarning(lcSync) << "could not keep the library folder's state in" << m_statePath;
+        qCWarning(lcSync).noquote() << "could not keep the library folder's state:" << failure;
 }

@@ -3,12 +3,14 @@
 #include "services/app_services.h"
 #include "sync/library_files.h"
 #include "sync/library_folder.h"
+#include "util/safe_file.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -329,8 +331,7 @@ private slots:
         const QStringList snap = a.snapshot();
         QCOMPARE(snap.size(), 2);
         QVERIFY(snap.join(u'\n').contains(QStringLiteral("|By Hand|Someone|")));
-        QVERIFY(
-            a.notices.join(u'\n').contains(QStringLiteral("1 曲を追加、1 曲はすでにあります")));
+        QVERIFY(a.notices.join(u'\n').contains(QStringLiteral("1 曲を追加、1 曲はすでにあります")));
         const auto files = filesOf(folderA());
         QCOMPARE(files.size(), 2);
         QFile hand(folderA() + QStringLiteral("/songs/by hand.cho"));
@@ -364,7 +365,8 @@ private slots:
         Home a(folderA());
         a.library.setFolder(a.dir.path());
         QVERIFY(a.library.folder().isEmpty());
-        QVERIFY(a.notices.join(u'\n').contains(QStringLiteral("データベースを置くことはできません")));
+        QVERIFY(
+            a.notices.join(u'\n').contains(QStringLiteral("データベースを置くことはできません")));
     }
 
     // A writer killed at any moment leaves the old file or the new one, whole; its temporary,
@@ -373,13 +375,16 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("song.cho"));
         const QByteArray one(3 * 1024 * 1024, '1'), two(3 * 1024 * 1024 + 7, '2');
-        QString error;
-        QVERIFY(LibraryFiles::writeWhole(path, one, &error));
+        QCOMPARE(SafeFile::write(path, one), QString());
         for (int round = 0; round < 5; ++round) {
             const pid_t child = ::fork();
             if (child == 0) {
-                for (int i = 0;; ++i)
-                    LibraryFiles::writeWhole(path, i % 2 ? one : two, nullptr);
+                for (int i = 0;; ++i) {
+                    SafeFile::Writer file(path, SafeFile::Writer::Staleness::Skip,
+                                          SafeFile::Writer::Links::Replace);
+                    if (file.open() && file.write(i % 2 ? one : two))
+                        file.commit();
+                }
             }
             QVERIFY(child > 0);
             QTest::qSleep(30 + round * 17);
@@ -391,8 +396,8 @@ private slots:
             QVERIFY2(data == one || data == two, qPrintable(QString::number(data.size())));
         }
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-            QVERIFY(name == u"song.cho" || LibraryFiles::isOwnTemporary(name));
-        LibraryFiles::sweepTemporaries(dir.path());
+            QVERIFY(name == u"song.cho" || SafeFile::isTemporary(name));
+        SafeFile::removeStaleTemporaries(dir.path());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.cho"});
     }
 
@@ -406,34 +411,73 @@ private slots:
         QCoro::waitFor(a.services.songService().updateSong(
             Song{id, QStringLiteral("Late"), {}, QStringLiteral("[C|G]"), 0}));
         const QString songFile = folderA() + u'/' + filesOf(folderA()).firstKey();
-        const QString leftover =
-            folderA() + QStringLiteral("/songs/.syncthing.Late.cho.1.verlume.tmp");
-        putFile(leftover, "{title: La");
+        // Left by a process that has ended: ours as now named, and as an older version named it.
+        QProcess gone;
+        gone.start(QStringLiteral("true"));
+        const qint64 deadPid = gone.processId();
+        QVERIFY(gone.waitForFinished() && deadPid > 0);
+        const QStringList leftovers{
+            SafeFile::temporaryPath(songFile, deadPid),
+            folderA() + QStringLiteral("/songs/.syncthing.Late.cho.%1.verlume.tmp").arg(deadPid)};
+        for (const QString& leftover : leftovers)
+            putFile(leftover, "{title: La");
         const QString state = a.dir.filePath(QStringLiteral("data/library-folder.json"));
         a.library.setFolder({}); // the run ends without its pass
         LibraryFolder next(a.services, state);
         next.setFolder(folderA());
         QCoro::waitFor(next.syncNow());
-        QVERIFY(!QFile::exists(leftover));
+        for (const QString& leftover : leftovers)
+            QVERIFY2(!QFile::exists(leftover), qPrintable(leftover));
         QFile f(songFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
         QVERIFY2(text.contains("[G]"), text.constData());
     }
 
-    // A link where the file should be is replaced, and what it pointed to is untouched.
-    void writeNeverFollowsALink() {
-        QTemporaryDir dir;
-        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
-        putFile(outside, "keep");
-        const QString path = dir.filePath(QStringLiteral("song.cho"));
-        QVERIFY(QFile::link(outside, path));
-        QString error;
-        QVERIFY(LibraryFiles::writeWhole(path, "new", &error));
-        QVERIFY(!QFileInfo(path).isSymLink());
+    // A link in the folder, as Syncthing carries them, is never followed: neither one in a song
+    // file's place nor one among the songs is read (it could lead to any file of this machine,
+    // which would then be stored and go to every device), and nothing stored is lost.
+    void linksInTheFolderAreNotFollowed() {
+        Home a(folderA());
+        a.addSong(QStringLiteral("Linked"), QStringLiteral("[C]"));
+        a.start();
+        const QStringList before = a.snapshot();
+        const QString outside = m_folders.filePath(QStringLiteral("private.cho"));
+        putFile(outside, "{title: Private}\nsecret");
+        const QString songFile = folderA() + u'/' + filesOf(folderA()).firstKey();
+        QVERIFY(QFile::remove(songFile));
+        QVERIFY(QFile::link(outside, songFile));
+        QVERIFY(QFile::link(outside, folderA() + QStringLiteral("/songs/Planted.cho")));
+        a.library.folderTouched();
+        a.sync();
+        QCOMPARE(a.snapshot(), before);
+        const QString notices = a.notices.join(u'\n');
+        QVERIFY2(notices.contains(QStringLiteral("Planted.cho")) &&
+                     notices.contains(SafeFile::linkNotFollowedReason()),
+                 qPrintable(notices));
         QFile f(outside);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("keep"));
+        QCOMPARE(f.readAll(), QByteArray("{title: Private}\nsecret"));
+    }
+
+    // Our temporaries, half written, in the folder of another device, whichever engine (or a
+    // shared drive) brought them: none is read, shown or carried on as a song.
+    void temporariesOfAnotherDeviceAreIgnored() {
+        Home a(folderA());
+        a.addSong(QStringLiteral("Whole"), QStringLiteral("[C]"));
+        a.start();
+        const QString songs = folderA() + QStringLiteral("/songs/");
+        const QString ours = SafeFile::temporaryPath(songs + QStringLiteral("Half.cho"), 4242);
+        const QString foreign =
+            songs + QStringLiteral("~syncthing~Other.cho.0badf00d-17.verlume.tmp");
+        for (const QString& path : {ours, foreign})
+            putFile(path, "{title: Half}\n{x_verlume_id: 7d1e6a0c-0000-4000-8000-00000000");
+        a.library.folderTouched();
+        a.sync();
+        QCOMPARE(a.snapshot().size(), 1);
+        QVERIFY(a.library.conflicts().isEmpty());
+        QVERIFY2(a.notices.isEmpty(), qPrintable(a.notices.join(u'\n')));
+        QVERIFY(QFileInfo::exists(foreign)); // another machine's, and fresh: not ours to remove
     }
 };
 

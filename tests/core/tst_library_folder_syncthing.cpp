@@ -1,4 +1,5 @@
 #include "library_folder_fixture.h"
+#include "util/safe_file.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -123,9 +124,16 @@ private slots:
         QCoro::waitFor(b.services.relateSongToPlaylistService().updateSongKey(set, song, 2));
         QTRY_COMPARE_WITH_TIMEOUT(a.snapshot(), b.snapshot(), 90000);
 
+        // A write of ours under way when the engine looks is not carried across with the edit.
+        const QString temporary =
+            SafeFile::temporaryPath(m_st[0].folder + QStringLiteral("/songs/Half.cho"), 1);
+        putFile(temporary, "{title: Half");
         QCoro::waitFor(a.services.songService().updateSong(
             Song{song, QStringLiteral("Over Syncthing"), {}, QStringLiteral("[C|G]\nedited"), 0}));
         QTRY_COMPARE_WITH_TIMEOUT(b.song(song).source, QStringLiteral("[C|G]\nedited"), 90000);
+        QVERIFY(QFileInfo::exists(temporary));
+        QVERIFY(!QFileInfo::exists(m_st[1].folder + QStringLiteral("/songs/") +
+                                   QFileInfo(temporary).fileName()));
         QVERIFY(a.library.conflicts().isEmpty());
         QVERIFY(b.library.conflicts().isEmpty());
     }
