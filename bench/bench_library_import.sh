@@ -4,17 +4,22 @@
 #   `verlume --import DIR` (5,000 files in subfolders: ChordPro, chord-site text, OnSong,
 #   OpenLyrics; 500 copies of others, 50 that are no text)  vs  `verlume --import songs.csv`
 #
-#   bench/bench_library_import.sh [BUILD_DIR] [RUNS]     (defaults: build-bench 5)
+#   bench/bench_library_import.sh [BUILD_DIR] [RUNS] [BEFORE]   (defaults: build-bench 5)
 #
 # Every import starts from an empty collection. Figures are the median of RUNS runs after one
-# warm-up round: milliseconds, and the peak resident memory in MiB.
+# warm-up round: milliseconds, and the peak resident memory in MiB. With BEFORE (the build
+# directory or the verlume program of another commit), its folder import is timed in the same
+# rounds, for a before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 runs=${2:-5}
+before=${3:-}
+[[ -d $before ]] && before="$before/src/verlume"
 verlume="$build/src/verlume"
 files="$build/bench/bench_library_import"
 [[ -x $verlume && -x $files ]] || { echo "build verlume and bench_library_import first (scripts/bench.sh)" >&2; exit 1; }
+[[ -z $before || -x $before ]] || { echo "no verlume program at $before" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed for the memory figure (Debian: time)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -34,12 +39,16 @@ measure() {
     echo "$((end - start)) $(tail -n 1 "$work/rss")"
 }
 
-declare -a li lm ci cm
+declare -a li lm ci cm bi bm
 for ((r = 0; r <= runs; r++)); do
-    lib="$work/lib-home$r" csv="$work/csv-home$r"
-    mkdir -p "$lib" "$csv"
+    lib="$work/lib-home$r" csv="$work/csv-home$r" old="$work/before-home$r"
+    mkdir -p "$lib" "$csv" "$old"
     read -r t_l m_l < <(measure "$lib" "$work/report" --import "$work/library")
     read -r t_c m_c < <(measure "$csv" /dev/null --import "$work/songs.csv")
+    if [[ -n $before ]]; then
+        read -r t_b m_b < <(verlume="$before" measure "$old" "$work/report-before" --import "$work/library")
+        ((r == 0)) || { bi+=("$t_b"); bm+=("$m_b"); }
+    fi
     if ((r == 0)); then
         summary=$(tail -n 1 "$work/report")
         [[ $summary == "4450 曲を追加、50 ファイルは読み込んでいません" ]] ||
@@ -47,7 +56,7 @@ for ((r = 0; r <= runs; r++)); do
     else
         li+=("$t_l"); lm+=("$m_l"); ci+=("$t_c"); cm+=("$m_c")
     fi
-    rm -rf "$lib" "$csv"
+    rm -rf "$lib" "$csv" "$old"
 done
 
 m_li=$(printf '%s\n' "${li[@]}" | median); m_ci=$(printf '%s\n' "${ci[@]}" | median)
@@ -56,3 +65,7 @@ echo "5000 files ($(du -sk "$work/library" | cut -f1) KiB) against $(($(stat -c 
 printf '%-8s %12s %10s %8s %8s\n' "" "library" "CSV" "ratio" "limit"
 awk -v a="$m_li" -v b="$m_ci" 'BEGIN { printf "%-8s %12d %10d %8.2f %8s\n", "ms", a, b, a / (b ? b : 1), "1.50" }'
 awk -v a="$m_lm" -v b="$m_cm" 'BEGIN { printf "%-8s %12.1f %10.1f %8.2f\n", "MiB", a / 1024, b / 1024, a / (b ? b : 1) }'
+if [[ -n $before ]]; then
+    m_bi=$(printf '%s\n' "${bi[@]}" | median); m_bm=$(printf '%s\n' "${bm[@]}" | median)
+    awk -v a="$m_bi" -v b="$m_ci" -v m="$m_bm" 'BEGIN { printf "before   %12d %10s %8.2f   (%s; %.1f MiB)\n", a, "", a / (b ? b : 1), "'"$before"'", m / 1024 }'
+fi
