@@ -1,6 +1,7 @@
 #include "util/plain_song_text.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -40,19 +41,16 @@ bool isNoChord(QStringView token) {
     return token == u"N.C." || token == u"NC" || token == u"N.C" || token == u"n.c.";
 }
 
-QString noteName(QChar root, QStringView accidental, ChordStyle style) {
+// Appends the note's name as we spell it: "H" is B, and in German files "B" is B flat.
+void appendNoteName(QString& out, QChar root, QStringView accidental, ChordStyle style) {
     const QChar upper = root.toUpper();
-    QString accidentalText = accidental.toString();
-    accidentalText.replace(u'♯', u'#').replace(u'♭', u'b');
-    if (style == ChordStyle::German && accidentalText.isEmpty()) {
-        if (upper == u'H')
-            return QStringLiteral("B");
-        if (upper == u'B')
-            return QStringLiteral("Bb");
+    if (style == ChordStyle::German && accidental.isEmpty() && (upper == u'H' || upper == u'B')) {
+        out += upper == u'H' ? QStringLiteral("B") : QStringLiteral("Bb");
+        return;
     }
-    if (upper == u'H')
-        return QStringLiteral("B") + accidentalText;
-    return QString(upper) + accidentalText;
+    out += upper == u'H' ? QChar(u'B') : upper;
+    for (const QChar c : accidental)
+        out += c == u'♯' ? QChar(u'#') : c == u'♭' ? QChar(u'b') : c;
 }
 
 struct Token {
@@ -60,8 +58,14 @@ struct Token {
     QString text;
 };
 
-QList<Token> tokensOf(QStringView line) {
-    QList<Token> tokens;
+// The words of a line where they stand in it, without copying them: every line is asked.
+struct TokenView {
+    qsizetype column = 0;
+    QStringView text;
+};
+
+QVarLengthArray<TokenView, 16> tokensOf(QStringView line) {
+    QVarLengthArray<TokenView, 16> tokens;
     qsizetype i = 0;
     while (i < line.size()) {
         while (i < line.size() && line[i].isSpace())
@@ -70,7 +74,7 @@ QList<Token> tokensOf(QStringView line) {
         while (i < line.size() && !line[i].isSpace())
             ++i;
         if (i > start)
-            tokens.append({start, line.sliced(start, i - start).toString()});
+            tokens.append({start, line.sliced(start, i - start)});
     }
     return tokens;
 }
@@ -99,14 +103,15 @@ std::optional<QList<Token>> chordLine(QStringView line, ChordStyle style, bool l
             return std::nullopt;
         tokenStart = false;
     }
-    const QList<Token> tokens = tokensOf(line);
+    const auto tokens = tokensOf(line);
     QList<Token> placed;
+    placed.reserve(tokens.size());
     bool anyChord = false;
-    for (const Token& token : tokens) {
+    for (const TokenView& token : tokens) {
         if (isSeparator(token.text))
             continue;
         if (isRepeatMark(token.text)) {
-            placed.append({token.column, u'*' + token.text});
+            placed.append({token.column, u'*' + token.text.toString()});
             continue;
         }
         if (isNoChord(token.text)) {
@@ -114,7 +119,7 @@ std::optional<QList<Token>> chordLine(QStringView line, ChordStyle style, bool l
             continue;
         }
         // Bars written against their chords ("|D", "G|").
-        QStringView bare(token.text);
+        QStringView bare = token.text;
         qsizetype skipped = 0;
         while (!bare.isEmpty() && bare.front() == u'|') {
             bare = bare.sliced(1);
@@ -373,13 +378,13 @@ bool lowerCaseShown(const QStringList& lines, ChordStyle style) {
         }
         if (!lowerStart)
             continue;
-        const QList<Token> tokens = tokensOf(line);
+        const auto tokens = tokensOf(line);
         if (tokens.size() < 2)
             continue;
         const auto chords = chordLine(line, style, true);
         if (!chords)
             continue;
-        for (const Token& token : tokens) {
+        for (const TokenView& token : tokens) {
             if (token.text.front().isLower())
                 return true;
         }
@@ -457,13 +462,14 @@ std::optional<QString> PlainSongText::chordName(QStringView token, ChordStyle st
     }
     if (open != 0)
         return std::nullopt;
-    QString quality = token.sliced(qualityAt, i - qualityAt).toString();
-    QString bass;
+    const QStringView quality = token.sliced(qualityAt, i - qualityAt);
+    QChar bassRoot;
+    QStringView bassAccidental;
     if (i < n) { // the bass note after "/"
         ++i;
         if (i >= n || !isNote(token[i]))
             return std::nullopt;
-        const QChar bassRoot = token[i++];
+        bassRoot = token[i++];
         const qsizetype bassAccidentalAt = i;
         if (i < n && isAccidental(token[i]))
             ++i;
@@ -473,7 +479,7 @@ std::optional<QString> PlainSongText::chordName(QStringView token, ChordStyle st
             return std::nullopt;
         if (bassRoot.toUpper() == u'H' && style != ChordStyle::German)
             return std::nullopt;
-        bass = noteName(bassRoot, token.sliced(bassAccidentalAt, i - bassAccidentalAt), style);
+        bassAccidental = token.sliced(bassAccidentalAt, i - bassAccidentalAt);
     }
     const bool lower = root.isLower();
     if (lower && !allowLowerCase)
@@ -481,13 +487,18 @@ std::optional<QString> PlainSongText::chordName(QStringView token, ChordStyle st
     // "H" is a note only in German files.
     if (root.toUpper() == u'H' && style != ChordStyle::German)
         return std::nullopt;
+    QString name;
+    name.reserve(token.size() + 3);
+    appendNoteName(name, root, accidental, style);
     // German lower case is minor: "a" is A minor, "e7" E minor seventh.
     if (lower && style == ChordStyle::German &&
         !(quality.startsWith(u'm') && !quality.startsWith(QStringLiteral("maj"))))
-        quality.prepend(u'm');
-    QString name = noteName(root, accidental, style) + quality;
-    if (!bass.isEmpty())
-        name += u'/' + bass;
+        name += u'm';
+    name += quality;
+    if (!bassRoot.isNull()) {
+        name += u'/';
+        appendNoteName(name, bassRoot, bassAccidental, style);
+    }
     return name;
 }
 
