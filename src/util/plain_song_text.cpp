@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace {
 
 using PlainSongText::ChordStyle;
@@ -139,21 +141,50 @@ std::optional<QList<Token>> chordLine(QStringView line, ChordStyle style, bool l
 }
 
 // Words with the chords of the line above them put in at their columns, as ChordPro writes them.
-QString merged(const QList<Token>& chords, QString words) {
-    for (qsizetype i = chords.size() - 1; i >= 0; --i) {
-        const Token& chord = chords[i];
-        if (words.size() < chord.column)
-            words += QString(chord.column - words.size(), u' ');
-        words.insert(chord.column, u'[' + chord.text + u']');
+// Built from the left in one string, the words padded where a chord stands past their end.
+QString merged(const QList<Token>& chords, const QString& words) {
+    const bool ascending =
+        std::is_sorted(chords.cbegin(), chords.cend(),
+                       [](const Token& a, const Token& b) { return a.column < b.column; });
+    if (!ascending) {
+        QString out = words;
+        for (qsizetype i = chords.size() - 1; i >= 0; --i) {
+            const Token& chord = chords[i];
+            if (out.size() < chord.column)
+                out += QString(chord.column - out.size(), u' ');
+            out.insert(chord.column, u'[' + chord.text + u']');
+        }
+        return out;
     }
-    return words;
+    QString out;
+    out.reserve(words.size() + chords.size() * 8);
+    qsizetype at = 0;
+    for (const Token& chord : chords) {
+        if (chord.column > at) {
+            const qsizetype fromWords = qMax<qsizetype>(0, qMin(chord.column, words.size()) - at);
+            out += QStringView(words).sliced(at, fromWords);
+            out += QString(chord.column - at - fromWords, u' ');
+            at = chord.column;
+        }
+        out += u'[';
+        out += chord.text;
+        out += u']';
+    }
+    if (at < words.size())
+        out += QStringView(words).sliced(at);
+    return out;
 }
 
 QString chordsOnly(const QList<Token>& chords) {
-    QStringList parts;
-    for (const Token& chord : chords)
-        parts.append(u'[' + chord.text + u']');
-    return parts.join(u' ');
+    QString out;
+    for (const Token& chord : chords) {
+        if (!out.isEmpty())
+            out += u' ';
+        out += u'[';
+        out += chord.text;
+        out += u']';
+    }
+    return out;
 }
 
 const QRegularExpression& headerPattern() {
