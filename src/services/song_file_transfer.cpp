@@ -644,7 +644,9 @@ ReadPiece startReading(const QList<SongFileTransfer::Entry>& entries) {
         read.readElsewhere = entry.readElsewhere;
         piece->append(std::move(read));
     }
-    QFuture<void> done = QtConcurrent::map(*piece, readSongFile);
+    // The threads read into the list in place: it lives until they are done with it, also when
+    // the import ends early on an error.
+    QFuture<void> done = QtConcurrent::map(*piece, readSongFile).then([piece] {});
     return {std::move(piece), std::move(done)};
 }
 

@@ -81,6 +81,7 @@ private slots:
     void nothingDoubledAndOurIdsUpdate();
     void exportIntoALinkedName();
     void databaseRefusesOneFile();
+    void unreadableCollectionEndsTheImport();
     void formatByNameAndContent_data();
     void formatByNameAndContent();
     void exportOneFileASong();
@@ -390,6 +391,32 @@ void TestSongFileTransfer::databaseRefusesOneFile() {
     for (const Song& song : store.all())
         names.append(song.songName);
     QCOMPARE(names, (QStringList{"three", "one"}));
+}
+
+// A collection that cannot be read ends the import before anything is added, while the first
+// files are being read on other threads: they finish with what they read, and nothing is stored.
+void TestSongFileTransfer::unreadableCollectionEndsTheImport() {
+    Store store;
+    store.all();
+    rawQuery(store.path(), "INSERT INTO songs VALUES ('bad', X'41', '', '', 0)");
+    QTemporaryDir folder;
+    // Enough to read that the reading is still going when the error comes.
+    const QByteArray verse = QByteArray("[C]la la [G]la la [Am]la la [F]la\n").repeated(300);
+    for (int i = 0; i < 1000; ++i)
+        writeFile(folder.filePath(QStringLiteral("%1.cho").arg(i)),
+                  QStringLiteral("{title: Song %1}\n").arg(i).toUtf8() + verse);
+    bool ended = false;
+    const auto run = [&]() -> QCoro::Task<> {
+        try {
+            auto pending = store.transfer.importFiles({folder.path()});
+            co_await pending;
+        } catch (...) {
+            ended = true;
+        }
+    };
+    settle(run());
+    QVERIFY(ended);
+    QCOMPARE(rawQuery(store.path(), "SELECT count(*) FROM songs").toInt(), 1);
 }
 
 void TestSongFileTransfer::formatByNameAndContent_data() {
