@@ -601,11 +601,11 @@ PlainSongText::Signs PlainSongText::signsOf(QStringView text) {
     const ChordStyle style = styleOf(lines);
     const bool lowerCase = lowerCaseShown(lines, style);
     for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
+        const QStringView line = QStringView(raw).trimmed();
         if (line.isEmpty())
             continue;
-        if (line.contains(u'[') && (line.contains(QStringLiteral("[ch]"), Qt::CaseInsensitive) ||
-                                    line.contains(QStringLiteral("[tab]"), Qt::CaseInsensitive)))
+        if (line.contains(u'[') && (line.contains(u"[ch]", Qt::CaseInsensitive) ||
+                                    line.contains(u"[tab]", Qt::CaseInsensitive)))
             ++signs.siteMarkup;
         if (isHeaderLine(line))
             ++signs.headerLines;
