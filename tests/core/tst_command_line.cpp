@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -433,8 +434,10 @@ void TestCommandLine::libraryKilledHalfWayThenAgain() {
              files);
     QVERIFY2(report.contains(path("library/notes.pdf") + "\n曲のファイルではありません。\n"),
              qPrintable(report.right(400)));
+    // The count as the report's language writes numbers ("1,072").
     QVERIFY2(report.endsWith(QStringLiteral("%1 曲を追加、1 ファイルは読み込んでいません\n")
-                                 .arg(report.count(QStringLiteral("追加　Song ")))),
+                                 .arg(QLocale(QLocale::Japanese)
+                                          .toString(report.count(QStringLiteral("追加　Song "))))),
              qPrintable(report.right(200)));
     QCOMPARE(again.err, QByteArray());
 
