@@ -6,10 +6,10 @@
 #
 #   bench/bench_library_import.sh [BUILD_DIR] [RUNS] [BEFORE]   (defaults: build-bench 5)
 #
-# Every import starts from an empty collection. Figures are the median of RUNS runs after one
-# warm-up round: milliseconds, and the peak resident memory in MiB. With BEFORE (the build
-# directory or the verlume program of another commit), its folder import is timed in the same
-# rounds, for a before and after.
+# Every import starts from an empty collection and speaks Japanese (its summary is checked).
+# Figures are the median of RUNS runs after one warm-up round: milliseconds, the peak resident
+# memory in MiB and the processor time. With BEFORE (the build directory or the verlume program
+# of another commit), its folder import is timed in the same rounds, for a before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -34,7 +34,8 @@ measure() {
     shift 2
     local start end
     start=$(date +%s%3N)
-    HOME="$home" XDG_DATA_HOME="$home/.local/share" /usr/bin/time -f '%M %U %S' -o "$work/rss" \
+    HOME="$home" XDG_DATA_HOME="$home/.local/share" LANGUAGE=ja \
+        /usr/bin/time -f '%M %U %S' -o "$work/rss" \
         "$verlume" "$@" >"$out" 2>/dev/null || true
     end=$(date +%s%3N)
     echo "$((end - start)) $(tail -n 1 "$work/rss" | awk '{ printf "%d %d", $1, ($2 + $3) * 1000 }')"
@@ -52,7 +53,7 @@ for ((r = 0; r <= runs; r++)); do
     fi
     if ((r == 0)); then
         summary=$(tail -n 1 "$work/report")
-        [[ $summary == "4450 曲を追加、50 ファイルは読み込んでいません" ]] ||
+        [[ $summary == "4,450 曲を追加、50 ファイルは読み込んでいません" ]] ||
             { echo "unexpected summary: $summary" >&2; exit 1; }
     else
         li+=("$t_l"); lm+=("$m_l"); lc+=("$c_l"); ci+=("$t_c"); cm+=("$m_c"); cc+=("$c_c")
