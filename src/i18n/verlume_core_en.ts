@@ -529,6 +529,11 @@ without a window, exactly as the IMPORT／EXPORT screen does.
         <source>もう一方を残せませんでした: %1</source>
         <translation>Could not keep the other version: %1</translation>
     </message>
+    <message>
+        <source>%1（%2）</source>
+        <comment>a file and why it was not written</comment>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>OpenLyrics</name>
@@ -661,6 +666,10 @@ without a window, exactly as the IMPORT／EXPORT screen does.
     <message>
         <source>%1 バイトあります。読み込めるのは %2 バイトまでです</source>
         <translation>it has %1 bytes; at most %2 bytes can be read</translation>
+    </message>
+    <message>
+        <source>シンボリックリンクは読みません</source>
+        <translation>symbolic links are not read</translation>
     </message>
 </context>
 <context>

@@ -522,6 +522,11 @@ without a window, exactly as the IMPORT／EXPORT screen does.
         <source>もう一方を残せませんでした: %1</source>
         <translation>もう一方を残せませんでした: %1</translation>
     </message>
+    <message>
+        <source>%1（%2）</source>
+        <comment>a file and why it was not written</comment>
+        <translation>%1（%2）</translation>
+    </message>
 </context>
 <context>
     <name>OpenLyrics</name>
@@ -654,6 +659,10 @@ without a window, exactly as the IMPORT／EXPORT screen does.
     <message>
         <source>%1 バイトあります。読み込めるのは %2 バイトまでです</source>
         <translation>%1 バイトあります。読み込めるのは %2 バイトまでです</translation>
+    </message>
+    <message>
+        <source>シンボリックリンクは読みません</source>
+        <translation>シンボリックリンクは読みません</translation>
     </message>
 </context>
 <context>
