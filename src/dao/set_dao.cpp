@@ -10,18 +10,20 @@
 #include <utility>
 
 namespace {
+// The playlist and membership columns come first; the song's follow, as its record declares them.
+constexpr int kSongColumnsFrom = 6;
+
 // The playlist's row comes once per member, or once with NULL members for an empty set.
 QString setQuery(SetDao::Content content) {
-    const QString source =
-        content == SetDao::Content::Whole ? QStringLiteral("s.source") : QStringLiteral("''");
-    return QStringLiteral(
-               "SELECT p.playlistId, p.name, p.itemSort, r.songKey, r.itemSort, s.songId, "
-               "s.songName, s.artistName, %1, s.itemSort, r.capo "
-               "FROM playlists p "
-               "LEFT JOIN relate_song_to_playlist r ON r.playlistId = p.playlistId "
-               "LEFT JOIN songs s ON s.songId = r.songId "
-               "WHERE p.playlistId = ? ORDER BY r.itemSort DESC")
-        .arg(source);
+    const QStringList blanked =
+        content == SetDao::Content::Whole ? QStringList() : QStringList{QStringLiteral("source")};
+    return QStringLiteral("SELECT p.playlistId, p.name, p.itemSort, r.songKey, r.itemSort, r.capo, "
+                          "%1 "
+                          "FROM playlists p "
+                          "LEFT JOIN relate_song_to_playlist r ON r.playlistId = p.playlistId "
+                          "LEFT JOIN songs s ON s.songId = r.songId "
+                          "WHERE p.playlistId = ? ORDER BY r.itemSort DESC")
+        .arg(Song::table().selectList(QStringLiteral("s"), blanked));
 }
 } // namespace
 
@@ -54,24 +56,23 @@ QFuture<PlaylistSet> SetDao::getSet(const QString& playlistId, Content content) 
                     row.insert(QString::fromLatin1(name), query.value(index));
                 return row;
             };
+            const int songIdColumn =
+                kSongColumnsFrom + int(Song::table().indexOf(QStringLiteral("songId")));
             while (query.next()) {
                 if (set.playlist.isEmpty())
                     set.playlist = Playlist::fromDatabaseJson(
                         map({{"playlistId", 0}, {"name", 1}, {"itemSort", 2}}));
-                if (query.isNull(5))
+                if (query.isNull(songIdColumn))
                     continue; // no members, or a member whose song went
                 const RelateSongToPlaylist member =
-                    RelateSongToPlaylist::fromDatabaseJson(map({{"songId", 5},
+                    RelateSongToPlaylist::fromDatabaseJson(map({{"songId", songIdColumn},
                                                                 {"playlistId", 0},
                                                                 {"songKey", 3},
                                                                 {"itemSort", 4},
-                                                                {"capo", 10}}));
-                set.entries.append({Song::fromDatabaseJson(map({{"songId", 5},
-                                                                {"songName", 6},
-                                                                {"artistName", 7},
-                                                                {"source", 8},
-                                                                {"itemSort", 9}})),
-                                    member.songKey, member.itemSort, member.capo});
+                                                                {"capo", 5}}));
+                const Song song = Song::table().fromValues(
+                    [&query](int column) { return query.value(kSongColumnsFrom + column); });
+                set.entries.append({song, member.songKey, member.itemSort, member.capo});
             }
             query.finish();
             return set;
