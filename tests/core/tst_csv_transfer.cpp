@@ -375,7 +375,8 @@ void TestCsvTransfer::exportToFileStreamsTheSameBytes() {
     QCOMPARE(fileBytes(path), whole);
 
     // A row that cannot be read, after several pieces went out: the old file stays as it was.
-    rawQuery(store.path(), "INSERT INTO songs VALUES ('bad', X'41', '', '', 0)");
+    rawQuery(store.path(), "INSERT INTO songs (songId, songName, artistName, source, itemSort) "
+                           "VALUES ('bad', X'41', '', '', 0)");
     QCOMPARE(settle(store.transfer.exportToFile(path)), QString());
     QCOMPARE(fileBytes(path), whole);
     QCOMPARE(QDir(store.dir.path()).entryList({"*.csv*"}, QDir::Files | QDir::Hidden),

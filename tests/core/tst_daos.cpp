@@ -78,7 +78,9 @@ private slots:
         QFETCH(Song, expected);
         StorageFixture f;
         await(f.songs.getSongs()); // the tables
-        rawQuery(f.path(), "INSERT INTO songs VALUES (" + values + ")");
+        rawQuery(f.path(),
+                 "INSERT INTO songs (songId, songName, artistName, source, itemSort) VALUES (" +
+                     values + ")");
         if (!readable) {
             QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.getSongById("s")));
             QVERIFY_THROWS_EXCEPTION(StorageError, await(f.songs.getSongs()));

@@ -443,7 +443,8 @@ void TestServices::songsWithNullArtistAndMarkupAreShownAndEditable() {
     Store& s = *m_store;
     putSongs(s, {2});
     // A row as another tool writes it: the schema allows NULL in these two columns.
-    runSql(s, QStringLiteral("INSERT INTO songs VALUES ('n', 'Bare', NULL, NULL, 1)"));
+    runSql(s, QStringLiteral("INSERT INTO songs (songId, songName, artistName, source, itemSort) "
+                             "VALUES ('n', 'Bare', NULL, NULL, 1)"));
     runSql(s, QStringLiteral("INSERT INTO relate_song_to_playlist (playlistId, songId, songKey, "
                              "itemSort) VALUES ('p', 'n', 0, 1)"));
 

@@ -398,7 +398,8 @@ void TestSongFileTransfer::databaseRefusesOneFile() {
 void TestSongFileTransfer::unreadableCollectionEndsTheImport() {
     Store store;
     store.all();
-    rawQuery(store.path(), "INSERT INTO songs VALUES ('bad', X'41', '', '', 0)");
+    rawQuery(store.path(), "INSERT INTO songs (songId, songName, artistName, source, itemSort) "
+                           "VALUES ('bad', X'41', '', '', 0)");
     QTemporaryDir folder;
     // Enough to read that the reading is still going when the error comes.
     const QByteArray verse = QByteArray("[C]la la [G]la la [Am]la la [F]la\n").repeated(300);

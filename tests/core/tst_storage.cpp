@@ -675,7 +675,8 @@ private slots:
         QVERIFY(afterFailure != afterNoRow);
 
         // Another program's commit.
-        rawQuery(f.path(), "INSERT INTO songs VALUES ('b', 'B', '', '', 2)");
+        rawQuery(f.path(), "INSERT INTO songs (songId, songName, artistName, source, itemSort) "
+                           "VALUES ('b', 'B', '', '', 2)");
         QVERIFY(await(f.db->changeStamp()) != afterFailure);
 
         // Another program's commit while the connection was closed: the new connection's count
@@ -683,7 +684,8 @@ private slots:
         f.db->close();
         const ChangeStamp reopened = await(f.db->changeStamp());
         f.db->close();
-        rawQuery(f.path(), "INSERT INTO songs VALUES ('c', 'C', '', '', 3)");
+        rawQuery(f.path(), "INSERT INTO songs (songId, songName, artistName, source, itemSort) "
+                           "VALUES ('c', 'C', '', '', 3)");
         QVERIFY(await(f.db->changeStamp()) != reopened);
         QCOMPARE(await(f.songs.getSongs()).size(), 3);
     }
