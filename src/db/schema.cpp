@@ -63,7 +63,8 @@ void addCapo(QSqlDatabase& db) {
 
 struct Column {
     QString name;
-    QString definition; // as CREATE TABLE declares it, the name quoted
+    QString definition;   // as CREATE TABLE declares it, the name quoted
+    QString defaultValue; // the DEFAULT expression; empty when there is none
 };
 
 QString quoted(const QString& name) {
@@ -82,12 +83,23 @@ QList<Column> columnsOf(QSqlDatabase& db, const QString& table) {
             definition += QLatin1Char(' ') + info.value(2).toString();
         if (info.value(3).toInt() != 0)
             definition += QLatin1String(" NOT NULL");
-        if (!info.value(4).isNull())
-            definition += QLatin1String(" DEFAULT ") + info.value(4).toString();
-        columns.append({name, definition});
+        QString defaultValue;
+        if (!info.value(4).isNull()) {
+            defaultValue = info.value(4).toString();
+            definition += QLatin1String(" DEFAULT ") + defaultValue;
+        }
+        columns.append({name, definition, defaultValue});
     }
     info.finish();
     return columns;
+}
+
+// `NEW.column` in a trigger, or the column's default where NEW leaves it NULL.
+QString inserted(const Column& column) {
+    const QString value = QStringLiteral("NEW.") + quoted(column.name);
+    return column.defaultValue.isEmpty()
+               ? value
+               : QStringLiteral("COALESCE(%1, %2)").arg(value, column.defaultValue);
 }
 
 // The view `songs` over `song_names` and `song_sheets`, with the triggers that write through
@@ -95,13 +107,22 @@ QList<Column> columnsOf(QSqlDatabase& db, const QString& table) {
 // table calls it again.
 void createSongsView(QSqlDatabase& db) {
     const auto exec = [&db](const QString& sql) { SqlStatements::exec(db, sql); };
+    // What an INSERT through the view stores for each column: the value given, else the
+    // column's own default, as an INSERT into a table would.
     QStringList names;
-    for (const Column& column : columnsOf(db, QStringLiteral("song_names")))
+    QStringList nameValues;
+    for (const Column& column : columnsOf(db, QStringLiteral("song_names"))) {
         names.append(quoted(column.name));
+        nameValues.append(inserted(column));
+    }
     QStringList sheet;
-    for (const Column& column : columnsOf(db, QStringLiteral("song_sheets")))
-        if (column.name != QLatin1String("songId"))
-            sheet.append(quoted(column.name));
+    QStringList sheetValues;
+    for (const Column& column : columnsOf(db, QStringLiteral("song_sheets"))) {
+        if (column.name == QLatin1String("songId"))
+            continue;
+        sheet.append(quoted(column.name));
+        sheetValues.append(inserted(column));
+    }
     const auto listed = [](const QStringList& columns, const QString& prefix) {
         QStringList out;
         for (const QString& column : columns)
@@ -129,8 +150,8 @@ void createSongsView(QSqlDatabase& db) {
     exec(QStringLiteral("CREATE TRIGGER songs_insert INSTEAD OF INSERT ON songs BEGIN "
                         "INSERT INTO song_names (%1) VALUES (%2); "
                         "INSERT INTO song_sheets (songId, %3) VALUES (NEW.songId, %4); END")
-             .arg(listed(names, {}), listed(names, QStringLiteral("NEW.")), listed(sheet, {}),
-                  listed(sheet, QStringLiteral("NEW."))));
+             .arg(listed(names, {}), nameValues.join(QStringLiteral(", ")), listed(sheet, {}),
+                  sheetValues.join(QStringLiteral(", "))));
     // A sheet is rewritten only when it changes: an UPDATE of the keys alone stays cheap.
     QStringList nameAssignments;
     for (const QString& column : names)
