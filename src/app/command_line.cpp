@@ -371,7 +371,9 @@ QCoro::Task<int> writeSheets(AppServices& services, QString out, Selection selec
     document.spelling = ChordSpelling(appSettings().chordSpelling());
     appSettings().applyToPaper(document);
     document.chordBoxes = choice.chordBoxes;
-    const QString failure = SheetPainter::writePdf(document, out, SheetPainter::defaultPageSize());
+    // "-" is standard output, so that the sheets can be piped.
+    const QString failure =
+        SheetPainter::writePdf(document, out, SheetPainter::defaultPageSize(), true);
     if (!failure.isEmpty()) {
         printError(failure);
         co_return 1;
@@ -536,6 +538,7 @@ QString helpText() {
                "                   sheet with its songs, then every song in the playlist's key.\n"
                "  --pdf <file> --song <name>\n"
                "                   Writes the song called <name> to <file> as PDF.\n"
+               "                   With - as <file>, the PDF goes to standard output.\n"
                "                   The paper is the default printer's, else A4 (Letter where\n"
                "                   the locale measures in inches). A name that matches no\n"
                "                   playlist or song, or several, exits with 1 and lists them\n"

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QCollator>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <optional>
 
@@ -1057,11 +1059,23 @@ QByteArray renderPdf(const SheetDocument& document, const QPageSize& pageSize) {
     return PdfFinish::finish(bytes, links, bookmarks);
 }
 
-QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize) {
+QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize,
+                 bool standardOutput) {
     const auto failed = [&](const QString& reason) {
         return QCoreApplication::translate("SheetPainter", "PDF を書き出せませんでした: %1（%2）")
             .arg(path, reason);
     };
+    if (standardOutput && SafeFile::isStandardOutput(path)) {
+        const QByteArray bytes = renderPdf(document, pageSize);
+        // The descriptor itself, not stdio's buffer: a failed write (a full disk) is seen at
+        // once, and nothing printed through stdio can get in between.
+        std::fflush(stdout);
+        QFile out;
+        if (!out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return failed(out.errorString());
+        const QString reason = SafeFile::writeAll(out, bytes);
+        return reason.isEmpty() ? QString() : failed(reason);
+    }
     if (QFileInfo(path).isDir())
         return failed(QCoreApplication::translate("SheetPainter", "フォルダです"));
     // The whole document is made first; the file is replaced only by a complete one.

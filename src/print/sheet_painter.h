@@ -56,7 +56,9 @@ Plan paint(const SheetDocument& document, QPagedPaintDevice& device);
 QByteArray renderPdf(const SheetDocument& document, const QPageSize& pageSize);
 
 // Writes the document as PDF to `path` through a temporary file that replaces `path` only once
-// it is complete. Returns an empty string, or why nothing was written.
-QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize);
+// it is complete. With `standardOutput`, "-" is standard output (the command line's pipe).
+// Returns an empty string, or why nothing was written.
+QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize,
+                 bool standardOutput = false);
 
 } // namespace SheetPainter
