@@ -216,6 +216,47 @@ PageGeometry::Row measure(const ChordSheetRow& row, qreal width) {
     return geometry;
 }
 
+// A chord table as the lines of cells it takes on paper `width` wide. As one line while every
+// name keeps the row's size there; else its cells wrap onto as many equal lines as it takes for
+// each cell to hold its widest name at that size. (A column of a fitted song is half a sheet
+// wide: a row of eight or nine cells would otherwise shrink its names to a third.) The blank
+// cells at a wrapped row's end give up their room first. Only a name wider than the whole
+// width is still set smaller.
+QList<ChordSheetRow> chordLines(const ChordSheetRow& row, qreal width) {
+    const PageGeometry::Row geometry = measure(row, width);
+    bool keepSize = true;
+    for (qsizetype i = 0; keepSize && i < geometry.cells.size(); ++i) {
+        const PageGeometry::Cell& cell = geometry.cells[i];
+        keepSize = cell.blank ||
+                   cell.chords.pixelSize == ChordCellFitter::rowPixelSize(row.cells[i].fontSize);
+    }
+    if (keepSize)
+        return {row};
+
+    QList<ChordSheetCell> cells = row.cells;
+    while (cells.size() > 1 && cells.last().blank)
+        cells.removeLast();
+    const qreal lw = PageGeometry::lineWidth;
+    qreal need = 0;
+    for (const ChordSheetCell& cell : cells) {
+        const int pixels = ChordCellFitter::rowPixelSize(cell.fontSize);
+        for (const QString& name : cell.slotTexts)
+            need = std::max(need, ChordCellFitter::textWidth(name, pixels));
+    }
+    need += 2 * PageGeometry::cellPadding;
+    const qsizetype fitting = std::max<qsizetype>(1, qsizetype((width - lw) / (need + lw)));
+    const qsizetype lineCount = (cells.size() + fitting - 1) / fitting;
+    // Balanced lines, the last no longer than the others.
+    const qsizetype perLine = (cells.size() + lineCount - 1) / lineCount;
+    QList<ChordSheetRow> lines;
+    for (qsizetype from = 0; from < cells.size(); from += perLine) {
+        ChordSheetRow line = row;
+        line.cells = cells.mid(from, perLine);
+        lines.append(line);
+    }
+    return lines;
+}
+
 // Where a row may be broken: after each wrapped line of a comment or a text table, after each
 // line of any other row with line feeds in its text. Chord tables and information rows are
 // never broken.
@@ -400,11 +441,31 @@ public:
         m_pageStart = true;
     }
 
-    void place(QList<ChordSheetRow> rows) {
+    void place(const QList<ChordSheetRow>& pageRows) {
+        QList<ChordSheetRow> rows;
+        // A wrapped chord table's shorter last line keeps the others' cell width.
+        QList<qreal> widths;
+        rows.reserve(pageRows.size());
+        for (const ChordSheetRow& row : pageRows) {
+            if (row.kind != ChordSheetRow::Kind::ChordTable) {
+                rows.append(row);
+                widths.append(m_columnWidth);
+                continue;
+            }
+            const QList<ChordSheetRow> lines = chordLines(row, m_columnWidth);
+            const qsizetype columns = lines.first().cells.size();
+            const qreal lw = PageGeometry::lineWidth;
+            const qreal cellWidth = PageGeometry::columnWidth(m_columnWidth, int(columns));
+            for (const ChordSheetRow& line : lines) {
+                rows.append(line);
+                widths.append(lines.size() == 1 ? m_columnWidth
+                                                : lw + line.cells.size() * (cellWidth + lw));
+            }
+        }
         QList<PageGeometry::Row> geometries;
         geometries.reserve(rows.size());
-        for (const ChordSheetRow& row : rows)
-            geometries.append(measure(row, m_columnWidth));
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            geometries.append(measure(rows[r], widths[r]));
         qsizetype i = 0;
         while (i < rows.size()) {
             // A blank line is no way to start a continued column.
@@ -420,7 +481,7 @@ public:
             }
             if (blockHeight <= room()) {
                 for (qsizetype r = i; r <= last; ++r)
-                    append(rows[r], geometries[r]);
+                    append(rows[r], geometries[r], widths[r]);
                 i = last + 1;
                 continue;
             }
@@ -433,7 +494,7 @@ public:
             }
             // Too tall for any column: row by row, a row too tall for one broken at a line.
             if (geometries[i].height <= room()) {
-                append(rows[i], geometries[i]);
+                append(rows[i], geometries[i], widths[i]);
                 ++i;
                 continue;
             }
@@ -445,7 +506,7 @@ public:
             if (!cut) {
                 if (m_columnEmpty) {
                     // Nothing smaller to give: the row goes as it is.
-                    append(rows[i], geometries[i]);
+                    append(rows[i], geometries[i], widths[i]);
                     ++i;
                 } else {
                     nextColumn();
@@ -453,7 +514,7 @@ public:
                 continue;
             }
             const ChordSheetRow head = textPart(rows[i], 0, *cut);
-            append(head, measure(head, m_columnWidth));
+            append(head, measure(head, m_columnWidth), m_columnWidth);
             rows[i] = textPart(rows[i], *cut, rows[i].text.size());
             geometries[i] = measure(rows[i], m_columnWidth);
             nextColumn();
@@ -492,9 +553,9 @@ private:
         return points[low - 1];
     }
 
-    void append(const ChordSheetRow& row, const PageGeometry::Row& geometry) {
+    void append(const ChordSheetRow& row, const PageGeometry::Row& geometry, qreal width) {
         const qreal x = m_column * (m_columnWidth + m_frame.columnGap);
-        m_sheets.last().rows.append({row, geometry, x, m_y, m_columnWidth});
+        m_sheets.last().rows.append({row, geometry, x, m_y, width});
         m_y += geometry.height;
         m_columnEmpty = false;
         m_pageStart = false;

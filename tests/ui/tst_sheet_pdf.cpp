@@ -53,6 +53,7 @@ private slots:
     void fitEachSongOnOneSheet();
     void tallRowBrokenAtLines_data();
     void tallRowBrokenAtLines();
+    void chordNamesKeepTheRowSize_data();
     void chordNamesKeepTheRowSize();
     void everyIdeographReadsAsItself();
     void songbook_data();
@@ -635,27 +636,64 @@ void TestSheetPdf::tallRowBrokenAtLines() {
     QCOMPARE(read, QStringLiteral("Tallbefore") + withoutSpaces(shown) + QStringLiteral("after"));
 }
 
-// Names that fit two to a line at the row's size are set at it, not shrunk side by side.
+// Chord names keep the row's size: two to a line in a crowded cell rather than shrunk side by
+// side, and a row of many cells wrapped onto more lines of wider cells where its cells would be
+// too narrow for one name, across a sheet and in a fitted song's half-sheet column alike.
+void TestSheetPdf::chordNamesKeepTheRowSize_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("crowded cell")
+        << QStringLiteral("[C]\n[C#m7b5|F#7sus4|Bbmaj9|Ebm7b5][G|D|A|E][Abmaj7|Dbmaj7]\nwords")
+        << false << QStringList{"A",      "Abmaj7", "Bbmaj9", "C",       "C#m7b5", "D",
+                                "Dbmaj7", "Ebm7b5", "E",      "F#7sus4", "G"};
+    const QStringList wide{"F#m7b5/C#", "Ebmaj7/G", "C#m7b5/G#", "Abmaj7/C", "Bbsus4/F",
+                           "G#m7b5/D",  "Dbmaj7/F", "Ebadd9/Bb", "F#dim/A"};
+    QTest::newRow("nine cells across a sheet")
+        << QStringLiteral("[C]\n[%1]\nwords").arg(wide.join(QStringLiteral("]["))) << false
+        << QStringList{"C"} + wide;
+    QTest::newRow("nine cells in a fitted column")
+        << QStringLiteral("[C]\nfirst\n[nextpage]\n[%1]\nwords")
+               .arg(wide.join(QStringLiteral("][")))
+        << true << QStringList{"C"} + wide;
+}
+
 void TestSheetPdf::chordNamesKeepTheRowSize() {
-    SheetDocument document = SheetDocument::forSong(
-        Song{QString(), "Crowded", QString(),
-             QStringLiteral("[C]\n[C#m7b5|F#7sus4|Bbmaj9|Ebm7b5][G|D|A|E][Abmaj7|Dbmaj7]\nwords")});
+    QFETCH(QString, source);
+    QFETCH(bool, fit);
+    QFETCH(QStringList, names);
+    SheetDocument document = SheetDocument::forSong(Song{QString(), "Crowded", QString(), source});
+    document.fitEachSong = fit;
     const QList<QList<Word>> sheets = wordBoxes(write(document));
     QCOMPARE(sheets.size(), 1);
-    QList<qreal> heights;
-    QStringList names;
+    QList<Word> chords;
     for (const Word& word : sheets[0]) {
         if (QRegularExpression(QStringLiteral("^[A-G][#b]?")).match(word.text).hasMatch() &&
-            word.text != QStringLiteral("Crowded")) {
-            heights << word.box.height();
-            names << word.text;
-        }
+            word.text != QStringLiteral("Crowded"))
+            chords << word;
     }
+    QStringList found;
+    for (const Word& chord : chords)
+        found << chord.text;
+    found.sort();
     names.sort();
-    QCOMPARE(names, (QStringList{"A", "Abmaj7", "Bbmaj9", "C", "C#m7b5", "D", "Dbmaj7", "E",
-                                 "Ebm7b5", "F#7sus4", "G"}));
-    for (const qreal height : heights)
-        QVERIFY2(qAbs(height - heights.first()) < 0.01, qPrintable(names.join(u' ')));
+    QCOMPARE(found, names);
+    for (qsizetype i = 0; i < chords.size(); ++i) {
+        QVERIFY2(qAbs(chords[i].box.height() - chords.first().box.height()) < 0.01,
+                 qPrintable(chords[i].text));
+        for (qsizetype j = i + 1; j < chords.size(); ++j)
+            QVERIFY2(!chords[i].box.intersects(chords[j].box),
+                     qPrintable(chords[i].text + u' ' + chords[j].text));
+    }
+    if (fit) {
+        // The song kept its one sheet, its second page in the second column.
+        qreal firstLeft = 0;
+        for (const Word& chord : chords)
+            firstLeft = chord.text == QStringLiteral("C") ? chord.box.left() : firstLeft;
+        for (const Word& chord : chords)
+            QVERIFY(chord.text == QStringLiteral("C") || chord.box.left() > firstLeft + 100);
+    }
 }
 
 // Every ideograph the face has, drawn, reads back as itself, and so do words searched for.
