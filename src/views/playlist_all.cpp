@@ -3,8 +3,10 @@
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
+#include "lists/told_apart.h"
 #include "services/app_services.h"
 #include "services/playlist_service.h"
+#include "services/song_service.h"
 
 #include <QCoroFuture>
 
@@ -27,6 +29,11 @@ QCoro::Task<> PlaylistAll::_loadData() {
     if (!playlists)
         co_return;
     m_playlists.setPlaylists(*playlists, dropsBeforeRead);
+    auto pendingDetails =
+        whileAlive(ToldApart::playlistDetails(services().songService(), *playlists));
+    const std::optional<QHash<QString, QString>> details = co_await pendingDetails;
+    if (details)
+        m_playlists.setDetails(*details);
 }
 
 void PlaylistAll::openPlaylist(int row) {

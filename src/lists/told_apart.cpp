@@ -1,0 +1,99 @@
+#include "lists/told_apart.h"
+
+#include "services/song_service.h"
+#include "util/chord_source_util.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+
+namespace {
+
+// How a name reads in a list: case and runs of spaces make no difference to the eye.
+QString looks(const QString& name) {
+    return name.simplified().toCaseFolded();
+}
+
+template <typename Record, typename Look, typename Key>
+QSet<QString> repeated(const QList<Record>& records, Look lookOf, Key keyOf) {
+    QHash<QString, int> seen;
+    seen.reserve(records.size());
+    for (const Record& record : records)
+        ++seen[lookOf(record)];
+    QSet<QString> ids;
+    for (const Record& record : records) {
+        if (seen.value(lookOf(record)) > 1)
+            ids.insert(keyOf(record));
+    }
+    return ids;
+}
+
+// Enough of a line of words to recognise the song by.
+constexpr qsizetype wordsShown = 24;
+
+} // namespace
+
+QSet<QString> ToldApart::lookAlikePlaylists(const PlaylistList& playlists) {
+    return repeated(
+        playlists, [](const Playlist& p) { return looks(p.name); },
+        [](const Playlist& p) { return p.playlistId; });
+}
+
+QSet<QString> ToldApart::lookAlikeSongs(const SongList& songs) {
+    return repeated(
+        songs, [](const Song& s) { return looks(s.songName) + u'\n' + looks(s.artistName); },
+        [](const Song& s) { return s.songId; });
+}
+
+QString ToldApart::setDetail(const SongList& songs) {
+    if (songs.isEmpty())
+        return QCoreApplication::translate("ToldApart", "曲なし");
+    return QCoreApplication::translate("ToldApart", "%1 曲・1 曲目「%2」")
+        .arg(songs.size())
+        .arg(songs.first().songName);
+}
+
+QString ToldApart::songDetail(const QString& source) {
+    QList<ChordSheetPage> pages;
+    // Any height and size: only the rows' texts are read.
+    ChordSourceUtil::generateChordList(source, pages, 1e9, 0, 12);
+    for (const ChordSheetPage& page : pages) {
+        for (const ChordSheetRow& row : page.rows) {
+            if (row.kind != ChordSheetRow::Kind::TextTable &&
+                row.kind != ChordSheetRow::Kind::LyricLine)
+                continue;
+            const QString words = row.text.simplified();
+            if (words.isEmpty())
+                continue;
+            const QString shown = words.size() > wordsShown ? words.left(wordsShown) + u'…' : words;
+            return QCoreApplication::translate("ToldApart", "「%1」").arg(shown);
+        }
+    }
+    return {};
+}
+
+QCoro::Task<QHash<QString, QString>> ToldApart::playlistDetails(SongService& songs,
+                                                                PlaylistList playlists) {
+    const QSet<QString> alike = lookAlikePlaylists(playlists);
+    QHash<QString, QString> details;
+    for (const Playlist& playlist : playlists) {
+        if (!alike.contains(playlist.playlistId))
+            continue;
+        auto pending = songs.getSongTitlesByPlaylistId(playlist.playlistId);
+        const SongList members = co_await pending;
+        details.insert(playlist.playlistId, setDetail(members));
+    }
+    co_return details;
+}
+
+QCoro::Task<QHash<QString, QString>> ToldApart::songDetails(SongService& service, SongList songs) {
+    const QSet<QString> alike = lookAlikeSongs(songs);
+    QHash<QString, QString> details;
+    for (const Song& song : songs) {
+        if (!alike.contains(song.songId))
+            continue;
+        auto pending = service.getSongById(song.songId);
+        const Song whole = co_await pending;
+        details.insert(song.songId, songDetail(whole.source));
+    }
+    co_return details;
+}
