@@ -21,6 +21,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -1144,6 +1145,15 @@ QString writePdf(const SheetDocument& document, const QString& path, const QPage
     SafeFile::Writer file(path);
     if (!file.open() || !file.write(bytes) || !file.commit())
         return failed(file.error());
+    return {};
+}
+
+QString print(const SheetDocument& document, QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdf(document, printer.outputFileName(), printer.pageLayout().pageSize());
+    const Plan plan = paint(document, printer);
+    if (plan.sheetCount == 0 || printer.printerState() == QPrinter::Error)
+        return QCoreApplication::translate("SheetOutput", "印刷できませんでした");
     return {};
 }
 

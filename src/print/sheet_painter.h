@@ -7,6 +7,7 @@
 #include <QRectF>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 // Draws a SheetDocument on paper with the same rows the screen draws, from PageGeometry, but in
 // type of a fixed point size (one unit is one point). Laid out for paper: a label, a comment or a
@@ -60,5 +61,11 @@ QByteArray renderPdf(const SheetDocument& document, const QPageSize& pageSize);
 // Returns an empty string, or why nothing was written.
 QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize,
                  bool standardOutput = false);
+
+// Prints the document on `printer` as the print dialog left it. A printer that writes a PDF file
+// (the dialog's "Print to File") gets the file writePdf writes, every word searchable, with its
+// bookmarks and links; Qt's own PDF output has neither. Returns an empty string, or why
+// nothing was printed.
+QString print(const SheetDocument& document, QPrinter& printer);
 
 } // namespace SheetPainter

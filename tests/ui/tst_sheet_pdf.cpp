@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPrinter>
 #include <QProcess>
 #include <QQmlExpression>
 #include <QRawFont>
@@ -56,6 +57,7 @@ private slots:
     void chordNamesKeepTheRowSize_data();
     void chordNamesKeepTheRowSize();
     void everyIdeographReadsAsItself();
+    void printedToAFileIsTheSavedPdf();
     void songbook_data();
     void songbook();
 
@@ -736,6 +738,35 @@ void TestSheetPdf::everyIdeographReadsAsItself() {
                                  .arg(covered[i].unicode(), 4, 16, QChar(u'0'))
                                  .arg(ideographs[i].unicode(), 4, 16, QChar(u'0'))));
     }
+}
+
+// "Print to File" in the print dialog gives the saved PDF's sheets, its words searchable and
+// its bookmarks kept, not Qt's own file, where 青 reads as a radical.
+void TestSheetPdf::printedToAFileIsTheSavedPdf() {
+    SheetDocument book = fixtureSet().asSongbook();
+    book.songs[2].source += QStringLiteral("\n青い空 長い西 母 黄 麦 竜 亀 歯 斉");
+    const QString saved = write(book);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = m_dir->filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QCOMPARE(SheetPainter::print(book, printer), QString());
+    QCOMPARE(sheetCount(printed), sheetCount(saved));
+    QCOMPARE(text(printed), text(saved));
+    QVERIFY(withoutSpaces(text(printed)).contains(QStringLiteral("青い空長い西母黄麦竜亀歯斉")));
+    const auto bookmarks = [](const QString& pdf) {
+        const QString xml =
+            tool(QStringLiteral("pdftohtml"),
+                 {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-q"), pdf});
+        static const QRegularExpression item(QStringLiteral("<item page=\"\\d+\">[^<]*</item>"));
+        QStringList found;
+        for (auto it = item.globalMatch(xml); it.hasNext();)
+            found << it.next().captured();
+        return found;
+    };
+    QCOMPARE(bookmarks(printed).size(), 1 + 3 + 1);
+    QCOMPARE(bookmarks(printed), bookmarks(saved));
 }
 
 void TestSheetPdf::songbook_data() {
