@@ -959,6 +959,12 @@ void TestSheetPdf::printMenuClearOfItsTipAndGoneBeforeTheDialog() {
     QTRY_VERIFY(findItem(m_window->contentItem(), QStringLiteral("printItem")));
     QVERIFY(button->property("hovered").toBool());
     QTRY_VERIFY(!tipShown.evaluate().toBool());
+    // Every item's text whole, none cut short by the menu's width.
+    for (const char* name : {"savePdfItem", "printItem", "fitEachSongItem", "paperTypeItem0"}) {
+        QQuickItem* item = findItem(m_window->contentItem(), QString::fromLatin1(name));
+        QVERIFY2(item, name);
+        QVERIFY2(item->width() >= item->implicitWidth(), name);
+    }
 
     // What is on the screen when the dialog (or the message) appears.
     bool menuShownWithTheDialog = true;
