@@ -1,10 +1,10 @@
 #include "lists/told_apart.h"
 
 #include "services/song_service.h"
-#include "util/chord_source_util.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
+#include <QRegularExpression>
 
 namespace {
 
@@ -29,6 +29,8 @@ QSet<QString> repeated(const QList<Record>& records, Look lookOf, Key keyOf) {
 
 // Enough of a line of words to recognise the song by.
 constexpr qsizetype wordsShown = 24;
+// The most songs of a list whose words are read to tell them apart.
+constexpr qsizetype mostToldApart = 200;
 
 } // namespace
 
@@ -53,20 +55,18 @@ QString ToldApart::setDetail(const SongList& songs) {
 }
 
 QString ToldApart::songDetail(const QString& source) {
-    QList<ChordSheetPage> pages;
-    // Any height and size: only the rows' texts are read.
-    ChordSourceUtil::generateChordList(source, pages, 1e9, 0, 12);
-    for (const ChordSheetPage& page : pages) {
-        for (const ChordSheetRow& row : page.rows) {
-            if (row.kind != ChordSheetRow::Kind::TextTable &&
-                row.kind != ChordSheetRow::Kind::LyricLine)
-                continue;
-            const QString words = row.text.simplified();
-            if (words.isEmpty())
-                continue;
-            const QString shown = words.size() > wordsShown ? words.left(wordsShown) + u'…' : words;
-            return QCoreApplication::translate("ToldApart", "「%1」").arg(shown);
-        }
+    // The first line with words outside its chord brackets, as typed: directives, comments and
+    // chord-only lines are passed over.
+    static const QRegularExpression brackets(QStringLiteral("\\[[^\\]]*\\]"));
+    for (QStringView line : QStringView(source).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'{') || line.startsWith(u'#'))
+            continue;
+        const QString words = line.toString().remove(brackets).simplified();
+        if (words.isEmpty())
+            continue;
+        const QString shown = words.size() > wordsShown ? words.left(wordsShown) + u'…' : words;
+        return QCoreApplication::translate("ToldApart", "「%1」").arg(shown);
     }
     return {};
 }
@@ -88,6 +88,10 @@ QCoro::Task<QHash<QString, QString>> ToldApart::playlistDetails(SongService& son
 QCoro::Task<QHash<QString, QString>> ToldApart::songDetails(SongService& service, SongList songs) {
     const QSet<QString> alike = lookAlikeSongs(songs);
     QHash<QString, QString> details;
+    // A few versions of a song are told apart by their words; a collection where hundreds share
+    // name and artist would pay a read for each row (and hold their markup) for little.
+    if (alike.size() > mostToldApart)
+        co_return details;
     for (const Song& song : songs) {
         if (!alike.contains(song.songId))
             continue;

@@ -28,7 +28,8 @@ QString songDetail(const QString& source);
 
 // By playlistId, for the sets whose name repeats; read from storage for those only.
 QCoro::Task<QHash<QString, QString>> playlistDetails(SongService& songs, PlaylistList playlists);
-// By songId, for the songs whose name and artist repeat; their markup is read for those only.
+// By songId, for the songs whose name and artist repeat; their markup is read for those only,
+// and only while they are a few hundred at most.
 QCoro::Task<QHash<QString, QString>> songDetails(SongService& service, SongList songs);
 
 } // namespace ToldApart
