@@ -13,7 +13,9 @@
 PlaylistAll::PlaylistAll(QObject* parent)
     : ScreenModel(LoadPolicy::once(ScreenPause::list), parent)
     , m_playlists(this) {
-    reloadOnChangesTo({QStringLiteral("playlists"), QStringLiteral("relate_song_to_playlist")});
+    // Songs too: a set whose name repeats shows the name of its first song.
+    reloadOnChangesTo({QStringLiteral("playlists"), QStringLiteral("relate_song_to_playlist"),
+                       QStringLiteral("songs")});
     // Every key is rewritten; the list already shows the order, so nothing is reloaded unless
     // the write fails.
     connect(&m_playlists, &PlaylistListModel::reordered, this, [this] {

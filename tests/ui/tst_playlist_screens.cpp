@@ -1754,10 +1754,12 @@ void TestPlaylistScreens::equalNamesToldApart() {
     QTRY_COMPARE(shown(editor.songChoiceFilter(), SongListModel::SubtitleRole), songs);
     QTRY_COMPARE(shown(editor.chosenSongsModel(), SongListModel::SubtitleRole), setSongs);
 
-    // Renamed apart, the sets show their names alone again.
+    // The shown list follows a renamed first song, and sets renamed apart show their names
+    // alone again.
+    store.songDao.update(Song{"x", "Twin II", "Duo", "[C]", 5});
+    QTRY_COMPARE(shown(playlists.playlists(), PlaylistListModel::DetailRole).value("p1"),
+                 QStringLiteral("2 曲・1 曲目「Twin II」"));
     store.playlistDao.update(Playlist{"p2", "本番", 3});
-    store.db.drain();
-    playlists.reload();
     QTRY_COMPARE(shown(playlists.playlists(), PlaylistListModel::DetailRole).value("p1"),
                  QString());
 
