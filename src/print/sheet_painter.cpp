@@ -489,7 +489,7 @@ public:
             // Blank lines at a page's end are not worth a column of their own.
             if (std::all_of(rows.begin() + i, rows.end(), isEmptyText))
                 return;
-            if (!m_columnEmpty && blockHeight <= freshRoom()) {
+            if (mayMoveOn() && blockHeight <= freshRoom()) {
                 nextColumn();
                 continue;
             }
@@ -499,7 +499,7 @@ public:
                 ++i;
                 continue;
             }
-            if (!m_columnEmpty && geometries[i].height <= freshRoom()) {
+            if (mayMoveOn() && geometries[i].height <= freshRoom()) {
                 nextColumn();
                 continue;
             }
@@ -530,10 +530,16 @@ public:
 private:
     qreal top() const { return m_sheets.size() == 1 ? m_firstTop : 0; }
     qreal room() const { return m_frame.contentBottom() - m_y; }
+    // The most room a block finds by moving on: the next column of this sheet; under a chord
+    // box, which the next column shares, a later sheet.
     qreal freshRoom() const {
-        const bool sameSheet = m_column + 1 < m_columns;
+        const bool sameSheet = m_column + 1 < m_columns && top() <= m_frame.headerHeight;
         return m_frame.contentBottom() - (sameSheet ? top() : 0);
     }
+    // Whether what does not fit here may go on to the next column: this one holds rows, or it
+    // stands under the first sheet's chord box, which is content of its own. (A first column
+    // under the header alone is not left empty.)
+    bool mayMoveOn() const { return !m_columnEmpty || top() > m_frame.headerHeight; }
 
     // The last break point whose first part still fits in `height`.
     std::optional<qsizetype> fittingBreak(const ChordSheetRow& row,

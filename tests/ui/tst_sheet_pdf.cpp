@@ -50,6 +50,8 @@ private slots:
 
     void rowsStayWithTheRowTheyIntroduce_data();
     void rowsStayWithTheRowTheyIntroduce();
+    void labelUnderAChordBoxStaysWithItsRow_data();
+    void labelUnderAChordBoxStaysWithItsRow();
     void songShrinksRatherThanSpillARow();
     void fitEachSongOnOneSheet();
     void tallRowBrokenAtLines_data();
@@ -514,6 +516,59 @@ void TestSheetPdf::rowsStayWithTheRowTheyIntroduce() {
     for (int i = 1; i < from; ++i)
         expected << QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'));
     QCOMPARE(lyrics, expected);
+}
+
+// A chord box that leaves too little room under it for the song's first label and its rows
+// sends them on together, in one column or two, rather than leave the label under the box.
+void TestSheetPdf::labelUnderAChordBoxStaysWithItsRow_data() {
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("one column") << false;
+    QTest::newRow("fitted, two columns") << true;
+}
+
+void TestSheetPdf::labelUnderAChordBoxStaysWithItsRow() {
+    QFETCH(bool, fit);
+    const QStringList roots{"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+    const QStringList kinds{"", "m", "7", "m7", "maj7", "sus4", "add9", "dim", "6", "m7b5"};
+    SheetDocument set;
+    set.setName = QStringLiteral("Set");
+    set.chordBoxes = true;
+    set.fitEachSong = fit;
+    // Boxes of more and more chords, a row of diagrams at a time: one of them ends less than a
+    // section's height above the footer, with room for its label alone.
+    int from = 1;
+    for (int chords = 40; chords <= 240; chords += 10) {
+        QStringList names;
+        for (int i = 0; i < chords; ++i) {
+            names << roots[i % 12] + kinds[(i / 12) % 10] +
+                         (i < 120 ? QString() : u'/' + roots[(i % 12 + 1) % 12]);
+        }
+        // The chords that fill the box come last, in rows of their own.
+        set.songs.append(song(QStringLiteral("Song %1").arg(chords), QString(), 0,
+                              labelledSong(3, from) +
+                                  QStringLiteral("\n[%1]").arg(names.join(QStringLiteral("][")))));
+        from += 3;
+    }
+    const QList<QList<Word>> sheets = wordBoxes(write(set));
+    QVERIFY(!sheets.isEmpty());
+    int labelled = 0;
+    for (qsizetype n = 0; n < sheets.size(); ++n) {
+        QStringList labels;
+        QStringList sung;
+        for (const Word& word : sheets[n]) {
+            if (word.text.startsWith(QStringLiteral("label")))
+                labels << word.text.mid(5);
+            else if (word.text.startsWith(QStringLiteral("lyric")))
+                sung << word.text.mid(5);
+        }
+        labels.sort();
+        sung.sort();
+        QVERIFY2(labels == sung, qPrintable(QStringLiteral("sheet %1: labels %2, lyrics %3")
+                                                .arg(n + 1)
+                                                .arg(labels.join(u' '), sung.join(u' '))));
+        labelled += int(labels.size());
+    }
+    QCOMPARE(labelled, from - 1);
 }
 
 // A song a row or two longer than a sheet is set a step smaller on one sheet; a song that needs
