@@ -538,7 +538,6 @@ QString helpText() {
                "                   sheet with its songs, then every song in the playlist's key.\n"
                "  --pdf <file> --song <name>\n"
                "                   Writes the song called <name> to <file> as PDF.\n"
-               "                   With - as <file>, the PDF goes to standard output.\n"
                "                   The paper is the default printer's, else A4 (Letter where\n"
                "                   the locale measures in inches). A name that matches no\n"
                "                   playlist or song, or several, exits with 1 and lists them\n"
