@@ -49,8 +49,8 @@ QSet<QString> ToldApart::lookAlikeSongs(const SongList& songs) {
 QString ToldApart::setDetail(const SongList& songs) {
     if (songs.isEmpty())
         return QCoreApplication::translate("ToldApart", "曲なし");
-    return QCoreApplication::translate("ToldApart", "%1 曲・1 曲目「%2」")
-        .arg(songs.size())
+    return QCoreApplication::translate("ToldApart", "%n 曲・1 曲目「%1」", nullptr,
+                                       int(songs.size()))
         .arg(songs.first().songName);
 }
 
