@@ -228,8 +228,10 @@ QList<ChordSheetRow> chordLines(const ChordSheetRow& row, qreal width) {
     bool keepSize = true;
     for (qsizetype i = 0; keepSize && i < geometry.cells.size(); ++i) {
         const PageGeometry::Cell& cell = geometry.cells[i];
+        // A cell narrower than its padding holds no name at any size.
         keepSize = cell.blank ||
-                   cell.chords.pixelSize == ChordCellFitter::rowPixelSize(row.cells[i].fontSize);
+                   (cell.box.width() > 2 * PageGeometry::cellPadding &&
+                    cell.chords.pixelSize == ChordCellFitter::rowPixelSize(row.cells[i].fontSize));
     }
     if (keepSize)
         return {row};

@@ -710,6 +710,16 @@ void TestSheetPdf::chordNamesKeepTheRowSize_data() {
     QTest::newRow("nine cells across a sheet")
         << QStringLiteral("[C]\n[%1]\nwords").arg(wide.join(QStringLiteral("]["))) << false
         << QStringList{"C"} + wide;
+    QStringList many;
+    for (const QString& kind : {"", "m", "7", "m7"}) {
+        for (const QString& root :
+             {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"})
+            many << root + kind;
+    }
+    // Cells narrower than their padding: no name would fit them at any size.
+    QTest::newRow("forty-eight cells in a row")
+        << QStringLiteral("[C]\n[%1]\nwords").arg(many.join(QStringLiteral("]["))) << false
+        << QStringList{"C"} + many;
     QTest::newRow("nine cells in a fitted column")
         << QStringLiteral("[C]\nfirst\n[nextpage]\n[%1]\nwords")
                .arg(wide.join(QStringLiteral("][")))
