@@ -6,6 +6,8 @@
 #include <QCoroFuture>
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace {
 
 // How a name reads in a list: case and runs of spaces make no difference to the eye.
@@ -87,17 +89,17 @@ QCoro::Task<QHash<QString, QString>> ToldApart::playlistDetails(SongService& son
 
 QCoro::Task<QHash<QString, QString>> ToldApart::songDetails(SongService& service, SongList songs) {
     const QSet<QString> alike = lookAlikeSongs(songs);
-    QHash<QString, QString> details;
     // A few versions of a song are told apart by their words; a collection where hundreds share
-    // name and artist would pay a read for each row (and hold their markup) for little.
-    if (alike.size() > mostToldApart)
-        co_return details;
-    for (const Song& song : songs) {
-        if (!alike.contains(song.songId))
-            continue;
-        auto pending = service.getSongById(song.songId);
-        const Song whole = co_await pending;
-        details.insert(song.songId, songDetail(whole.source));
-    }
-    co_return details;
+    // name and artist would hold their markup for little.
+    if (alike.isEmpty() || alike.size() > mostToldApart)
+        co_return {};
+    // One pass on the storage thread, keeping the look-alikes' words only: one job however many
+    // they are, so that a list waits on one read, not on one a song.
+    auto details = std::make_shared<QHash<QString, QString>>();
+    auto pending = service.forEachSong([alike, details](const Song& song) {
+        if (alike.contains(song.songId))
+            details->insert(song.songId, songDetail(song.source));
+    });
+    co_await pending;
+    co_return *details;
 }
