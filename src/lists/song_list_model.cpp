@@ -16,7 +16,7 @@ QVariant SongListModel::data(const QModelIndex& index, int role) const {
         const QString detail = m_details.value(song.songId);
         if (detail.isEmpty() || song.artistName.isEmpty())
             return detail.isEmpty() ? song.artistName : detail;
-        return song.artistName + QStringLiteral("　") + detail;
+        return song.artistName + QChar(0x3000) + detail; // an ideographic space between
     }
     default:
         return {};
