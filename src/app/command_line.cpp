@@ -371,7 +371,9 @@ QCoro::Task<int> writeSheets(AppServices& services, QString out, Selection selec
     document.spelling = ChordSpelling(appSettings().chordSpelling());
     appSettings().applyToPaper(document);
     document.chordBoxes = choice.chordBoxes;
-    const QString failure = SheetPainter::writePdf(document, out, SheetPainter::defaultPageSize());
+    // "-" is standard output, so that the sheets can be piped.
+    const QString failure =
+        SheetPainter::writePdf(document, out, SheetPainter::defaultPageSize(), true);
     if (!failure.isEmpty()) {
         printError(failure);
         co_return 1;

@@ -579,6 +579,24 @@ Replace it?</translation>
     </message>
 </context>
 <context>
+    <name>ToldApart</name>
+    <message>
+        <source>曲なし</source>
+        <translation>no songs</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 曲・1 曲目「%1」</source>
+        <translation>
+            <numerusform>%n song, first “%1”</numerusform>
+            <numerusform>%n songs, first “%1”</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>「%1」</source>
+        <translation>“%1”</translation>
+    </message>
+</context>
+<context>
     <name>ViewSong</name>
     <message>
         <source>曲が見つかりません</source>

@@ -10,11 +10,21 @@ QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case NameRole:
         return playlist.name;
+    case DetailRole:
+        return m_details.value(playlist.playlistId);
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> PlaylistListModel::roleNames() const {
-    return {{PlaylistIdRole, "playlistId"}, {NameRole, "name"}};
+    return {{PlaylistIdRole, "playlistId"}, {NameRole, "name"}, {DetailRole, "detail"}};
+}
+
+void PlaylistListModel::setDetails(const QHash<QString, QString>& details) {
+    if (details == m_details)
+        return;
+    m_details = details;
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {DetailRole});
 }

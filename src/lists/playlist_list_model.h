@@ -9,7 +9,7 @@ class PlaylistListModel : public ReorderableListModelOf<Playlist, &Playlist::pla
     QML_ANONYMOUS
 
 public:
-    enum Role { PlaylistIdRole = Qt::UserRole + 1, NameRole };
+    enum Role { PlaylistIdRole = Qt::UserRole + 1, NameRole, DetailRole };
 
     using ReorderableListModelOf::ReorderableListModelOf;
 
@@ -20,4 +20,10 @@ public:
     bool setPlaylists(const PlaylistList& playlists, std::optional<int> readAtDrop = std::nullopt) {
         return setItems(playlists, readAtDrop);
     }
+    // What tells a set apart from others of its name, by playlistId (role "detail"); rows not
+    // named here show none.
+    void setDetails(const QHash<QString, QString>& details);
+
+private:
+    QHash<QString, QString> m_details;
 };

@@ -9,7 +9,8 @@ class SongListModel : public ReorderableListModelOf<Song, &Song::songId> {
     QML_ANONYMOUS
 
 public:
-    enum Role { SongIdRole = Qt::UserRole + 1, SongNameRole, ArtistNameRole };
+    // "subtitle": the artist, and what tells the song apart where its name and artist repeat.
+    enum Role { SongIdRole = Qt::UserRole + 1, SongNameRole, ArtistNameRole, SubtitleRole };
 
     using ReorderableListModelOf::ReorderableListModelOf;
 
@@ -20,4 +21,10 @@ public:
     bool setSongs(const SongList& songs, std::optional<int> readAtDrop = std::nullopt) {
         return setItems(songs, readAtDrop);
     }
+    // What tells a song apart from others of its name and artist, by songId; rows not named
+    // here show their artist alone.
+    void setDetails(const QHash<QString, QString>& details);
+
+private:
+    QHash<QString, QString> m_details;
 };

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QCollator>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -20,12 +21,14 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <optional>
 
@@ -214,6 +217,49 @@ PageGeometry::Row measure(const ChordSheetRow& row, qreal width) {
     return geometry;
 }
 
+// A chord table as the lines of cells it takes on paper `width` wide. As one line while every
+// name keeps the row's size there; else its cells wrap onto as many equal lines as it takes for
+// each cell to hold its widest name at that size. (A column of a fitted song is half a sheet
+// wide: a row of eight or nine cells would otherwise shrink its names to a third.) The blank
+// cells at a wrapped row's end give up their room first. Only a name wider than the whole
+// width is still set smaller.
+QList<ChordSheetRow> chordLines(const ChordSheetRow& row, qreal width) {
+    const PageGeometry::Row geometry = measure(row, width);
+    bool keepSize = true;
+    for (qsizetype i = 0; keepSize && i < geometry.cells.size(); ++i) {
+        const PageGeometry::Cell& cell = geometry.cells[i];
+        // A cell narrower than its padding holds no name at any size.
+        keepSize = cell.blank ||
+                   (cell.box.width() > 2 * PageGeometry::cellPadding &&
+                    cell.chords.pixelSize == ChordCellFitter::rowPixelSize(row.cells[i].fontSize));
+    }
+    if (keepSize)
+        return {row};
+
+    QList<ChordSheetCell> cells = row.cells;
+    while (cells.size() > 1 && cells.last().blank)
+        cells.removeLast();
+    const qreal lw = PageGeometry::lineWidth;
+    qreal need = 0;
+    for (const ChordSheetCell& cell : cells) {
+        const int pixels = ChordCellFitter::rowPixelSize(cell.fontSize);
+        for (const QString& name : cell.slotTexts)
+            need = std::max(need, ChordCellFitter::textWidth(name, pixels));
+    }
+    need += 2 * PageGeometry::cellPadding;
+    const qsizetype fitting = std::max<qsizetype>(1, qsizetype((width - lw) / (need + lw)));
+    const qsizetype lineCount = (cells.size() + fitting - 1) / fitting;
+    // Balanced lines, the last no longer than the others.
+    const qsizetype perLine = (cells.size() + lineCount - 1) / lineCount;
+    QList<ChordSheetRow> lines;
+    for (qsizetype from = 0; from < cells.size(); from += perLine) {
+        ChordSheetRow line = row;
+        line.cells = cells.mid(from, perLine);
+        lines.append(line);
+    }
+    return lines;
+}
+
 // Where a row may be broken: after each wrapped line of a comment or a text table, after each
 // line of any other row with line feeds in its text. Chord tables and information rows are
 // never broken.
@@ -398,11 +444,31 @@ public:
         m_pageStart = true;
     }
 
-    void place(QList<ChordSheetRow> rows) {
+    void place(const QList<ChordSheetRow>& pageRows) {
+        QList<ChordSheetRow> rows;
+        // A wrapped chord table's shorter last line keeps the others' cell width.
+        QList<qreal> widths;
+        rows.reserve(pageRows.size());
+        for (const ChordSheetRow& row : pageRows) {
+            if (row.kind != ChordSheetRow::Kind::ChordTable) {
+                rows.append(row);
+                widths.append(m_columnWidth);
+                continue;
+            }
+            const QList<ChordSheetRow> lines = chordLines(row, m_columnWidth);
+            const qsizetype columns = lines.first().cells.size();
+            const qreal lw = PageGeometry::lineWidth;
+            const qreal cellWidth = PageGeometry::columnWidth(m_columnWidth, int(columns));
+            for (const ChordSheetRow& line : lines) {
+                rows.append(line);
+                widths.append(lines.size() == 1 ? m_columnWidth
+                                                : lw + line.cells.size() * (cellWidth + lw));
+            }
+        }
         QList<PageGeometry::Row> geometries;
         geometries.reserve(rows.size());
-        for (const ChordSheetRow& row : rows)
-            geometries.append(measure(row, m_columnWidth));
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            geometries.append(measure(rows[r], widths[r]));
         qsizetype i = 0;
         while (i < rows.size()) {
             // A blank line is no way to start a continued column.
@@ -418,24 +484,24 @@ public:
             }
             if (blockHeight <= room()) {
                 for (qsizetype r = i; r <= last; ++r)
-                    append(rows[r], geometries[r]);
+                    append(rows[r], geometries[r], widths[r]);
                 i = last + 1;
                 continue;
             }
             // Blank lines at a page's end are not worth a column of their own.
             if (std::all_of(rows.begin() + i, rows.end(), isEmptyText))
                 return;
-            if (!m_columnEmpty && blockHeight <= freshRoom()) {
+            if (mayMoveOn() && blockHeight <= freshRoom()) {
                 nextColumn();
                 continue;
             }
             // Too tall for any column: row by row, a row too tall for one broken at a line.
             if (geometries[i].height <= room()) {
-                append(rows[i], geometries[i]);
+                append(rows[i], geometries[i], widths[i]);
                 ++i;
                 continue;
             }
-            if (!m_columnEmpty && geometries[i].height <= freshRoom()) {
+            if (mayMoveOn() && geometries[i].height <= freshRoom()) {
                 nextColumn();
                 continue;
             }
@@ -443,7 +509,7 @@ public:
             if (!cut) {
                 if (m_columnEmpty) {
                     // Nothing smaller to give: the row goes as it is.
-                    append(rows[i], geometries[i]);
+                    append(rows[i], geometries[i], widths[i]);
                     ++i;
                 } else {
                     nextColumn();
@@ -451,7 +517,7 @@ public:
                 continue;
             }
             const ChordSheetRow head = textPart(rows[i], 0, *cut);
-            append(head, measure(head, m_columnWidth));
+            append(head, measure(head, m_columnWidth), m_columnWidth);
             rows[i] = textPart(rows[i], *cut, rows[i].text.size());
             geometries[i] = measure(rows[i], m_columnWidth);
             nextColumn();
@@ -466,10 +532,16 @@ public:
 private:
     qreal top() const { return m_sheets.size() == 1 ? m_firstTop : 0; }
     qreal room() const { return m_frame.contentBottom() - m_y; }
+    // The most room a block finds by moving on: the next column of this sheet; under a chord
+    // box, which the next column shares, a later sheet.
     qreal freshRoom() const {
-        const bool sameSheet = m_column + 1 < m_columns;
+        const bool sameSheet = m_column + 1 < m_columns && top() <= m_frame.headerHeight;
         return m_frame.contentBottom() - (sameSheet ? top() : 0);
     }
+    // Whether what does not fit here may go on to the next column: this one holds rows, or it
+    // stands under the first sheet's chord box, which is content of its own. (A first column
+    // under the header alone is not left empty.)
+    bool mayMoveOn() const { return !m_columnEmpty || top() > m_frame.headerHeight; }
 
     // The last break point whose first part still fits in `height`.
     std::optional<qsizetype> fittingBreak(const ChordSheetRow& row,
@@ -490,9 +562,9 @@ private:
         return points[low - 1];
     }
 
-    void append(const ChordSheetRow& row, const PageGeometry::Row& geometry) {
+    void append(const ChordSheetRow& row, const PageGeometry::Row& geometry, qreal width) {
         const qreal x = m_column * (m_columnWidth + m_frame.columnGap);
-        m_sheets.last().rows.append({row, geometry, x, m_y, m_columnWidth});
+        m_sheets.last().rows.append({row, geometry, x, m_y, width});
         m_y += geometry.height;
         m_columnEmpty = false;
         m_pageStart = false;
@@ -1057,11 +1129,23 @@ QByteArray renderPdf(const SheetDocument& document, const QPageSize& pageSize) {
     return PdfFinish::finish(bytes, links, bookmarks);
 }
 
-QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize) {
+QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize,
+                 bool standardOutput) {
     const auto failed = [&](const QString& reason) {
         return QCoreApplication::translate("SheetPainter", "PDF を書き出せませんでした: %1（%2）")
             .arg(path, reason);
     };
+    if (standardOutput && SafeFile::isStandardOutput(path)) {
+        const QByteArray bytes = renderPdf(document, pageSize);
+        // The descriptor itself, not stdio's buffer: a failed write (a full disk) is seen at
+        // once, and nothing printed through stdio can get in between.
+        std::fflush(stdout);
+        QFile out;
+        if (!out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return failed(out.errorString());
+        const QString reason = SafeFile::writeAll(out, bytes);
+        return reason.isEmpty() ? QString() : failed(reason);
+    }
     if (QFileInfo(path).isDir())
         return failed(QCoreApplication::translate("SheetPainter", "フォルダです"));
     // The whole document is made first; the file is replaced only by a complete one.
@@ -1069,6 +1153,15 @@ QString writePdf(const SheetDocument& document, const QString& path, const QPage
     SafeFile::Writer file(path);
     if (!file.open() || !file.write(bytes) || !file.commit())
         return failed(file.error());
+    return {};
+}
+
+QString print(const SheetDocument& document, QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdf(document, printer.outputFileName(), printer.pageLayout().pageSize());
+    const Plan plan = paint(document, printer);
+    if (plan.sheetCount == 0 || printer.printerState() == QPrinter::Error)
+        return QCoreApplication::translate("SheetOutput", "印刷できませんでした");
     return {};
 }
 

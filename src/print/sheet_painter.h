@@ -7,6 +7,7 @@
 #include <QRectF>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 // Draws a SheetDocument on paper with the same rows the screen draws, from PageGeometry, but in
 // type of a fixed point size (one unit is one point). Laid out for paper: a label, a comment or a
@@ -56,7 +57,15 @@ Plan paint(const SheetDocument& document, QPagedPaintDevice& device);
 QByteArray renderPdf(const SheetDocument& document, const QPageSize& pageSize);
 
 // Writes the document as PDF to `path` through a temporary file that replaces `path` only once
-// it is complete. Returns an empty string, or why nothing was written.
-QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize);
+// it is complete. With `standardOutput`, "-" is standard output (the command line's pipe).
+// Returns an empty string, or why nothing was written.
+QString writePdf(const SheetDocument& document, const QString& path, const QPageSize& pageSize,
+                 bool standardOutput = false);
+
+// Prints the document on `printer` as the print dialog left it. A printer that writes a PDF file
+// (the dialog's "Print to File") gets the file writePdf writes, every word searchable, with its
+// bookmarks and links; Qt's own PDF output has neither. Returns an empty string, or why
+// nothing was printed.
+QString print(const SheetDocument& document, QPrinter& printer);
 
 } // namespace SheetPainter

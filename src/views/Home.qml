@@ -104,7 +104,7 @@ ScreenPage {
         dragEnabled: !page.filtering
         keyRole: "songId"
         titleRole: "songName"
-        subtitleRole: "artistName"
+        subtitleRole: "subtitle"
         iconText: Icons.musicNote
         rowObjectName: "songRow"
         refreshing: homeModel.refreshing

@@ -32,6 +32,8 @@ ScreenPage {
         model: playlistAllModel.playlists
         keyRole: "playlistId"
         titleRole: "name"
+        // Sets of one name show their song count and first song.
+        subtitleRole: "detail"
         iconText: Icons.folder
         rowObjectName: "playlistRow"
         refreshing: playlistAllModel.refreshing

@@ -76,7 +76,7 @@ Flickable {
                 model: form.editor.chosenSongs
                 keyRole: "songId"
                 titleRole: "songName"
-                subtitleRole: "artistName"
+                subtitleRole: "subtitle"
                 iconText: Icons.musicNote
                 rowObjectName: "chosenSong"
                 // Only the trash can acts on a click; the box scrolls, it does not refresh.

@@ -66,7 +66,7 @@ ScreenPage {
         model: playlistSongsModel.songs
         keyRole: "songId"
         titleRole: "songName"
-        subtitleRole: "artistName"
+        subtitleRole: "subtitle"
         iconText: Icons.musicNote
         rowObjectName: "playlistSongRow"
         refreshing: playlistSongsModel.refreshing

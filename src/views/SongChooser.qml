@@ -55,6 +55,7 @@ Dialog {
                 required property int index
                 required property string songName
                 required property string artistName
+                required property string subtitle
                 objectName: "songChoice"
                 width: ListView.view.width
                 height: 48
@@ -74,9 +75,10 @@ Dialog {
                         objectName: "songChoiceText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: entry.width - 80
-                        // A song without an artist is its name alone.
-                        text: entry.artistName === "" ? entry.songName
-                                                      : entry.songName + " - " + entry.artistName
+                        // A song without an artist is its name alone; the subtitle adds what
+                        // tells apart songs of one name and artist.
+                        text: entry.subtitle === "" ? entry.songName
+                                                    : entry.songName + " - " + entry.subtitle
                         font.pixelSize: 14
                         color: Theme.textPrimary
                         elide: Text.ElideRight

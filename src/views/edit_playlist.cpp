@@ -42,6 +42,7 @@ QCoro::Task<> EditPlaylist::_loadData() {
     setChosenSongs(*chosen);
     setName(m_playlist.name);
     emit playlistChanged();
+    co_await tellSongsApart();
 }
 
 bool EditPlaylist::save() {

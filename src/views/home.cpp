@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
+#include "lists/told_apart.h"
 #include "services/app_services.h"
 #include "services/song_service.h"
 
@@ -31,6 +32,10 @@ QCoro::Task<> Home::_loadData() {
     if (!songs)
         co_return;
     m_songs.setSongs(*songs, dropsBeforeRead);
+    auto pendingDetails = whileAlive(ToldApart::songDetails(services().songService(), *songs));
+    const std::optional<QHash<QString, QString>> details = co_await pendingDetails;
+    if (details)
+        m_songs.setDetails(*details);
 }
 
 void Home::openSong(int row) {

@@ -26,6 +26,7 @@ QCoro::Task<> NewPlaylist::readSongChoices() {
     if (!songs)
         co_return;
     setSongChoices(*songs);
+    co_await tellSongsApart();
 }
 
 bool NewPlaylist::save() {

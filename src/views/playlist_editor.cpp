@@ -1,5 +1,11 @@
 #include "views/playlist_editor.h"
 
+#include "lists/told_apart.h"
+#include "services/app_services.h"
+#include "services/song_service.h"
+
+#include <QCoroTask>
+
 PlaylistEditor::PlaylistEditor(LoadPolicy policy, QObject* parent)
     : ScreenModel(policy, parent)
     , m_songChoiceModel(this)
@@ -26,6 +32,15 @@ void PlaylistEditor::setSongChoices(const SongList& songs) {
     m_songChoices = songs;
     m_songChoiceModel.setSongs(songs);
     emit songChoicesChanged();
+}
+
+QCoro::Task<> PlaylistEditor::tellSongsApart() {
+    auto pending = whileAlive(ToldApart::songDetails(services().songService(), m_songChoices));
+    const std::optional<QHash<QString, QString>> details = co_await pending;
+    if (!details)
+        co_return;
+    m_songChoiceModel.setDetails(*details);
+    m_chosenSongs.setDetails(*details);
 }
 
 void PlaylistEditor::setChosenSongs(const SongList& songs) {

@@ -56,6 +56,8 @@ signals:
 
 protected:
     void setSongChoices(const SongList& songs);
+    // Shows what tells apart the choices (and the chosen songs) whose name and artist repeat.
+    QCoro::Task<> tellSongsApart();
     void setChosenSongs(const SongList& songs);
 
 private:

@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 #include "app/route_table.h"
 #include "app/snack_bar_host.h"
+#include "lists/told_apart.h"
 #include "services/app_services.h"
 #include "services/playlist_service.h"
 #include "services/song_file_transfer.h"
@@ -139,6 +140,11 @@ QCoro::Task<> PlaylistSongs::_loadData() {
     }
     // Rows a drop made stale are read again at the next load, which the drop's writes let through.
     m_songs.setSongs(set->songs(), dropsBeforeRead);
+    auto pendingDetails =
+        whileAlive(ToldApart::songDetails(services().songService(), set->songs()));
+    const std::optional<QHash<QString, QString>> details = co_await pendingDetails;
+    if (details)
+        m_songs.setDetails(*details);
 }
 
 QString PlaylistSongs::keyShiftText(int row) const {

@@ -145,10 +145,14 @@ QCoro::Task<> SheetOutput::printDocument(int what) {
     dialog.setWindowTitle(tr("印刷"));
     if (dialog.exec() != QDialog::Accepted || !self)
         co_return;
-    const SheetPainter::Plan plan = SheetPainter::paint(document, printer);
-    if (plan.sheetCount == 0 || printer.printerState() == QPrinter::Error) {
-        m_snackBar().showError(tr("印刷できませんでした"));
+    const QString failure = SheetPainter::print(document, printer);
+    if (!failure.isEmpty()) {
+        m_snackBar().showError(failure);
         co_return;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        m_snackBar().show(
+            tr("PDF に保存しました: %1").arg(QFileInfo(printer.outputFileName()).fileName()));
     }
     emit printed();
 }

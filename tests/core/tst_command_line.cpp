@@ -91,6 +91,8 @@ void TestCommandLine::prepare(QProcess& process) const {
             environment.insert(it.key(), it.value());
     }
     process.setProcessEnvironment(environment);
+    // A relative name the program writes lands in the test's own folder.
+    process.setWorkingDirectory(m_home->path());
 }
 
 void TestCommandLine::writeFile(const QString& name, const QByteArray& bytes) {
@@ -260,11 +262,33 @@ void TestCommandLine::pipes() {
             run.err.constData());
     }
 
+    // Sheets piped: a whole PDF and nothing else on standard output, and no file called "-".
+    run = verlume({"--pdf", "-", "--song", "夜明け"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith("%PDF-") && run.out.trimmed().endsWith("%%EOF"),
+             run.out.left(64).constData());
+    QVERIFY(!QFileInfo::exists(path("-")));
+    writeFile("piped.pdf", run.out);
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"), {path("piped.pdf"), QStringLiteral("-")});
+    QVERIFY2(pdfText.waitForFinished(60000) && pdfText.exitCode() == 0,
+             pdfText.readAllStandardError().constData());
+    QVERIFY(QString::fromUtf8(pdfText.readAllStandardOutput()).contains(u"夜明け"));
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        run = verlume({"--pdf", "-", "--song", "夜明け"}, QStringLiteral("/dev/full"));
+        QCOMPARE(run.status, 1);
+        QVERIFY2(
+            QString::fromUtf8(run.err).contains(QStringLiteral("ディスクの空き容量が足りません")),
+            run.err.constData());
+    }
+
     // A pipe that nobody writes to: refused at once instead of waiting for ever.
     const QString fifo = path("songs.fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const char* option : {"--import", "--export"}) {
-        run = verlume({QString::fromLatin1(option), fifo});
+    for (const QStringList& arguments :
+         {QStringList{"--import", fifo}, QStringList{"--export", fifo},
+          QStringList{"--pdf", fifo, "--song", "夜明け"}}) {
+        run = verlume(arguments);
         QCOMPARE(run.status, 1);
         QVERIFY2(
             QString::fromUtf8(run.err).contains(QStringLiteral("通常のファイルではありません")),

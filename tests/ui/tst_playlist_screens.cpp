@@ -18,6 +18,7 @@
 #include "services/song_service.h"
 #include "util/key_shift.h"
 #include "views/edit_playlist.h"
+#include "views/home.h"
 #include "views/new_playlist.h"
 #include "views/playlist_all.h"
 #include "views/playlist_songs.h"
@@ -25,6 +26,7 @@
 #include "views/view_song.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemModelTester>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QQuickItem>
@@ -183,6 +185,7 @@ private slots:
     void spellingFromTheDrawer();
     void viewerNotesFollowTheLanguage();
     void setAtAGlance();
+    void equalNamesToldApart();
 
 private:
     bool screenIs(const QString& name) const {
@@ -1679,6 +1682,106 @@ void TestPlaylistScreens::capoInTheKeyDialog() {
     auto kept = services().relateSongToPlaylistService().getRelation(playlistId, songId);
     kept.waitForFinished();
     QCOMPARE(kept.result().capo, std::optional<qint64>(3));
+}
+
+// Sets of one name show their song count and first song, and songs of one name and artist their
+// first words, in every list that shows them; a name of its own shows nothing more.
+void TestPlaylistScreens::equalNamesToldApart() {
+    Store store;
+    const auto song = [&](const QString& id, const QString& name, const QString& artist,
+                          const QString& source, qint64 sort) {
+        store.songDao.createSong(Song{id, name, artist, source, sort});
+    };
+    song("a", "Alone", "artist", "[C]", 6);
+    song("x", "Twin", "Duo", "{comment:Intro}\n[C|G]\nthe first twin's words", 5);
+    song("y", "twin ", "duo", "[G]\n\nsecond twin, a much longer line of words", 4);
+    // The same name by someone else is told apart by the artist already shown.
+    song("z", "Twin", QString(), "[D]\nthird", 3);
+    const auto set = [&](const QString& id, const QString& name, const QStringList& members,
+                         qint64 sort) {
+        store.playlistDao.createPlaylist(Playlist{id, name, sort});
+        for (qsizetype i = 0; i < members.size(); ++i)
+            store.relationDao.createRelation(
+                RelateSongToPlaylist{members[i], id, 0, members.size() - i});
+    };
+    set("p1", "練習", {"x", "a"}, 4);
+    set("p2", "練習", {"a"}, 3);
+    set("p3", "LIVE ", {}, 2);
+    set("p4", "Live", {"y", "x", "z"}, 1);
+    store.db.drain();
+
+    const auto shown = [](QAbstractItemModel* model, int role) {
+        QMap<QString, QString> byId;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            byId.insert(index.data(Qt::UserRole + 1).toString(), index.data(role).toString());
+        }
+        return byId;
+    };
+    const QMap<QString, QString> sets{{"p1", "2 曲・1 曲目「Twin」"},
+                                      {"p2", "1 曲・1 曲目「Alone」"},
+                                      {"p3", "曲なし"},
+                                      {"p4", "3 曲・1 曲目「twin 」"}};
+    const QMap<QString, QString> songs{{"a", "artist"},
+                                       {"x", "Duo　「the first twin's words」"},
+                                       {"y", "duo　「second twin, a much long…」"},
+                                       {"z", ""}};
+
+    PlaylistAll playlists;
+    QAbstractItemModelTester playlistTester(playlists.playlists());
+    playlists.setApp(&store.app);
+    playlists.start();
+    QTRY_COMPARE(shown(playlists.playlists(), PlaylistListModel::DetailRole), sets);
+
+    Home home;
+    home.setApp(&store.app);
+    home.start();
+    QTRY_COMPARE(shown(home.songs(), SongListModel::SubtitleRole), songs);
+
+    const QMap<QString, QString> setSongs{{"x", songs["x"]}, {"y", songs["y"]}, {"z", ""}};
+    PlaylistSongs setScreen;
+    setScreen.setArgument(QStringLiteral("p4"));
+    setScreen.setApp(&store.app);
+    setScreen.start();
+    QTRY_COMPARE(shown(setScreen.songs(), SongListModel::SubtitleRole), setSongs);
+    setScreen.setActive(false);
+
+    // The chooser, and the chosen songs of a set being edited.
+    EditPlaylist editor;
+    editor.setArgument(QStringLiteral("p4"));
+    editor.setApp(&store.app);
+    editor.start();
+    QTRY_COMPARE(shown(editor.songChoiceFilter(), SongListModel::SubtitleRole), songs);
+    QTRY_COMPARE(shown(editor.chosenSongsModel(), SongListModel::SubtitleRole), setSongs);
+
+    // The shown list follows a renamed first song, and sets renamed apart show their names
+    // alone again.
+    store.songDao.update(Song{"x", "Twin II", "Duo", "[C]", 5});
+    QTRY_COMPARE(shown(playlists.playlists(), PlaylistListModel::DetailRole).value("p1"),
+                 QStringLiteral("2 曲・1 曲目「Twin II」"));
+    store.playlistDao.update(Playlist{"p2", "本番", 3});
+    QTRY_COMPARE(shown(playlists.playlists(), PlaylistListModel::DetailRole).value("p1"),
+                 QString());
+
+    // In the window, the playlist list's rows carry it as their subtitle.
+    services().playlistDao().createPlaylist(Playlist{"w1", "同名", 90});
+    services().playlistDao().createPlaylist(Playlist{"w2", "同名", 91});
+    services().relateSongToPlaylistDao().createRelation(RelateSongToPlaylist{"none", "w2", 0, 1});
+    services().songDao().createSong(Song{"none", "Solo", QString(), "[C]", 99});
+    services().databaseProvider().drain();
+    navigator().resetToHome();
+    QTRY_VERIFY(screenIs("homeScreen"));
+    STEP(click(findItem(currentScreen(), "playlistsAction")));
+    QTRY_VERIFY(screenIs("playlistAllScreen"));
+    const auto subtitles = [&] {
+        QStringList found;
+        for (QQuickItem* row : findAll(currentScreen(), "playlistRow")) {
+            if (row->property("title").toString() == QStringLiteral("同名"))
+                found << row->property("subtitle").toString();
+        }
+        return found;
+    };
+    QTRY_COMPARE(subtitles(), QStringList({"1 曲・1 曲目「Solo」", "曲なし"}));
 }
 
 QTEST_MAIN(TestPlaylistScreens)

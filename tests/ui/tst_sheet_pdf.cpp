@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPrinter>
 #include <QProcess>
 #include <QQmlExpression>
 #include <QRawFont>
@@ -49,12 +50,16 @@ private slots:
 
     void rowsStayWithTheRowTheyIntroduce_data();
     void rowsStayWithTheRowTheyIntroduce();
+    void labelUnderAChordBoxStaysWithItsRow_data();
+    void labelUnderAChordBoxStaysWithItsRow();
     void songShrinksRatherThanSpillARow();
     void fitEachSongOnOneSheet();
     void tallRowBrokenAtLines_data();
     void tallRowBrokenAtLines();
+    void chordNamesKeepTheRowSize_data();
     void chordNamesKeepTheRowSize();
     void everyIdeographReadsAsItself();
+    void printedToAFileIsTheSavedPdf();
     void songbook_data();
     void songbook();
 
@@ -513,6 +518,59 @@ void TestSheetPdf::rowsStayWithTheRowTheyIntroduce() {
     QCOMPARE(lyrics, expected);
 }
 
+// A chord box that leaves too little room under it for the song's first label and its rows
+// sends them on together, in one column or two, rather than leave the label under the box.
+void TestSheetPdf::labelUnderAChordBoxStaysWithItsRow_data() {
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("one column") << false;
+    QTest::newRow("fitted, two columns") << true;
+}
+
+void TestSheetPdf::labelUnderAChordBoxStaysWithItsRow() {
+    QFETCH(bool, fit);
+    const QStringList roots{"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+    const QStringList kinds{"", "m", "7", "m7", "maj7", "sus4", "add9", "dim", "6", "m7b5"};
+    SheetDocument set;
+    set.setName = QStringLiteral("Set");
+    set.chordBoxes = true;
+    set.fitEachSong = fit;
+    // Boxes of more and more chords, a row of diagrams at a time: one of them ends less than a
+    // section's height above the footer, with room for its label alone.
+    int from = 1;
+    for (int chords = 40; chords <= 240; chords += 10) {
+        QStringList names;
+        for (int i = 0; i < chords; ++i) {
+            names << roots[i % 12] + kinds[(i / 12) % 10] +
+                         (i < 120 ? QString() : u'/' + roots[(i % 12 + 1) % 12]);
+        }
+        // The chords that fill the box come last, in rows of their own.
+        set.songs.append(song(QStringLiteral("Song %1").arg(chords), QString(), 0,
+                              labelledSong(3, from) +
+                                  QStringLiteral("\n[%1]").arg(names.join(QStringLiteral("][")))));
+        from += 3;
+    }
+    const QList<QList<Word>> sheets = wordBoxes(write(set));
+    QVERIFY(!sheets.isEmpty());
+    int labelled = 0;
+    for (qsizetype n = 0; n < sheets.size(); ++n) {
+        QStringList labels;
+        QStringList sung;
+        for (const Word& word : sheets[n]) {
+            if (word.text.startsWith(QStringLiteral("label")))
+                labels << word.text.mid(5);
+            else if (word.text.startsWith(QStringLiteral("lyric")))
+                sung << word.text.mid(5);
+        }
+        labels.sort();
+        sung.sort();
+        QVERIFY2(labels == sung, qPrintable(QStringLiteral("sheet %1: labels %2, lyrics %3")
+                                                .arg(n + 1)
+                                                .arg(labels.join(u' '), sung.join(u' '))));
+        labelled += int(labels.size());
+    }
+    QCOMPARE(labelled, from - 1);
+}
+
 // A song a row or two longer than a sheet is set a step smaller on one sheet; a song that needs
 // two sheets anyway keeps its size.
 void TestSheetPdf::songShrinksRatherThanSpillARow() {
@@ -635,27 +693,74 @@ void TestSheetPdf::tallRowBrokenAtLines() {
     QCOMPARE(read, QStringLiteral("Tallbefore") + withoutSpaces(shown) + QStringLiteral("after"));
 }
 
-// Names that fit two to a line at the row's size are set at it, not shrunk side by side.
+// Chord names keep the row's size: two to a line in a crowded cell rather than shrunk side by
+// side, and a row of many cells wrapped onto more lines of wider cells where its cells would be
+// too narrow for one name, across a sheet and in a fitted song's half-sheet column alike.
+void TestSheetPdf::chordNamesKeepTheRowSize_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("crowded cell")
+        << QStringLiteral("[C]\n[C#m7b5|F#7sus4|Bbmaj9|Ebm7b5][G|D|A|E][Abmaj7|Dbmaj7]\nwords")
+        << false << QStringList{"A",      "Abmaj7", "Bbmaj9", "C",       "C#m7b5", "D",
+                                "Dbmaj7", "Ebm7b5", "E",      "F#7sus4", "G"};
+    const QStringList wide{"F#m7b5/C#", "Ebmaj7/G", "C#m7b5/G#", "Abmaj7/C", "Bbsus4/F",
+                           "G#m7b5/D",  "Dbmaj7/F", "Ebadd9/Bb", "F#dim/A"};
+    QTest::newRow("nine cells across a sheet")
+        << QStringLiteral("[C]\n[%1]\nwords").arg(wide.join(QStringLiteral("]["))) << false
+        << QStringList{"C"} + wide;
+    QStringList many;
+    for (const QString& kind : {"", "m", "7", "m7"}) {
+        for (const QString& root :
+             {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"})
+            many << root + kind;
+    }
+    // Cells narrower than their padding: no name would fit them at any size.
+    QTest::newRow("forty-eight cells in a row")
+        << QStringLiteral("[C]\n[%1]\nwords").arg(many.join(QStringLiteral("]["))) << false
+        << QStringList{"C"} + many;
+    QTest::newRow("nine cells in a fitted column")
+        << QStringLiteral("[C]\nfirst\n[nextpage]\n[%1]\nwords")
+               .arg(wide.join(QStringLiteral("][")))
+        << true << QStringList{"C"} + wide;
+}
+
 void TestSheetPdf::chordNamesKeepTheRowSize() {
-    SheetDocument document = SheetDocument::forSong(
-        Song{QString(), "Crowded", QString(),
-             QStringLiteral("[C]\n[C#m7b5|F#7sus4|Bbmaj9|Ebm7b5][G|D|A|E][Abmaj7|Dbmaj7]\nwords")});
+    QFETCH(QString, source);
+    QFETCH(bool, fit);
+    QFETCH(QStringList, names);
+    SheetDocument document = SheetDocument::forSong(Song{QString(), "Crowded", QString(), source});
+    document.fitEachSong = fit;
     const QList<QList<Word>> sheets = wordBoxes(write(document));
     QCOMPARE(sheets.size(), 1);
-    QList<qreal> heights;
-    QStringList names;
+    QList<Word> chords;
     for (const Word& word : sheets[0]) {
         if (QRegularExpression(QStringLiteral("^[A-G][#b]?")).match(word.text).hasMatch() &&
-            word.text != QStringLiteral("Crowded")) {
-            heights << word.box.height();
-            names << word.text;
-        }
+            word.text != QStringLiteral("Crowded"))
+            chords << word;
     }
+    QStringList found;
+    for (const Word& chord : chords)
+        found << chord.text;
+    found.sort();
     names.sort();
-    QCOMPARE(names, (QStringList{"A", "Abmaj7", "Bbmaj9", "C", "C#m7b5", "D", "Dbmaj7", "E",
-                                 "Ebm7b5", "F#7sus4", "G"}));
-    for (const qreal height : heights)
-        QVERIFY2(qAbs(height - heights.first()) < 0.01, qPrintable(names.join(u' ')));
+    QCOMPARE(found, names);
+    for (qsizetype i = 0; i < chords.size(); ++i) {
+        QVERIFY2(qAbs(chords[i].box.height() - chords.first().box.height()) < 0.01,
+                 qPrintable(chords[i].text));
+        for (qsizetype j = i + 1; j < chords.size(); ++j)
+            QVERIFY2(!chords[i].box.intersects(chords[j].box),
+                     qPrintable(chords[i].text + u' ' + chords[j].text));
+    }
+    if (fit) {
+        // The song kept its one sheet, its second page in the second column.
+        qreal firstLeft = 0;
+        for (const Word& chord : chords)
+            firstLeft = chord.text == QStringLiteral("C") ? chord.box.left() : firstLeft;
+        for (const Word& chord : chords)
+            QVERIFY(chord.text == QStringLiteral("C") || chord.box.left() > firstLeft + 100);
+    }
 }
 
 // Every ideograph the face has, drawn, reads back as itself, and so do words searched for.
@@ -698,6 +803,35 @@ void TestSheetPdf::everyIdeographReadsAsItself() {
                                  .arg(covered[i].unicode(), 4, 16, QChar(u'0'))
                                  .arg(ideographs[i].unicode(), 4, 16, QChar(u'0'))));
     }
+}
+
+// "Print to File" in the print dialog gives the saved PDF's sheets, its words searchable and
+// its bookmarks kept, not Qt's own file, where 青 reads as a radical.
+void TestSheetPdf::printedToAFileIsTheSavedPdf() {
+    SheetDocument book = fixtureSet().asSongbook();
+    book.songs[2].source += QStringLiteral("\n青い空 長い西 母 黄 麦 竜 亀 歯 斉");
+    const QString saved = write(book);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = m_dir->filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QCOMPARE(SheetPainter::print(book, printer), QString());
+    QCOMPARE(sheetCount(printed), sheetCount(saved));
+    QCOMPARE(text(printed), text(saved));
+    QVERIFY(withoutSpaces(text(printed)).contains(QStringLiteral("青い空長い西母黄麦竜亀歯斉")));
+    const auto bookmarks = [](const QString& pdf) {
+        const QString xml =
+            tool(QStringLiteral("pdftohtml"),
+                 {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-q"), pdf});
+        static const QRegularExpression item(QStringLiteral("<item page=\"\\d+\">[^<]*</item>"));
+        QStringList found;
+        for (auto it = item.globalMatch(xml); it.hasNext();)
+            found << it.next().captured();
+        return found;
+    };
+    QCOMPARE(bookmarks(printed).size(), 1 + 3 + 1);
+    QCOMPARE(bookmarks(printed), bookmarks(saved));
 }
 
 void TestSheetPdf::songbook_data() {
@@ -890,6 +1024,12 @@ void TestSheetPdf::printMenuClearOfItsTipAndGoneBeforeTheDialog() {
     QTRY_VERIFY(findItem(m_window->contentItem(), QStringLiteral("printItem")));
     QVERIFY(button->property("hovered").toBool());
     QTRY_VERIFY(!tipShown.evaluate().toBool());
+    // Every item's text whole, none cut short by the menu's width.
+    for (const char* name : {"savePdfItem", "printItem", "fitEachSongItem", "paperTypeItem0"}) {
+        QQuickItem* item = findItem(m_window->contentItem(), QString::fromLatin1(name));
+        QVERIFY2(item, name);
+        QVERIFY2(item->width() >= item->implicitWidth(), name);
+    }
 
     // What is on the screen when the dialog (or the message) appears.
     bool menuShownWithTheDialog = true;
