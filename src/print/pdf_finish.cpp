@@ -58,79 +58,50 @@ QByteArray hex4(uint value) {
     return QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
 }
 
-// The entries of one "<n> beginbfrange" block: the writer's block may start with stray bytes,
-// so its n entries are the last n well-formed lines before the block's end.
-bool readRanges(const QByteArray& block, int count, TextMap& map) {
-    static const QRegularExpression entry(QStringLiteral(
-        "<([0-9A-F]{4})> <([0-9A-F]{4})> (<([0-9A-F]+)>|\\[((?:<[0-9A-F]+> ?)*)\\])\n"));
-    QList<QRegularExpressionMatch> found;
-    const QString text = QString::fromLatin1(block);
-    for (auto it = entry.globalMatch(text); it.hasNext();)
-        found.append(it.next());
-    if (found.size() < count)
-        return false;
-    for (qsizetype i = found.size() - count; i < found.size(); ++i) {
-        const QRegularExpressionMatch& m = found[i];
-        bool ok = false;
-        const uint low = hexValue(m.captured(1).toLatin1(), &ok);
-        const uint high = hexValue(m.captured(2).toLatin1(), &ok);
-        if (!ok || high < low)
-            return false;
-        if (!m.captured(4).isEmpty()) {
-            // One text, counting up from the first glyph.
-            const QByteArray first = m.captured(4).toLatin1();
-            const uint start = hexValue(first, &ok);
-            if (first.size() != 4 && low != high)
-                return false;
-            for (uint g = low; g <= high; ++g)
-                map.insert(g, first.size() == 4 ? hex4(start + g - low) : first);
-        } else {
-            static const QRegularExpression item(QStringLiteral("<([0-9A-F]+)>"));
-            uint g = low;
-            for (auto it = item.globalMatch(m.captured(5)); it.hasNext(); ++g)
-                map.insert(g, it.next().captured(1).toLatin1());
-            if (g != high + 1)
-                return false;
-        }
-    }
-    return true;
-}
-
-// The text map of a ToUnicode stream, or nothing when it cannot be read whole: every glyph
-// from the first to the last, each once.
+// The text map of a ToUnicode stream. Past its first hundred ranges Qt 6.4 fills a block from
+// memory it has not written: stray bytes, lines of other fonts' maps, and lines of this map
+// lost. The writer lists its ranges in glyph order from glyph 0, so a line is taken only where it
+// continues that order: a stray line never names a glyph, and a glyph whose line was lost is left
+// without a text rather than read as another character.
 std::optional<TextMap> readTextMap(const QByteArray& stream) {
-    static const QRegularExpression header(QStringLiteral("(\\d+) beginbfrange\n"));
-    const QByteArray endRange = "endbfrange\n";
-    TextMap map;
     qsizetype at = stream.indexOf("endcodespacerange\n");
     if (at < 0 || stream.contains("beginbfchar"))
         return std::nullopt;
-    at += qsizetype(sizeof("endcodespacerange\n") - 1);
+    static const QRegularExpression entry(QStringLiteral(
+        "<([0-9A-F]{4})> <([0-9A-F]{4})> (<([0-9A-F]+)>|\\[((?:<[0-9A-F]+> ?)*)\\])\n"));
+    static const QRegularExpression item(QStringLiteral("<([0-9A-F]+)>"));
+    TextMap map;
+    uint next = 0;
     const QString text = QString::fromLatin1(stream);
-    while (true) {
-        const QRegularExpressionMatch m =
-            header.match(text, at, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch())
-            break;
-        const qsizetype start = m.capturedEnd();
-        // The block ends where the next one or the map's end follows.
-        qsizetype end = stream.indexOf(endRange, start);
-        while (end >= 0) {
-            const qsizetype after = end + endRange.size();
-            if (stream.mid(after).startsWith("endcmap") ||
-                header
-                    .match(text, after, QRegularExpression::NormalMatch,
-                           QRegularExpression::AnchorAtOffsetMatchOption)
-                    .hasMatch())
-                break;
-            end = stream.indexOf(endRange, after);
+    for (auto it = entry.globalMatch(text, at); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        bool lowOk = false;
+        bool highOk = false;
+        const uint low = hexValue(m.captured(1).toLatin1(), &lowOk);
+        const uint high = hexValue(m.captured(2).toLatin1(), &highOk);
+        if (!lowOk || !highOk || high < low || low < next)
+            continue;
+        if (!m.captured(4).isEmpty()) {
+            // One text, counting up from the first glyph.
+            const QByteArray first = m.captured(4).toLatin1();
+            bool ok = false;
+            const uint start = hexValue(first, &ok);
+            if (!ok || (first.size() != 4 && low != high))
+                continue;
+            for (uint g = low; g <= high; ++g)
+                map.insert(g, first.size() == 4 ? hex4(start + g - low) : first);
+        } else {
+            QList<QByteArray> texts;
+            for (auto items = item.globalMatch(m.captured(5)); items.hasNext();)
+                texts.append(items.next().captured(1).toLatin1());
+            if (texts.size() != qsizetype(high - low + 1))
+                continue;
+            for (uint g = low; g <= high; ++g)
+                map.insert(g, texts[g - low]);
         }
-        if (end < 0 || !readRanges(stream.mid(start, end - start), m.captured(1).toInt(), map))
-            return std::nullopt;
-        at = end + endRange.size();
+        next = high + 1;
     }
-    if (map.isEmpty() || map.firstKey() != 0 || map.lastKey() != uint(map.size() - 1))
+    if (map.isEmpty())
         return std::nullopt;
     return map;
 }
