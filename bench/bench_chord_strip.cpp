@@ -9,9 +9,9 @@
 #include "app/app_settings.h"
 #include "app/ui_helpers.h"
 #include "util/chord_display.h"
-#include "widgets/chord_diagram_painter.h"
+#include "sheet/chord_diagram_painter.h"
 #include "widgets/chord_diagram_strip.h"
-#include "widgets/page_geometry.h"
+#include "sheet/page_geometry.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -7,8 +7,8 @@
 
 #include "app/ui_helpers.h"
 #include "util/chord_source_util.h"
-#include "widgets/chord_sheet_page_model.h"
-#include "widgets/page_geometry.h"
+#include "sheet/chord_sheet_page_model.h"
+#include "sheet/page_geometry.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     // The Verlume module is linked in statically; its qmldir lives in the resources.
     UiSetup::prepareEngine(engine);
     QQmlComponent component(&engine);
-    component.setData("import Verlume\nChordSheetPageView {}", QUrl());
+    component.setData("import Verlume.Sheet\nChordSheetPageView {}", QUrl());
     if (component.isError()) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;

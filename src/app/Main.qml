@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 ApplicationWindow {
     id: window

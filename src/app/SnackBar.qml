@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 // The window's snack bar: one message at a time at the bottom, shown for 4 seconds whatever
 // the pages above it do.

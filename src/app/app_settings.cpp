@@ -1,9 +1,11 @@
 #include "app/app_settings.h"
 
 #include "app_info.h"
+#include "print/paper_settings.h"
 #include "print/sheet_document.h"
 #include "util/app_language.h"
 #include "util/chord_notation.h"
+#include "util/chord_spelling_setting.h"
 #include "util/chord_voicings.h"
 #include "util/error_reporter.h"
 
@@ -32,25 +34,17 @@ namespace {
 
 const QString zoomKey = QStringLiteral("viewer/zoom");
 const QString fitKey = QStringLiteral("viewer/fit");
-const QString spellingKey = QStringLiteral("viewer/chordSpelling");
 const QString darkKey = QStringLiteral("window/dark");
 const QString libraryFolderKey = QStringLiteral("sync/libraryFolder");
 const QString diagramsKey = QStringLiteral("viewer/chordDiagrams");
-const QString tuningKey = QStringLiteral("viewer/tuning");
-const QString leftHandedKey = QStringLiteral("viewer/leftHanded");
-const QString notationKey = QStringLiteral("viewer/notation");
-const QString soundingKey = QStringLiteral("viewer/soundingChords");
-// One map, as chord names hold the "/" that QSettings reads as a group.
-const QString picksKey = QStringLiteral("viewer/voicingPicks");
-
-// Kept as words; the index is the ChordNotation::Notation value.
-const std::array<QString, 5> notationNames{QStringLiteral("letters"), QStringLiteral("nashville"),
-                                           QStringLiteral("roman"), QStringLiteral("german"),
-                                           QStringLiteral("solfege")};
-
-QString pickKey(const QString& tuning, const QString& chord) {
-    return tuning + u'|' + chord;
-}
+// The chord settings paper follows are kept where the command line reads them too.
+using PaperSettings::leftHandedKey;
+using PaperSettings::notationKey;
+using PaperSettings::notationNames;
+using PaperSettings::pickKey;
+using PaperSettings::picksKey;
+using PaperSettings::soundingKey;
+using PaperSettings::tuningKey;
 
 const QString languageKey = QStringLiteral("window/language");
 
@@ -58,10 +52,6 @@ QString knownLanguage(const QString& language) {
     return language == QLatin1String("ja") || language == QLatin1String("en") ? language
                                                                               : QString();
 }
-
-// Kept as words, so that the stored file reads plainly; the index is the ChordSpelling value.
-const std::array<QString, 3> spellingNames{QStringLiteral("sharps"), QStringLiteral("flats"),
-                                           QStringLiteral("auto")};
 
 // The steps a reader's eye can tell apart, as browsers offer them.
 constexpr std::array zoomSteps{0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
@@ -157,11 +147,7 @@ AppSettings::AppSettings(QObject* parent)
     if (ok && std::isfinite(stored))
         m_sheetZoom = std::clamp(stored, zoomSteps.front(), zoomSteps.back());
     m_sheetFit = QSettings().value(fitKey, false).toBool();
-    const QString spelling = QSettings().value(spellingKey).toString();
-    for (int i = 0; i < int(spellingNames.size()); ++i) {
-        if (spelling == spellingNames[i])
-            m_chordSpelling = i;
-    }
+    m_chordSpelling = ChordSpellingSetting::stored();
     m_darkTheme = QSettings().value(darkKey, false).toBool();
     m_libraryFolder = QSettings().value(libraryFolderKey).toString();
     m_chordDiagrams = QSettings().value(diagramsKey, false).toBool();
@@ -202,11 +188,7 @@ void AppSettings::setTuning(const QString& name) {
 }
 
 Tuning AppSettings::diagramTuning() const {
-    for (const Tuning& tuning : Tuning::named()) {
-        if (tuning.name == m_tuning)
-            return tuning;
-    }
-    return Tuning::standard();
+    return PaperSettings::tuningNamed(m_tuning);
 }
 
 void AppSettings::setLeftHanded(bool left) {
@@ -251,24 +233,16 @@ void AppSettings::setVoicingPick(const QString& tuning, const QString& chord,
 }
 
 void AppSettings::applyToPaper(SheetDocument& document) const {
-    document.notation = ChordNotation::Notation(m_chordNotation);
-    document.soundingChords = m_soundingChords;
-    document.tuning = diagramTuning();
-    document.leftHanded = m_leftHanded;
-    document.chordBoxes = true;
-    document.voicingPicks.clear();
-    const QString prefix = m_tuning + u'|';
-    for (auto it = m_voicingPicks.cbegin(); it != m_voicingPicks.cend(); ++it) {
-        if (it.key().startsWith(prefix))
-            document.voicingPicks.insert(it.key().mid(prefix.size()), it.value().toString());
-    }
+    PaperSettings::apply(document, m_chordNotation, m_soundingChords, m_tuning, m_leftHanded,
+                         m_voicingPicks);
 }
 
 void AppSettings::setChordSpelling(int spelling) {
-    if (spelling < 0 || spelling >= int(spellingNames.size()) || spelling == m_chordSpelling)
+    // Sharps, flats or auto.
+    if (spelling < 0 || spelling > 2 || spelling == m_chordSpelling)
         return;
     m_chordSpelling = spelling;
-    QSettings().setValue(spellingKey, spellingNames[spelling]);
+    ChordSpellingSetting::store(spelling);
     emit chordSpellingChanged();
 }
 

@@ -1,13 +1,13 @@
 #include "app/command_line.h"
 
-#include "app/app_settings.h"
-#include "app/ui_helpers.h"
 #include "app_info.h"
 #include "db/database_provider.h"
 #include "db/storage_error.h"
 #include "db/storage_messages.h"
 #include "models/playlist.h"
 #include "models/song.h"
+#include "print/app_fonts.h"
+#include "print/paper_settings.h"
 #include "print/sheet_document.h"
 #include "print/sheet_painter.h"
 #include "services/app_services.h"
@@ -17,6 +17,7 @@
 #include "services/song_service.h"
 #include "util/app_language.h"
 #include "util/capo_shapes.h"
+#include "util/chord_spelling_setting.h"
 #include "util/chord_voicings.h"
 #include "util/error_reporter.h"
 #include "util/quit_on_signal.h"
@@ -368,8 +369,8 @@ QCoro::Task<int> writeSheets(AppServices& services, QString out, Selection selec
     document.fitEachSong = choice.fitEachSong;
     document.rightHandStarts = choice.rightHandStarts;
     // On paper as in the window.
-    document.spelling = ChordSpelling(appSettings().chordSpelling());
-    appSettings().applyToPaper(document);
+    document.spelling = ChordSpelling(ChordSpellingSetting::stored());
+    PaperSettings::applyStored(document);
     document.chordBoxes = choice.chordBoxes;
     // "-" is standard output, so that the sheets can be piped.
     const QString failure =
@@ -390,7 +391,7 @@ QCoro::Task<int> writeChordProSet(AppServices& services, QString out, QString pl
         co_return 1;
     SongFileTransfer transfer(services.songService());
     auto pendingText = transfer.chordProSet(services.setDao(), playlist->playlistId,
-                                            ChordSpelling(appSettings().chordSpelling()));
+                                            ChordSpelling(ChordSpellingSetting::stored()));
     const std::optional<QString> text = co_await pendingText;
     // "-" is standard output, so that a set can be piped.
     const QString failure =
@@ -655,7 +656,7 @@ int CommandLine::run(int argc, char** argv) {
     AppLanguage::install(language);
     QLocale::setDefault(AppLanguage::locale(language));
     if (drawing)
-        UiSetup::installFonts();
+        AppFonts::install();
     // The same names as the window's, so that both use the same database file.
     QCoreApplication::setApplicationName(QStringLiteral("Verlume"));
     QCoreApplication::setOrganizationName(QStringLiteral("Verlume"));

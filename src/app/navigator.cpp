@@ -112,6 +112,23 @@ void Navigator::resetToHome() {
     emit resetRequested(route.url(), propertiesOf(route, {}));
 }
 
+void Navigator::open(const QString& routeName) {
+    if (RouteTable::resolve(routeName).name == RouteName::home)
+        resetToHome();
+    else
+        replace(routeName);
+}
+
+QVariantList Navigator::drawerEntries() {
+    QVariantList entries;
+    for (const Route& route : RouteTable::drawerRoutes()) {
+        entries.append(QVariantMap{{QStringLiteral("routeName"), route.name},
+                                   {QStringLiteral("text"), route.shownTitle()},
+                                   {QStringLiteral("objectName"), route.drawerEntry}});
+    }
+    return entries;
+}
+
 void Navigator::close() {
     if (heldBack([this] { close(); }))
         return;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
@@ -16,6 +17,9 @@ class Navigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The drawer's entries, from the route table: maps with `routeName`, `text` (the screen's
+    // title) and `objectName`, in the table's order.
+    Q_PROPERTY(QVariantList drawerEntries READ drawerEntries CONSTANT)
 
 public:
     // Not default-constructible, so that QML takes the window's instance from create().
@@ -27,6 +31,9 @@ public:
     Q_INVOKABLE void replace(const QString& routeName, const QVariant& argument = {});
     // A new song list becomes the only page.
     Q_INVOKABLE void resetToHome();
+    // Where a drawer entry leads: a new song list as the only page, or the screen in place
+    // of the current one.
+    Q_INVOKABLE void open(const QString& routeName);
     // Closes the current page.
     Q_INVOKABLE void close();
     // Closes every page above the bottom one.
@@ -52,6 +59,7 @@ public:
     // entries. The window returns to a page whose route and argument match instead of stacking
     // a copy.
     Q_INVOKABLE static bool sameArgument(const QVariant& a, const QVariant& b);
+    static QVariantList drawerEntries();
 
 signals:
     void pushRequested(const QUrl& url, const QVariantMap& properties);

@@ -11,37 +11,40 @@ QString Route::shownTitle() const {
 }
 
 QUrl Route::url() const {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Verlume/") + qmlFile);
+    return QUrl(QStringLiteral("qrc:/qt/qml/Verlume/Screens/") + qmlFile);
 }
 
 // One row per route; the screen file stands on a line of its own.
 const QList<Route>& RouteTable::routes() {
     static const QList<Route> table = {
         {RouteName::home, //
-         QStringLiteral("views/Home.qml"), QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "SONGS"))},
+         QStringLiteral("Home.qml"), QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "SONGS")),
+         QStringLiteral("drawerSongs")},
         {RouteName::newSong, //
-         QStringLiteral("views/NewSong.qml"),
+         QStringLiteral("NewSong.qml"),
          QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "曲の追加"))},
         {RouteName::viewSong, //
-         QStringLiteral("views/ViewSong.qml"), QString()},
+         QStringLiteral("ViewSong.qml"), QString()},
         {RouteName::editSong, //
-         QStringLiteral("views/EditSong.qml"), QString()},
+         QStringLiteral("EditSong.qml"), QString()},
         {RouteName::playlists, //
-         QStringLiteral("views/PlaylistAll.qml"),
-         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "PLAYLISTS"))},
+         QStringLiteral("PlaylistAll.qml"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "PLAYLISTS")),
+         QStringLiteral("drawerPlaylists")},
         {RouteName::newPlaylist, //
-         QStringLiteral("views/NewPlaylist.qml"),
+         QStringLiteral("NewPlaylist.qml"),
          QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "プレイリストの追加"))},
         {RouteName::playlistSongs, //
-         QStringLiteral("views/PlaylistSongs.qml"), QString()},
+         QStringLiteral("PlaylistSongs.qml"), QString()},
         {RouteName::editPlaylist, //
-         QStringLiteral("views/EditPlaylist.qml"), QString()},
+         QStringLiteral("EditPlaylist.qml"), QString()},
         // One viewer: a song on its own, or one song of a set.
         {RouteName::viewPlaylistSong, //
-         QStringLiteral("views/ViewSong.qml"), QString()},
+         QStringLiteral("ViewSong.qml"), QString()},
         {RouteName::importExport, //
-         QStringLiteral("views/ImportExport.qml"),
-         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "IMPORT／EXPORT"))},
+         QStringLiteral("ImportExport.qml"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "IMPORT／EXPORT")),
+         QStringLiteral("drawerImportExport")},
     };
     return table;
 }
@@ -54,4 +57,13 @@ const Route& RouteTable::resolve(const QString& name) {
     }
     qCWarning(lcRoutes) << "unknown route name" << name << "- showing the song list instead";
     return table.first();
+}
+
+QList<Route> RouteTable::drawerRoutes() {
+    QList<Route> entries;
+    for (const Route& route : routes()) {
+        if (!route.drawerEntry.isEmpty())
+            entries.append(route);
+    }
+    return entries;
 }

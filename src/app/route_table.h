@@ -27,6 +27,9 @@ struct Route {
     QString name;
     QString qmlFile; // inside the Verlume module
     QString title;   // for screens built with a title; empty for those built with an argument
+    // The object name of the route's entry in the drawer, which shows the title; empty for
+    // routes the drawer does not lead to. The drawer lists them in the table's order.
+    QString drawerEntry;
 
     // The title in the language shown.
     QString shownTitle() const;
@@ -38,6 +41,8 @@ const QList<Route>& routes();
 // An unknown or empty name resolves to "/", the song list, and is logged: it is a fault of the
 // caller, not of the user.
 const Route& resolve(const QString& name);
+// The routes the drawer leads to, in order.
+QList<Route> drawerRoutes();
 } // namespace RouteTable
 
 // The route names for QML: `Navigator.push(Routes.viewSong, songId)`.

@@ -5,10 +5,10 @@
 #include "util/chord_source_util.h"
 #include "util/key_shift.h"
 #include "util/safe_file.h"
-#include "widgets/chord_cell_fit.h"
-#include "widgets/chord_diagram_painter.h"
-#include "widgets/page_geometry.h"
-#include "widgets/text_lines.h"
+#include "sheet/chord_cell_fit.h"
+#include "sheet/chord_diagram_painter.h"
+#include "sheet/page_geometry.h"
+#include "sheet/text_lines.h"
 
 #include <QBuffer>
 #include <QCollator>

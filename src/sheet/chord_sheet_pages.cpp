@@ -1,8 +1,8 @@
 #include "sheet/chord_sheet_pages.h"
 
 #include "sheet/page_fit.h"
-#include "widgets/chord_sheet_page_model.h"
-#include "widgets/page_geometry.h"
+#include "sheet/chord_sheet_page_model.h"
+#include "sheet/page_geometry.h"
 
 #include <cmath>
 #include <limits>

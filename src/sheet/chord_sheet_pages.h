@@ -14,7 +14,7 @@
 
 // A laid-out chord sheet and the reader's place in it: the pages, the current page and the turns
 // between them. A viewer screen holds one (as its `sheet`), lays out its song with layOut() once
-// loaded, and shows it with widgets/ChordSheetPager.qml; anything else that shows or prints a
+// loaded, and shows it with sheet/ChordSheetPager.qml; anything else that shows or prints a
 // sheet in pages can hold one of its own.
 //
 // The page view itself lives in QML. setNext/setPrev move `currentPage` at once and ask the view

@@ -1,6 +1,6 @@
 #include "sheet/page_fit.h"
 
-#include "widgets/page_geometry.h"
+#include "sheet/page_geometry.h"
 
 #include <algorithm>
 

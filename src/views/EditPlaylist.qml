@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Verlume
+import Verlume.Core
+import Verlume.Controls
+import Verlume.Screens
 
 // The playlist edit screen: the stored name and songs, saved by the floating button, or the
 // whole playlist deleted after a question.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Verlume
+import Verlume.Core
+import Verlume.Controls
+import Verlume.Screens
 
 // The edit screen of one song: the form, filled once the song has been read, and the ways to
 // the viewer and to the deletion.

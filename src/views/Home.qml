@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Verlume
+import Verlume.Core
+import Verlume.Controls
+import Verlume.Screens
 
 // The song list: cards in the user's order, dragged by their handles into a new order.
 // Ctrl+F or the search action opens a field that narrows the list as the user types.

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Verlume
+import Verlume.Core
+import Verlume.Controls
+import Verlume.Screens
 
 // Import and export: every song out to a CSV file, and songs back in from one; songs in from
 // ChordPro and chords-over-words files, and out as ChordPro files. The dialogs only pick the

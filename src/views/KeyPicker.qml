@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Verlume
+import Verlume.Controls
+import Verlume.Screens
 
 // A vertical number picker for the key shift (or, with other bounds, the capo): three rows of
 // 50 × 100, the value in the middle

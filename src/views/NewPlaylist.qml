@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Verlume
+import Verlume.Core
+import Verlume.Controls
+import Verlume.Screens
 
 // The playlist add screen: a name and the chosen songs, saved by the floating button.
 ScreenPage {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Verlume
+import Verlume.Core
+import Verlume.Controls
+import Verlume.Screens
 
 // The add screen: an empty form, saved by the floating button.
 ScreenPage {

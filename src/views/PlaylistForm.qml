@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Verlume
+import Verlume.Controls
+import Verlume.Screens
 
 // The playlist add and edit screens' form: the name, the button that opens the song chooser,
 // and the chosen songs in a tinted box, reordered by dragging, each with its trash can.

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Verlume
+import Verlume.Core
+import Verlume.Controls
+import Verlume.Screens
 
 // The songs of one playlist, kept in step with the store by the storage's change notices.
 ScreenPage {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Verlume
+import Verlume.Controls
+import Verlume.Screens
 
 // The song chooser of the playlist editors: one entry per song, "name - artist". A click on an
 // entry hands it to the editor, which adds it unless it is chosen already and asks the chooser

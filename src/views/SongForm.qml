@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Verlume
+import Verlume.Controls
+import Verlume.Screens
 
 // The song add and edit screens' form: song name, artist name and the chord sheet markup. The
 // texts live in the screen's view-model (`editor`); the fields show them and hand every finished

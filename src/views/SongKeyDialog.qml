@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Verlume
+import Verlume.Controls
+import Verlume.Screens
 
 // The key dialog of the set viewer. It edits the viewer's key shift and capo directly
 // (`viewer.keyShift`, `viewer.capo`) and offers the capo that gives the most open shapes;

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Verlume
+import Verlume.Core
+import Verlume.Sheet
+import Verlume.Controls
+import Verlume.Screens
 
 // The viewer: a song's chord sheet in the shared pager, on its own in its stored key, or as one
 // song of a set in the set's key for it. In a set the arrows and page keys turn the pages and,

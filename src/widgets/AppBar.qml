@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Verlume
+import Verlume.Controls
 
 // The app bar of every screen: a gradient from black to deep purple, the drawer button, the
 // title and the screen's actions.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Verlume
+import Verlume.Controls
 
 // An icon button for app bars and the like, with an optional tooltip. A click leaves the keys
 // where they are: the window hands a viewer's keys back to its pages as soon as anything else

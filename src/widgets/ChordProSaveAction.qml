@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Dialogs
-import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 // An app-bar action that saves ChordPro text to a file the user picks: the save dialog suggests
 // `suggestedName`, a file already there is replaced only after the question, and `saveTo` hands

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 // The side panel of every screen: the header band and the four ways out. It belongs to its
 // screen and leaves with it, so the entries do not close it before navigating.
@@ -52,18 +53,14 @@ Drawer {
                 }
             }
 
+            // The screens the route table gives a drawer entry, then the help page, which is no
+            // screen of ours.
             Repeater {
-                model: [
-                    { text: qsTr("SONGS"), name: "drawerSongs" },
-                    { text: qsTr("PLAYLISTS"), name: "drawerPlaylists" },
-                    { text: qsTr("IMPORT／EXPORT"), name: "drawerImportExport" },
-                    { text: qsTr("HELP"), name: "drawerHelp" }
-                ]
+                model: Navigator.drawerEntries.concat([{ routeName: "", text: qsTr("HELP"), objectName: "drawerHelp" }])
                 delegate: ItemDelegate {
                     id: entry
                     required property var modelData
-                    required property int index
-                    objectName: modelData.name
+                    objectName: modelData.objectName
                     text: modelData.text
                     width: drawer.width
                     height: 56
@@ -84,12 +81,10 @@ Drawer {
                         }
                     }
                     onClicked: {
-                        switch (index) {
-                        case 0: Navigator.resetToHome(); break
-                        case 1: Navigator.replace(Routes.playlists); break
-                        case 2: Navigator.replace(Routes.importExport); break
-                        case 3: AppSettings.openHelp(); break
-                        }
+                        if (modelData.routeName)
+                            Navigator.open(modelData.routeName)
+                        else
+                            AppSettings.openHelp()
                     }
                 }
             }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Verlume
+import Verlume.Controls
 
 // The yes/no question asked before a deletion (or another step that cannot be undone, with its
 // own heading and question). "はい" only emits `confirmed`: leaving the screen, which also

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 // The round floating action button at the bottom right of list and editor screens.
 RoundButton {

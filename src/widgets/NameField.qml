@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 // A name field: the text field, the message under it and the counter of characters against the
 // limit. The text lives in `input`, a NameInput of the screen's view-model; the field hands

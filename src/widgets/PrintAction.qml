@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 // The app bar's printer: a small menu to save what the screen shows as PDF or to print it, the
 // screen's set and its book too, and how the sheets are laid out. `output` is the screen model's

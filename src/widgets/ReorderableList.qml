@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Verlume
+import Verlume.Controls
 
 // A vertical list of cards that the user reorders by their drag handles, with edge scrolling
 // and pull-to-refresh. The model is a ReorderableListModel: the list reports a drop to it and

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Verlume
+import Verlume.Controls
 
 // The frame of every screen: the app bar with its drawer button and actions, and the drawer.
 // A screen sets `title`, puts its actions into `actions` and its content into the page.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Verlume
+import Verlume.Controls
 
 // The veil behind a modal drawer or dialog: Material's own on the light look; on the dark one a
 // darker veil, where Material's pale one would wash the whole stage page out.

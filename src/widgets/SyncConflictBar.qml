@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 // A song or set changed on two machines between syncs: both versions are kept in the library
 // folder until the player keeps one here. Shows the first conflict; the next follows.

@@ -1,6 +1,7 @@
 pragma Singleton
 import QtQuick
-import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 // The application's colours and fixed sizes, in one place. Every colour has a light value (the
 // everyday look) and a dark one for dim stages; the setting switches them all at once, so every

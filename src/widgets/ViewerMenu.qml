@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Verlume
+import Verlume.Core
+import Verlume.Controls
 
 // The viewer's menu of chord settings: the diagram strip, its tuning and hand, how chords are
 // named and whether the sounding chord stands beside each shape under a capo. Every choice is

@@ -1,8 +1,8 @@
 #include "widgets/chord_diagram_strip.h"
 
 #include "app/app_settings.h"
-#include "widgets/chord_diagram_painter.h"
-#include "widgets/page_geometry.h"
+#include "sheet/chord_diagram_painter.h"
+#include "sheet/page_geometry.h"
 
 #include <QPainter>
 

@@ -3,9 +3,9 @@
 #include "app/ui_helpers.h"
 #include "sheet/page_fit.h"
 #include "util/chord_source_util.h"
-#include "widgets/chord_cell_fit.h"
-#include "widgets/chord_sheet_page_model.h"
-#include "widgets/page_geometry.h"
+#include "sheet/chord_cell_fit.h"
+#include "sheet/chord_sheet_page_model.h"
+#include "sheet/page_geometry.h"
 
 #include <QFile>
 #include <QFont>
@@ -110,7 +110,7 @@ TestChordSheetPageView::show(const QString& markup, int width, int height, qreal
         return {};
 
     QQmlComponent component(&m_engine);
-    component.setData("import Verlume\nChordSheetPageView {}", QUrl());
+    component.setData("import Verlume.Sheet\nChordSheetPageView {}", QUrl());
     if (component.isError()) {
         qWarning() << component.errors();
         return {};

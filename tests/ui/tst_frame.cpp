@@ -263,7 +263,7 @@ private slots:
 
     void confirmDialog() {
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Verlume\n"
+        component.setData("import QtQuick\nimport Verlume.Controls\n"
                           "ConfirmDialog { property int confirmations: 0;"
                           " onConfirmed: confirmations++ }",
                           QUrl());

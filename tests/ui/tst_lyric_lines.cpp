@@ -6,10 +6,10 @@
 #include "app/ui_helpers.h"
 #include "util/chord_source_util.h"
 #include "views/new_song.h"
-#include "widgets/chord_cell_fit.h"
-#include "widgets/chord_sheet_page_model.h"
-#include "widgets/page_geometry.h"
-#include "widgets/text_lines.h"
+#include "sheet/chord_cell_fit.h"
+#include "sheet/chord_sheet_page_model.h"
+#include "sheet/page_geometry.h"
+#include "sheet/text_lines.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -72,7 +72,7 @@ private:
 
 std::unique_ptr<TestLyricLines::Shown> TestLyricLines::show(const ChordSheetPage& page) {
     QQmlComponent component(&m_engine);
-    component.setData("import Verlume\nChordSheetPageView {}", QUrl());
+    component.setData("import Verlume.Sheet\nChordSheetPageView {}", QUrl());
     auto shown = std::make_unique<Shown>();
     shown->view.reset(qobject_cast<QQuickItem*>(
         component.createWithInitialProperties({{QStringLiteral("page"), pageForQml(page)}})));

@@ -1,4 +1,4 @@
-#include "widgets/text_lines.h"
+#include "sheet/text_lines.h"
 
 #include <QTextLayout>
 #include <QTextOption>

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Verlume
+import Verlume.Sheet
+import Verlume.Controls
 
 // Draws one laid-out chord sheet page at the size it is given. Rows stack from the top; when
 // they are taller than the box, the page scrolls vertically.

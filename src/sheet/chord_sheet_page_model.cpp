@@ -1,4 +1,4 @@
-#include "widgets/chord_sheet_page_model.h"
+#include "sheet/chord_sheet_page_model.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "widgets/page_geometry.h"
+#include "sheet/page_geometry.h"
 
-#include "widgets/chord_cell_fit.h"
-#include "widgets/text_lines.h"
+#include "sheet/chord_cell_fit.h"
+#include "sheet/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

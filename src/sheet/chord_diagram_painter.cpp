@@ -1,4 +1,4 @@
-#include "widgets/chord_diagram_painter.h"
+#include "sheet/chord_diagram_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

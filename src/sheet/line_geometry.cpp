@@ -1,10 +1,10 @@
 // The geometry of the rows that are not tables: lyric lines with chords over their characters,
 // and tab blocks. Part of PageGeometry.
 
-#include "widgets/chord_cell_fit.h"
-#include "widgets/chord_sheet_page_model.h"
-#include "widgets/page_geometry.h"
-#include "widgets/text_lines.h"
+#include "sheet/chord_cell_fit.h"
+#include "sheet/chord_sheet_page_model.h"
+#include "sheet/page_geometry.h"
+#include "sheet/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Verlume
+import Verlume.Core
+import Verlume.Sheet
+import Verlume.Controls
 
 // The body of the chord sheet viewers: the pages side by side in a horizontal page view, one
 // page at a time, turned by the arrow buttons under it, by the page keys, or by a flick.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Verlume
+import Verlume.Core
+import Verlume.Sheet
+import Verlume.Controls
 
 // The song's chord diagrams in a row above the pages: the shapes the sheet names, in the order
 // they first appear. It scrolls sideways when the chords are wider than the window. A tap steps a

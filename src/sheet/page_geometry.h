@@ -13,7 +13,7 @@
 
 // Where everything of a laid-out chord sheet page goes at a given width: font sizes, row
 // heights, column widths and the places of the chord names in a cell. The screen's page view
-// (widgets/ChordSheetPageView.qml), the fit measure and the paper painter all take their
+// (sheet/ChordSheetPageView.qml), the fit measure and the paper painter all take their
 // geometry from here, so a sheet on paper is drawn like a page on screen.
 //
 // Lengths are in the drawing's units: logical pixels on screen, points on paper.

@@ -1,6 +1,6 @@
-#include "widgets/chord_cell_fit.h"
+#include "sheet/chord_cell_fit.h"
 
-#include "widgets/text_lines.h"
+#include "sheet/text_lines.h"
 
 #include <QHash>
 #include <QPair>

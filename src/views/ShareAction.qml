@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Verlume
+import Verlume.Controls
+import Verlume.Screens
 
 // The viewers' app-bar switch for sharing the page with the band's browsers. The first press
 // starts sharing and shows where to follow it; the next press stops it. While it is on, the bar
