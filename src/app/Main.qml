@@ -10,10 +10,12 @@ ApplicationWindow {
 
     // The current screen's title names the window in task switchers; shown, placed and
     // remembered by AppSettings.
-    title: stack.currentItem && stack.currentItem.title ? stack.currentItem.title + " — Verlume"
-                                                        : "Verlume"
+    title: screen && screen.title ? screen.title + " — Verlume" : "Verlume"
+    // The current screen: every page the navigator opens is a ScreenPage.
+    readonly property ScreenPage screen: stack.currentItem as ScreenPage
     // The Material style brings its own face; every text of the program uses the application's.
-    font.family: Qt.application.font.family
+    // qmllint disable type
+    font.family: Qt.application.font.family // Qt 6.4's qmllint knows no Qt.application.font
 
     Material.theme: AppSettings.darkTheme ? Material.Dark : Material.Light
     Material.primary: Theme.primary
@@ -101,19 +103,19 @@ ApplicationWindow {
         }
         return shown
     }
-    onShownPopupsChanged: Qt.callLater(giveKeysBack)
+    onShownPopupsChanged: Qt.callLater(giveKeysBack) // qmllint disable type
     function giveKeysBack() {
-        const screen = stack.currentItem
+        const screen = window.screen
         if (!screen || !screen.keyTarget || !window.active || stack.busy || focusInPopup())
             return
         if (!screen.keyTarget.activeFocus)
-            screen.keyTarget.takeFocus()
+            screen.keyTarget.takeFocus() // qmllint disable type
     }
-    onActiveChanged: Qt.callLater(giveKeysBack)
-    onActiveFocusItemChanged: Qt.callLater(giveKeysBack)
+    onActiveChanged: Qt.callLater(giveKeysBack) // qmllint disable type
+    onActiveFocusItemChanged: Qt.callLater(giveKeysBack) // qmllint disable type
     Connections {
         target: stack
-        function onBusyChanged() { Qt.callLater(window.giveKeysBack) }
+        function onBusyChanged() { Qt.callLater(window.giveKeysBack) } // qmllint disable type
     }
 
     // Full screen for the stage, on every screen; it returns to a maximised window if it was one.

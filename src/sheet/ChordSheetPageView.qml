@@ -3,6 +3,11 @@ import QtQuick.Controls
 import Verlume.Sheet
 import Verlume.Controls
 
+// Not bound: Qt 6.4 refuses to load a bound component into a delegate's Loader ("Cannot
+// instantiate bound component outside its creation context"), and the rows are such loads. The
+// rows reach the page and their table by id, which the linter then takes for unqualified.
+// qmllint disable unqualified
+
 // Draws one laid-out chord sheet page at the size it is given. Rows stack from the top; when
 // they are taller than the box, the page scrolls vertically.
 Item {
@@ -66,7 +71,7 @@ Item {
                     required property int index
 
                     width: rowColumn.width
-                    height: item ? item.implicitHeight
+                    height: item ? (item as Item).implicitHeight
                                  : root.rowsOnDemand ? root.rowTops[index + 1] - root.rowTops[index]
                                                      : 0
                     active: !root.rowsOnDemand

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Verlume.Core
@@ -95,7 +96,7 @@ FocusScope {
         // A new layout at another zoom replaces the pages; the view goes back to the reader's.
         function onRelaidOut() {
             turnAnimation.stop()
-            Qt.callLater(pager.showCurrentPage)
+            Qt.callLater(pager.showCurrentPage) // qmllint disable type
         }
     }
 

@@ -43,7 +43,8 @@ ScreenPage {
 
     Shortcut {
         objectName: "searchShortcut"
-        sequence: StandardKey.Find
+        // Qt 6.4's qmllint knows no StandardKey.
+        sequence: StandardKey.Find // qmllint disable unqualified
         enabled: page.visible
         onActivated: page.openSearch()
     }
@@ -53,7 +54,12 @@ ScreenPage {
         active: page.shown
         app: App
         objectName: "viewModel"
-        found.searchText: searchField.text
+    }
+    Binding {
+        // Qt 6.4's lint does not see a QObject in a proxy model of Qt's.
+        target: homeModel.found // qmllint disable type
+        property: "searchText"
+        value: searchField.text
     }
 
     Pane {

@@ -158,7 +158,8 @@ ScreenPage {
         objectName: "saveDialog"
         fileMode: FileDialog.SaveFile
         acceptLabel: qsTr("保存")
-        options: FileDialog.DontConfirmOverwrite
+        // Qt 6.4\'s qmltypes of the dialogs have no options.
+        options: FileDialog.DontConfirmOverwrite // qmllint disable type
         currentFolder: importExportModel.exportFolder()
         onAccepted: importExportModel.requestExport(selectedFile)
     }

@@ -5,6 +5,9 @@ import QtQuick.Layouts
 import Verlume.Controls
 import Verlume.Screens
 
+// Not bound: the list's trailing parts are components loaded by ReorderableList, which Qt 6.4
+// refuses for bound components; the lines marked reach this screen's ids from them.
+
 // The playlist add and edit screens' form: the name, the button that opens the song chooser,
 // and the chosen songs in a tinted box, reordered by dragging, each with its trash can.
 Flickable {
@@ -88,7 +91,7 @@ Flickable {
                     objectName: "removeChosenSong"
                     iconText: Icons.deleteIcon
                     iconColor: Theme.textSecondary
-                    onClicked: form.editor.removeSong(rowIndex)
+                    onClicked: form.editor.removeSong(rowIndex) // qmllint disable unqualified
                 }
             }
         }

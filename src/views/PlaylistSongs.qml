@@ -6,6 +6,9 @@ import Verlume.Core
 import Verlume.Controls
 import Verlume.Screens
 
+// Not bound: the list's trailing parts are components loaded by ReorderableList, which Qt 6.4
+// refuses for bound components; the lines marked reach this screen's ids from them.
+
 // The songs of one playlist, kept in step with the store by the storage's change notices.
 ScreenPage {
     id: page
@@ -80,7 +83,7 @@ ScreenPage {
                 property int rowIndex: -1
                 objectName: "rowKeyShift"
                 text: {
-                    playlistSongsModel.keyShiftsRevision
+                    playlistSongsModel.keyShiftsRevision // qmllint disable unqualified
                     return playlistSongsModel.keyShiftText(rowIndex)
                 }
                 visible: text.length > 0
@@ -141,14 +144,14 @@ ScreenPage {
             required property string songName
             required property string artistName
             objectName: "glanceRow"
-            width: glanceList.width
+            width: glanceList.width // qmllint disable unqualified
             height: 72
             leftPadding: 24
             rightPadding: 24
             // The keys stay with the list.
             focusPolicy: Qt.NoFocus
             onClicked: {
-                glanceList.currentIndex = index
+                glanceList.currentIndex = index // qmllint disable unqualified
                 playlistSongsModel.openSong(index)
             }
             contentItem: RowLayout {
@@ -183,7 +186,7 @@ ScreenPage {
                 Label {
                     objectName: "glanceKeyShift"
                     text: {
-                        playlistSongsModel.keyShiftsRevision
+                        playlistSongsModel.keyShiftsRevision // qmllint disable unqualified
                         return playlistSongsModel.keyShiftText(glanceRow.index)
                     }
                     font.pixelSize: 30
@@ -198,7 +201,7 @@ ScreenPage {
         objectName: "emptySetHint"
         anchors.centerIn: parent
         width: parent.width - 48
-        visible: playlistSongsModel.loadFinished && playlistSongsModel.songs.count === 0
+        visible: playlistSongsModel.loadFinished && playlistSongsModel.songs.count === 0 // qmllint disable type
                  && playlistSongsModel.title.length > 0
         text: qsTr("曲がありません。右上の鉛筆から曲を追加できます。")
         horizontalAlignment: Text.AlignHCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -31,7 +32,8 @@ Dialog {
     onAboutToShow: search.clear()
     onOpened: search.forceActiveFocus()
 
-    contentItem: Column {
+    // Built at once on purpose: the search field and the list are named by the popup's own code.
+    contentItem: Column { // qmllint disable deferred-property-id
         TextField {
             id: search
             objectName: "songChoiceSearch"

@@ -31,7 +31,9 @@ Dialog {
     }
     onClosed: viewer.editingKey = false
 
-    contentItem: ColumnLayout {
+    // A child rather than the contentItem, so that the named pickers inside are no reason to
+    // build the popup's content ahead of its deferred parts.
+    ColumnLayout {
         spacing: 16
 
         RowLayout {
@@ -122,13 +124,12 @@ Dialog {
             Layout.alignment: Qt.AlignHCenter
             visible: dialog.viewer.capoSuggestionText !== ""
             enabled: dialog.viewer.suggestedCapo !== dialog.viewer.capo
-            implicitWidth: suggestionLabel.implicitWidth + 32
+            implicitWidth: contentItem.implicitWidth + 32
             implicitHeight: 36
             font.pixelSize: 14
             text: dialog.viewer.capoSuggestionText
             onClicked: dialog.viewer.takeSuggestedCapo()
             contentItem: Text {
-                id: suggestionLabel
                 text: suggestion.text
                 font: suggestion.font
                 color: suggestion.enabled ? Theme.textPrimary : Theme.textSecondary
@@ -187,11 +188,10 @@ Dialog {
         property color textColor
 
         Layout.bottomMargin: 16
-        implicitWidth: Math.max(88, label.implicitWidth + 32)
+        implicitWidth: Math.max(88, contentItem.implicitWidth + 32)
         implicitHeight: 40
         font.pixelSize: 14
         contentItem: Text {
-            id: label
             text: button.text
             font: button.font
             color: button.textColor

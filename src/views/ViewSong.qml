@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -130,8 +131,9 @@ ScreenPage {
         argument: page.argument
         // A covered viewer reads what was stored meanwhile when it is shown again.
         active: page.shown
-        // The diagrams take their height from the pages' room.
-        sheet.windowSize: Qt.size(page.Window.width, page.Window.height - diagrams.height)
+        // The diagrams take their height from the pages' room. Qt 6.4's qmllint knows no
+        // QSizeF property.
+        sheet.windowSize: Qt.size(page.Window.width, page.Window.height - diagrams.height) // qmllint disable type
         sheet.notation: AppSettings.chordNotation
         sheet.soundingChords: AppSettings.soundingChords
     }

@@ -9,7 +9,7 @@ Rectangle {
     id: bar
 
     property string title
-    property Drawer drawer
+    property CommonDrawer drawer
     default property alias actions: actionRow.data
 
     implicitHeight: Theme.appBarHeight

@@ -31,7 +31,8 @@ AppBarIconButton {
         objectName: "chordProSaveDialog"
         fileMode: FileDialog.SaveFile
         acceptLabel: qsTr("保存")
-        options: FileDialog.DontConfirmOverwrite
+        // Qt 6.4\'s qmltypes of the dialogs have no options.
+        options: FileDialog.DontConfirmOverwrite // qmllint disable type
         nameFilters: ["ChordPro (*.cho)"]
         currentFolder: target.startFolder()
         onAccepted: target.choose(selectedFile)

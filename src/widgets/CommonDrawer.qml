@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -11,6 +12,9 @@ import Verlume.Controls
 Drawer {
     id: drawer
 
+    // The route table's entries, as a script array.
+    readonly property var entries: Navigator.drawerEntries
+
     Overlay.modal: Scrim {}
 
     width: Math.min(304, parent ? parent.width * 0.85 : 304)
@@ -21,9 +25,11 @@ Drawer {
 
     background: Rectangle { color: Theme.surface }
 
-    // Scrolls where the window is too low for every entry and setting.
-    contentItem: Flickable {
+    // Scrolls where the window is too low for every entry and setting. A child rather than the
+    // contentItem: the named parts inside would make it immediate.
+    Flickable {
         objectName: "drawerFlickable"
+        anchors.fill: parent
         contentHeight: drawerContent.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
@@ -56,7 +62,7 @@ Drawer {
             // The screens the route table gives a drawer entry, then the help page, which is no
             // screen of ours.
             Repeater {
-                model: Navigator.drawerEntries.concat([{ routeName: "", text: qsTr("HELP"), objectName: "drawerHelp" }])
+                model: drawer.entries.concat([{ routeName: "", text: qsTr("HELP"), objectName: "drawerHelp" }])
                 delegate: ItemDelegate {
                     id: entry
                     required property var modelData
@@ -178,7 +184,8 @@ Drawer {
                 leftPadding: 16
                 text: qsTr("ライブラリフォルダー")
                       + (AppSettings.libraryFolder ? "\n" + AppSettings.libraryFolder : "\n" + qsTr("なし"))
-                      + (App.libraryFolder && App.libraryFolder.paused ? qsTr("（一時停止中）") : "")
+                      // The library folder is typed QObject for QML: its class lies below the modules.
+                      + (App.libraryFolder && App.libraryFolder.paused ? qsTr("（一時停止中）") : "") // qmllint disable type
                 font.pixelSize: 14
                 onClicked: libraryFolderDialog.open()
             }

@@ -97,11 +97,10 @@ Dialog {
         property color outlineColor
         property color textColor
 
-        implicitWidth: Math.max(88, label.implicitWidth + 48)
+        implicitWidth: Math.max(88, contentItem.implicitWidth + 48)
         implicitHeight: 40
         font.pixelSize: 14
         contentItem: Text {
-            id: label
             text: pill.text
             font: pill.font
             color: pill.textColor

@@ -139,7 +139,8 @@ AppBarIconButton {
         nameFilters: ["PDF (*.pdf)"]
         defaultSuffix: "pdf"
         acceptLabel: qsTr("保存")
-        options: FileDialog.DontConfirmOverwrite
+        // Qt 6.4\'s qmltypes of the dialogs have no options.
+        options: FileDialog.DontConfirmOverwrite // qmllint disable type
         onAccepted: {
             if (action.output.exists(selectedFile))
                 replaceDialog.open()

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -56,8 +57,9 @@ Item {
         if (!dragEnabled)
             return
         const item = list.itemAtIndex(index)
-        lifted.title = item ? item.title : ""
-        lifted.subtitle = item ? item.subtitle : ""
+        // The rows' own properties, which qmllint cannot see on the view's Item.
+        lifted.title = item ? item.title : "" // qmllint disable type
+        lifted.subtitle = item ? item.subtitle : "" // qmllint disable type
         grabOffset = y - (item ? item.y - list.contentY : 0)
         dragIndex = index
         dropPosition = index

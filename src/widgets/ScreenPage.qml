@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Verlume.Core
 import Verlume.Controls
 
 // The frame of every screen: the app bar with its drawer button and actions, and the drawer.
@@ -17,7 +18,7 @@ Page {
     readonly property bool shown: StackView.visible
     // The part of a screen that reads keys of its own, with a takeFocus() function: a viewer's
     // pages. The window gives it the keyboard focus back whenever nothing else should have it.
-    property Item keyTarget: null
+    property Item keyTarget: null // its takeFocus() is its own, unknown to Item
 
     // The page became the current one again, after the pages above it went.
     signal returnedTo()

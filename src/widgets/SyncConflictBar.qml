@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -46,17 +47,18 @@ Pane {
             Repeater {
                 model: bar.conflict ? [[qsTr("こちら"), bar.conflict.current], [qsTr("もう一方"), bar.conflict.copy]] : []
                 delegate: ColumnLayout {
+                    id: side
                     required property var modelData
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Label { text: modelData[0]; font.bold: true }
+                    Label { text: side.modelData[0]; font.bold: true }
                     ScrollView {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         TextArea {
                             readOnly: true
                             activeFocusOnPress: false
-                            text: modelData[1]
+                            text: side.modelData[1]
                             font.family: "Noto Sans Mono CJK JP"
                         }
                     }

@@ -186,7 +186,7 @@ private slots:
         clickItem(m_window, findItem(screen, "saveButton")); // the name is required
         QTRY_VERIFY(findItem(screen, "playlistNameFieldError"));
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Verlume\nConfirmDialog {}", QUrl());
+        component.setData("import QtQuick\nimport Verlume.Controls\nConfirmDialog {}", QUrl());
         QScopedPointer<QObject> dialog(component.createWithInitialProperties(
             {{"parent", QVariant::fromValue(m_window->contentItem())}}));
         QVERIFY2(dialog, qPrintable(component.errorString()));
@@ -259,6 +259,44 @@ private slots:
         QVERIFY(findItem(m_window, "languageSystem")->property("highlighted").toBool());
         QCOMPARE(findItem(m_window, "drawerSongs")->property("text").toString(), QString("SONGS"));
         QCOMPARE(AppSettings(nullptr).language(), QString());
+    }
+
+    // The drawer lists the routes the table gives an entry, in the table's order and under their
+    // titles, then HELP; each entry opens its route's screen.
+    void drawerIsBuiltFromTheRouteTable() {
+        const QList<Route> routes = RouteTable::drawerRoutes();
+        QVERIFY(!routes.isEmpty());
+        navigator().push(RouteName::newSong);
+        QTRY_COMPARE(depth(), 2);
+        QTRY_VERIFY(!busy());
+        openDrawer();
+        QQuickItem* content = drawerContent();
+        QVERIFY(content);
+        QStringList shown;
+        QStringList texts;
+        for (QQuickItem* child : content->childItems()) {
+            const QString name = child->objectName();
+            if (name.startsWith("drawer") && name != "drawerHeader") {
+                shown << name;
+                texts << child->property("text").toString();
+            }
+        }
+        QStringList expected;
+        QStringList titles;
+        for (const Route& route : routes) {
+            expected << route.drawerEntry;
+            titles << route.shownTitle();
+        }
+        QCOMPARE(shown, expected + QStringList{"drawerHelp"});
+        QCOMPARE(texts, titles + QStringList{"HELP"});
+
+        for (const Route& route : routes) {
+            if (!drawerOf(currentPage())->property("opened").toBool())
+                openDrawer();
+            clickItem(m_window, findItem(drawerContent(), route.drawerEntry));
+            QTRY_COMPARE(currentPage()->property("routeName").toString(), route.name);
+            QTRY_VERIFY(!busy());
+        }
     }
 
     void confirmDialog() {
@@ -370,6 +408,12 @@ private:
     }
     static QObject* drawerOf(QQuickItem* page) {
         return qvariant_cast<QObject*>(page->property("drawer"));
+    }
+    // The items of the current screen's drawer; a covered screen has a drawer of its own.
+    QQuickItem* drawerContent() const {
+        const auto* drawer = drawerOf(currentPage());
+        return findItem(qvariant_cast<QQuickItem*>(drawer->property("contentItem")),
+                        "drawerContent");
     }
     void openDrawer() {
         QObject* drawer = drawerOf(currentPage());
