@@ -417,7 +417,7 @@ int runWindow() {
         }))
         return 3;
     auto* sharing = QQmlEngine::contextForObject(window)->engine()->singletonInstance<Sharing*>(
-        qmlTypeId("Verlume", 1, 0, "Sharing"));
+        qmlTypeId("Verlume.Screens", 1, 0, "Sharing"));
     if (!sharing || !sharing->start())
         return 4;
     ShareServer& server = sharing->server();

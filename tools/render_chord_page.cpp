@@ -6,9 +6,9 @@
 // application; run it under a real display server (for example Xvfb) for the true look.
 
 #include "app/ui_helpers.h"
-#include "util/chord_source_util.h"
 #include "sheet/chord_sheet_page_model.h"
 #include "sheet/page_geometry.h"
+#include "util/chord_source_util.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>

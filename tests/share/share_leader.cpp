@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(window))
         return 2;
     auto* stack = window->findChild<QQuickItem*>(QStringLiteral("stack"));
-    auto* sharing = engine.singletonInstance<Sharing*>(qmlTypeId("Verlume", 1, 0, "Sharing"));
+    auto* sharing =
+        engine.singletonInstance<Sharing*>(qmlTypeId("Verlume.Screens", 1, 0, "Sharing"));
 
     const ShareSet set = ShareSet::seed(services);
     context.navigator()->push(RouteName::viewPlaylistSong, set.viewerArgument(0));

@@ -29,7 +29,7 @@ private slots:
 
 private:
     Sharing* sharing() const {
-        return m_engine->singletonInstance<Sharing*>(qmlTypeId("Verlume", 1, 0, "Sharing"));
+        return m_engine->singletonInstance<Sharing*>(qmlTypeId("Verlume.Screens", 1, 0, "Sharing"));
     }
     // The text of the window's tooltip while it is shown.
     QString shownToolTip() const {

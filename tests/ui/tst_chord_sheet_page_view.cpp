@@ -1,11 +1,11 @@
 #include "ui_fixture.h"
 
 #include "app/ui_helpers.h"
-#include "sheet/page_fit.h"
-#include "util/chord_source_util.h"
 #include "sheet/chord_cell_fit.h"
 #include "sheet/chord_sheet_page_model.h"
+#include "sheet/page_fit.h"
 #include "sheet/page_geometry.h"
+#include "util/chord_source_util.h"
 
 #include <QFile>
 #include <QFont>

@@ -4,12 +4,12 @@
 #include "ui_fixture.h"
 
 #include "app/ui_helpers.h"
-#include "util/chord_source_util.h"
-#include "views/new_song.h"
 #include "sheet/chord_cell_fit.h"
 #include "sheet/chord_sheet_page_model.h"
 #include "sheet/page_geometry.h"
 #include "sheet/text_lines.h"
+#include "util/chord_source_util.h"
+#include "views/new_song.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

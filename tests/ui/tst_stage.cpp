@@ -86,7 +86,8 @@ void TestStage::init() {
 
 void TestStage::cleanup() {
     // The share dialog's press starts sharing.
-    QObject* sharing = m_engine->singletonInstance<QObject*>(qmlTypeId("Verlume", 1, 0, "Sharing"));
+    QObject* sharing =
+        m_engine->singletonInstance<QObject*>(qmlTypeId("Verlume.Screens", 1, 0, "Sharing"));
     if (sharing && sharing->property("active").toBool())
         QMetaObject::invokeMethod(sharing, "stop");
     settle(services().databaseProvider());

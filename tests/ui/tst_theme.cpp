@@ -75,7 +75,8 @@ private slots:
         openAppWindow(QSize(1200, 800));
         QQmlComponent component(m_engine);
         component.setData(
-            "import QtQuick\nimport Verlume.Controls\nQtObject { property QtObject theme: Theme }", QUrl());
+            "import QtQuick\nimport Verlume.Controls\nQtObject { property QtObject theme: Theme }",
+            QUrl());
         m_probe.reset(component.create());
         QVERIFY2(m_probe, qPrintable(component.errorString()));
         m_theme = m_probe->property("theme").value<QObject*>();
