@@ -79,8 +79,7 @@ ApplicationWindow {
 
     // The keys of a viewer never die: whenever its screen is the current one and the window is
     // active, its page area holds the keyboard focus unless a popup (drawer, dialog) does. A
-    // popup does not give the focus back when it closes, and neither does a window switch; so
-    // every change of the focus, of the window's activation and of the current screen ends here.
+    // popup does not give the focus back when it closes, and neither does a window switch.
     // A popup item keeps the focus after it has closed, so only a shown one counts.
     function focusInPopup() {
         const overlay = Overlay.overlay
@@ -90,8 +89,7 @@ ApplicationWindow {
         }
         return false
     }
-    // Popups shown; a change (above all a popup gone) looks at the focus again.
-    // The buttons' shared tool tip takes no keys and is not counted.
+    // Popups shown, for Escape. The buttons' shared tool tip takes no keys and is not counted.
     readonly property int shownPopups: {
         const overlay = Overlay.overlay
         const tip = ToolTip.toolTip
@@ -103,19 +101,18 @@ ApplicationWindow {
         }
         return shown
     }
-    onShownPopupsChanged: Qt.callLater(giveKeysBack) // qmllint disable type
+    // The one rule: the keys are away while the current screen has a part that reads keys, the
+    // window is active, no screen change is under way, no shown popup holds the focus, and that
+    // part holds none either. Whatever took them (a popup that closed, a window switch, a click
+    // on the bar, a new screen), they go back as soon as they are away; inside that part its own
+    // focus scope decides where they land (the viewer's page area).
+    readonly property bool keysAway: screen !== null && screen.keyTarget !== null && active
+                                     && !stack.busy && !screen.keyTarget.activeFocus
+                                     && !focusInPopup()
+    onKeysAwayChanged: if (keysAway) Qt.callLater(giveKeysBack) // qmllint disable type
     function giveKeysBack() {
-        const screen = window.screen
-        if (!screen || !screen.keyTarget || !window.active || stack.busy || focusInPopup())
-            return
-        if (!screen.keyTarget.activeFocus)
-            screen.keyTarget.takeFocus() // qmllint disable type
-    }
-    onActiveChanged: Qt.callLater(giveKeysBack) // qmllint disable type
-    onActiveFocusItemChanged: Qt.callLater(giveKeysBack) // qmllint disable type
-    Connections {
-        target: stack
-        function onBusyChanged() { Qt.callLater(window.giveKeysBack) } // qmllint disable type
+        if (keysAway)
+            screen.keyTarget.forceActiveFocus()
     }
 
     // Full screen for the stage, on every screen; it returns to a maximised window if it was one.

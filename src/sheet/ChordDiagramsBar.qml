@@ -13,8 +13,6 @@ Item {
     id: bar
 
     required property ChordSheetPages sheet
-    // After a tap: the viewer gives the keys back to its pages.
-    signal tapped()
 
     objectName: "chordDiagramsBar"
     readonly property bool shown: AppSettings.chordDiagrams && strip.diagrams.length > 0
@@ -93,10 +91,7 @@ Item {
                 color: Theme.textHint
             }
             TapHandler {
-                onTapped: {
-                    strip.stepVoicing(diagram.index)
-                    bar.tapped()
-                }
+                onTapped: strip.stepVoicing(diagram.index)
             }
         }
     }

@@ -25,16 +25,12 @@ FocusScope {
     // Room the screen keeps above the pages (the chord diagrams).
     property real topInset: 0
 
-    // Gives the keys to the page area; the screen calls it again when it becomes the current one.
-    function takeFocus() {
-        pageArea.forceActiveFocus()
-    }
-
     objectName: "viewerBody"
     width: parent.width
     y: topInset
     height: pager.Window.height - Theme.appBarHeight - topInset
-    Component.onCompleted: takeFocus()
+    // The page area is this scope's focus: the keys land there whenever the scope takes them.
+    Component.onCompleted: forceActiveFocus()
 
     Binding {
         target: pager.sheet

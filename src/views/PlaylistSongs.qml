@@ -28,11 +28,7 @@ ScreenPage {
             objectName: "glanceAction"
             iconText: Icons.listNumbered
             toolTipText: page.glance ? qsTr("並べ替えの一覧に戻る") : qsTr("セットリストを大きく表示")
-            onClicked: {
-                page.glance = !page.glance
-                if (page.glance)
-                    glanceList.takeFocus()
-            }
+            onClicked: page.glance = !page.glance
         },
         AppBarIconButton {
             objectName: "playlistsAction"
@@ -109,9 +105,6 @@ ScreenPage {
         preferredHighlightEnd: height - 72
         highlightRangeMode: ListView.ApplyRange
 
-        function takeFocus() {
-            forceActiveFocus()
-        }
         function step(by) {
             if (count > 0)
                 currentIndex = Math.max(0, Math.min(count - 1, currentIndex + by))

@@ -13,8 +13,6 @@ Row {
 
     // The viewer whose page the followers see once it is the one in use.
     property QtObject viewer
-    // The dialog has gone: the screen gives the keys back to its pages.
-    signal dialogClosed()
 
     objectName: "shareAction"
     onViewerChanged: Sharing.watch(viewer)
@@ -63,7 +61,6 @@ Row {
         // Darkens what is behind it as the other dialogs do, in the dark look too.
         Overlay.modal: Scrim {}
         padding: 20
-        onClosed: action.dialogClosed()
 
         background: Rectangle {
             radius: 10

@@ -31,7 +31,6 @@ ScreenPage {
     actions: [
         ShareAction {
             viewer: viewerModel
-            onDialogClosed: pager.takeFocus()
         },
         Label {
             objectName: "keyShiftLabel"
@@ -94,7 +93,6 @@ ScreenPage {
                 id: keyMenu
                 objectName: "shownKeyMenu"
                 y: parent.height
-                onClosed: pager.takeFocus()
                 Repeater {
                     model: ["C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B",
                             "Cm", "C#m", "Dm", "Ebm", "Em", "Fm", "F#m", "Gm", "G#m", "Am", "Bbm", "Bm"]
@@ -114,14 +112,9 @@ ScreenPage {
             // Dimmed while the strip is hidden.
             opacity: AppSettings.chordDiagrams ? 1 : 0.55
             toolTipText: qsTr("コードダイアグラム")
-            onClicked: {
-                AppSettings.toggleChordDiagrams()
-                pager.takeFocus()
-            }
+            onClicked: AppSettings.toggleChordDiagrams()
         },
-        ViewerMenu {
-            onClosed: pager.takeFocus()
-        }
+        ViewerMenu {}
     ]
 
     ViewSongModel {
@@ -142,7 +135,6 @@ ScreenPage {
         id: diagrams
         width: parent.width
         sheet: viewerModel.sheet
-        onTapped: pager.takeFocus()
     }
 
     ChordSheetPager {
@@ -160,12 +152,8 @@ ScreenPage {
         onActivated: AppSettings.toggleChordDiagrams()
     }
 
-    StackView.onActivated: pager.takeFocus()
-
     SongKeyDialog {
         id: keyDialog
         viewer: viewerModel
-        // Back to the pages once the dialog has gone.
-        onClosed: pager.takeFocus()
     }
 }

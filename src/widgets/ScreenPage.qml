@@ -16,9 +16,9 @@ Page {
     // False while another page covers this one: bind a repeating view-model's `active` to it,
     // so that a covered screen stops reloading and starts again when it is shown.
     readonly property bool shown: StackView.visible
-    // The part of a screen that reads keys of its own, with a takeFocus() function: a viewer's
-    // pages. The window gives it the keyboard focus back whenever nothing else should have it.
-    property Item keyTarget: null // its takeFocus() is its own, unknown to Item
+    // The part of a screen that reads keys of its own: a viewer's pages (a focus scope). The
+    // window gives it the keyboard focus back whenever nothing else should have it.
+    property Item keyTarget: null
 
     // The page became the current one again, after the pages above it went.
     signal returnedTo()

@@ -9,9 +9,6 @@ import Verlume.Controls
 AppBarIconButton {
     id: button
 
-    // The menu has closed: the viewer gives the keys back to its pages.
-    signal closed()
-
     objectName: "viewerMenuAction"
     iconText: "\ue5d4" // more_vert
     onClicked: menu.open()
@@ -30,7 +27,6 @@ AppBarIconButton {
             return widest
         }
         y: button.height
-        onClosed: button.closed()
 
         MenuItem {
             objectName: "diagramsItem"
