@@ -118,6 +118,24 @@ private slots:
         QCOMPARE(page->property("argument").toString(), QString("argument"));
     }
 
+    // QML names the routes through the Routes singleton: every row of the table has a name there,
+    // and every name there is a row of the table (not the fallback).
+    void qmlRouteNamesMatchTheTable() {
+        QObject* names =
+            m_engine->singletonInstance<QObject*>(qmlTypeId("Verlume.Core", 1, 0, "Routes"));
+        QVERIFY(names);
+        QStringList offered;
+        const QMetaObject* meta = names->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+            offered << meta->property(i).read(names).toString();
+        QStringList table;
+        for (const Route& route : RouteTable::routes())
+            table << route.name;
+        offered.sort();
+        table.sort();
+        QCOMPARE(offered, table);
+    }
+
     void routeOperationsKeepCoveredPagesAlive() {
         QPointer<QQuickItem> home = currentPage();
         navigator().push(RouteName::playlists);
