@@ -25,7 +25,7 @@ inline const QString importExport = QStringLiteral("/import-export");
 // Every screen is reached by name through this table, with at most one argument.
 struct Route {
     QString name;
-    QString qmlFile; // inside the Verlume module
+    QString qmlFile; // inside the Verlume.Screens module
     QString title;   // for screens built with a title; empty for those built with an argument
     // The object name of the route's entry in the drawer, which shows the title; empty for
     // routes the drawer does not lead to. The drawer lists them in the table's order.
@@ -37,7 +37,41 @@ struct Route {
 };
 
 namespace RouteTable {
-const QList<Route>& routes();
+// One row per route; the screen file stands on a line of its own. A new screen's route is a
+// name above, a row here and its name for QML in RouteNames below.
+inline const QList<Route>& routes() {
+    static const QList<Route> table = {
+        {RouteName::home, //
+         QStringLiteral("Home.qml"), QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "SONGS")),
+         QStringLiteral("drawerSongs")},
+        {RouteName::newSong, //
+         QStringLiteral("NewSong.qml"), QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "曲の追加"))},
+        {RouteName::viewSong, //
+         QStringLiteral("ViewSong.qml"), QString()},
+        {RouteName::editSong, //
+         QStringLiteral("EditSong.qml"), QString()},
+        {RouteName::playlists, //
+         QStringLiteral("PlaylistAll.qml"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "PLAYLISTS")),
+         QStringLiteral("drawerPlaylists")},
+        {RouteName::newPlaylist, //
+         QStringLiteral("NewPlaylist.qml"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "プレイリストの追加"))},
+        {RouteName::playlistSongs, //
+         QStringLiteral("PlaylistSongs.qml"), QString()},
+        {RouteName::editPlaylist, //
+         QStringLiteral("EditPlaylist.qml"), QString()},
+        // One viewer: a song on its own, or one song of a set.
+        {RouteName::viewPlaylistSong, //
+         QStringLiteral("ViewSong.qml"), QString()},
+        {RouteName::importExport, //
+         QStringLiteral("ImportExport.qml"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("Routes", "IMPORT／EXPORT")),
+         QStringLiteral("drawerImportExport")},
+    };
+    return table;
+}
+
 // An unknown or empty name resolves to "/", the song list, and is logged: it is a fault of the
 // caller, not of the user.
 const Route& resolve(const QString& name);
