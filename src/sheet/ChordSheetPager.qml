@@ -1,9 +1,11 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Verlume.Core
 import Verlume.Sheet
 import Verlume.Controls
+
+// Not bound: bound, the pages' row components read a null sheet while pages are laid out again
+// or torn down (Qt 6.4); the marked lines reach the pager from its page delegate by id.
 
 // The body of the chord sheet viewers: the pages side by side in a horizontal page view, one
 // page at a time, turned by the arrow buttons under it, by the page keys, or by a flick.
@@ -189,15 +191,15 @@ FocusScope {
                         }
 
                         objectName: "chordPage"
-                        width: pageView.width
-                        height: pageView.height
+                        width: pageView.width // qmllint disable unqualified
+                        height: pageView.height // qmllint disable unqualified
                         page: modelData
                         // A page drawn ahead of a turn is built without holding up a frame, so
                         // a key pressed meanwhile is not kept waiting; once it is the page in
                         // view, whatever is left is built at once.
-                        asynchronous: index !== pager.sheet.currentPage
+                        asynchronous: index !== pager.sheet.currentPage // qmllint disable unqualified
                         Component.onCompleted: {
-                            flickable.contentY = clamped(pager.sheet.scrollOf(index))
+                            flickable.contentY = clamped(pager.sheet.scrollOf(index)) // qmllint disable unqualified
                             reportGeometry()
                         }
 
@@ -215,12 +217,12 @@ FocusScope {
                                 if (scrollAnimation.running)
                                     return
                                 const view = pageItem.flickable
-                                pager.sheet.trackScroll(pageItem.index, view.contentY,
+                                pager.sheet.trackScroll(pageItem.index, view.contentY, // qmllint disable unqualified
                                                         view.contentY >= view.contentHeight - view.height - 0.5)
                             }
                         }
                         Connections {
-                            target: pager.sheet
+                            target: pager.sheet // qmllint disable unqualified
                             function onScrollRequested(page, position, animated) {
                                 if (page !== pageItem.index)
                                     return
