@@ -8,10 +8,10 @@
 
 #include "app/app_settings.h"
 #include "app/ui_helpers.h"
-#include "util/chord_display.h"
 #include "sheet/chord_diagram_painter.h"
-#include "widgets/chord_diagram_strip.h"
 #include "sheet/page_geometry.h"
+#include "util/chord_display.h"
+#include "widgets/chord_diagram_strip.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

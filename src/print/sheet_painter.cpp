@@ -1,14 +1,14 @@
 #include "print/sheet_painter.h"
 
 #include "print/pdf_finish.h"
-#include "util/chord_display.h"
-#include "util/chord_source_util.h"
-#include "util/key_shift.h"
-#include "util/safe_file.h"
 #include "sheet/chord_cell_fit.h"
 #include "sheet/chord_diagram_painter.h"
 #include "sheet/page_geometry.h"
 #include "sheet/text_lines.h"
+#include "util/chord_display.h"
+#include "util/chord_source_util.h"
+#include "util/key_shift.h"
+#include "util/safe_file.h"
 
 #include <QBuffer>
 #include <QCollator>

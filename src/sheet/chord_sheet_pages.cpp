@@ -1,7 +1,7 @@
 #include "sheet/chord_sheet_pages.h"
 
-#include "sheet/page_fit.h"
 #include "sheet/chord_sheet_page_model.h"
+#include "sheet/page_fit.h"
 #include "sheet/page_geometry.h"
 
 #include <cmath>
