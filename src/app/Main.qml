@@ -14,8 +14,8 @@ ApplicationWindow {
     // The current screen: every page the navigator opens is a ScreenPage.
     readonly property ScreenPage screen: stack.currentItem as ScreenPage
     // The Material style brings its own face; every text of the program uses the application's.
-    // qmllint disable type
-    font.family: Qt.application.font.family // Qt 6.4's qmllint knows no Qt.application.font
+    // Qt 6.4's lint knows no Qt.application.font.
+    font.family: Qt.application.font.family // qmllint disable type
 
     Material.theme: AppSettings.darkTheme ? Material.Dark : Material.Light
     Material.primary: Theme.primary
@@ -72,9 +72,9 @@ ApplicationWindow {
     Binding {
         target: ScreenAwake
         property: "held"
-        value: window.visible && window.visibility !== Window.Minimized && stack.currentItem !== null
-               && (stack.currentItem.routeName === Routes.viewSong
-                   || stack.currentItem.routeName === Routes.viewPlaylistSong)
+        value: window.visible && window.visibility !== Window.Minimized && window.screen !== null
+               && (window.screen.routeName === Routes.viewSong
+                   || window.screen.routeName === Routes.viewPlaylistSong)
     }
 
     // The keys of a viewer never die: whenever its screen is the current one and the window is
