@@ -5,8 +5,7 @@ import Verlume.Controls
 
 // Not bound: Qt 6.4 refuses to load a bound component into a delegate's Loader ("Cannot
 // instantiate bound component outside its creation context"), and the rows are such loads. The
-// rows reach the page and their table by id, which the linter then takes for unqualified.
-// qmllint disable unqualified
+// marked lines reach the page and their table by id from a delegate.
 
 // Draws one laid-out chord sheet page at the size it is given. Rows stack from the top; when
 // they are taller than the box, the page scrolls vertically.
@@ -70,14 +69,14 @@ Item {
                     required property var modelData
                     required property int index
 
-                    width: rowColumn.width
+                    width: rowColumn.width // qmllint disable unqualified
                     height: item ? (item as Item).implicitHeight
-                                 : root.rowsOnDemand ? root.rowTops[index + 1] - root.rowTops[index]
+                                 : root.rowsOnDemand ? root.rowTops[index + 1] - root.rowTops[index] // qmllint disable unqualified
                                                      : 0
-                    active: !root.rowsOnDemand
+                    active: !root.rowsOnDemand // qmllint disable unqualified
                             || (root.rowTops[index + 1] >= flickable.contentY - flickable.height
                                 && root.rowTops[index] <= flickable.contentY + 2 * flickable.height)
-                    asynchronous: root.asynchronous
+                    asynchronous: root.asynchronous // qmllint disable unqualified
                     sourceComponent: modelData.kind === "comment" ? commentComponent
                                    : modelData.kind === "songInfo" ? songInfoComponent
                                    : modelData.kind === "chordTable" ? chordTableComponent
@@ -88,44 +87,44 @@ Item {
                     Component {
                         id: commentComponent
                         CommentLine {
-                            sheet: root
-                            row: rowLoader.modelData
+                            sheet: root // qmllint disable unqualified
+                            row: rowLoader.modelData // qmllint disable unqualified
                         }
                     }
                     Component {
                         id: chordTableComponent
                         ChordTable {
-                            sheet: root
-                            row: rowLoader.modelData
+                            sheet: root // qmllint disable unqualified
+                            row: rowLoader.modelData // qmllint disable unqualified
                         }
                     }
                     Component {
                         id: songInfoComponent
                         CommentLine {
                             objectName: "songInfo"
-                            sheet: root
-                            row: rowLoader.modelData
+                            sheet: root // qmllint disable unqualified
+                            row: rowLoader.modelData // qmllint disable unqualified
                         }
                     }
                     Component {
                         id: lyricLineComponent
                         LyricLine {
-                            sheet: root
-                            row: rowLoader.modelData
+                            sheet: root // qmllint disable unqualified
+                            row: rowLoader.modelData // qmllint disable unqualified
                         }
                     }
                     Component {
                         id: tabBlockComponent
                         TabBlock {
-                            sheet: root
-                            row: rowLoader.modelData
+                            sheet: root // qmllint disable unqualified
+                            row: rowLoader.modelData // qmllint disable unqualified
                         }
                     }
                     Component {
                         id: textTableComponent
                         TextTable {
-                            sheet: root
-                            row: rowLoader.modelData
+                            sheet: root // qmllint disable unqualified
+                            row: rowLoader.modelData // qmllint disable unqualified
                         }
                     }
                 }
@@ -181,7 +180,7 @@ Item {
                 text: modelData.text
                 textFormat: Text.PlainText
                 color: Theme.sheetText
-                font.pixelSize: lyricLine.geometry.pixelSize
+                font.pixelSize: lyricLine.geometry.pixelSize // qmllint disable unqualified
             }
         }
         Repeater {
@@ -199,7 +198,7 @@ Item {
                 font.family: modelData.annotation ? Qt.application.font.family : "chords"
                 font.weight: modelData.annotation ? Font.Normal : Font.Bold
                 font.italic: modelData.annotation
-                font.pixelSize: lyricLine.geometry.chordPixelSize
+                font.pixelSize: lyricLine.geometry.chordPixelSize // qmllint disable unqualified
             }
         }
     }
@@ -227,7 +226,7 @@ Item {
                 text: modelData.text
                 color: Theme.sheetText
                 font.family: "Noto Sans Mono CJK JP"
-                font.pixelSize: tabBlock.geometry.pixelSize
+                font.pixelSize: tabBlock.geometry.pixelSize // qmllint disable unqualified
                 textFormat: Text.PlainText
             }
         }
@@ -260,11 +259,11 @@ Item {
                 required property int index
 
                 objectName: "tableLine"
-                x: index * (tableLines.columnWidth + tableLines.sheet.lineWidth)
-                y: tableLines.sheet.lineWidth
-                width: tableLines.sheet.lineWidth
-                height: tableLines.height - 2 * tableLines.sheet.lineWidth
-                color: tableLines.sheet.lineColor
+                x: index * (tableLines.columnWidth + tableLines.sheet.lineWidth) // qmllint disable unqualified
+                y: tableLines.sheet.lineWidth // qmllint disable unqualified
+                width: tableLines.sheet.lineWidth // qmllint disable unqualified
+                height: tableLines.height - 2 * tableLines.sheet.lineWidth // qmllint disable unqualified
+                color: tableLines.sheet.lineColor // qmllint disable unqualified
             }
         }
     }
@@ -348,21 +347,21 @@ Item {
                 required property var modelData
                 required property int index
 
-                x: table.sheet.lineWidth + index * (table.columnWidth + table.sheet.lineWidth)
-                y: table.sheet.lineWidth + (table.cellsHeight - height) / 2
-                width: table.columnWidth
+                x: table.sheet.lineWidth + index * (table.columnWidth + table.sheet.lineWidth) // qmllint disable unqualified
+                y: table.sheet.lineWidth + (table.cellsHeight - height) / 2 // qmllint disable unqualified
+                width: table.columnWidth // qmllint disable unqualified
                 sourceComponent: modelData.blank ? blankCellComponent : chordCellComponent
-                onImplicitHeightChanged: table.updateCellsHeight()
+                onImplicitHeightChanged: table.updateCellsHeight() // qmllint disable unqualified
 
                 Component {
                     id: blankCellComponent
-                    BlankCell { sheet: table.sheet }
+                    BlankCell { sheet: table.sheet } // qmllint disable unqualified
                 }
                 Component {
                     id: chordCellComponent
                     ChordCell {
-                        sheet: table.sheet
-                        cell: cellLoader.modelData
+                        sheet: table.sheet // qmllint disable unqualified
+                        cell: cellLoader.modelData // qmllint disable unqualified
                     }
                 }
             }
@@ -419,13 +418,13 @@ Item {
                     required property int index
 
                     objectName: "chordSlot"
-                    x: chordCell.geometry.places[index].x
-                    y: chordCell.geometry.places[index].y
+                    x: chordCell.geometry.places[index].x // qmllint disable unqualified
+                    y: chordCell.geometry.places[index].y // qmllint disable unqualified
                     text: modelData
                     color: Theme.chordText
                     font.family: "chords"
                     font.weight: Font.Bold
-                    font.pixelSize: chordCell.geometry.pixelSize
+                    font.pixelSize: chordCell.geometry.pixelSize // qmllint disable unqualified
                 }
             }
         }
