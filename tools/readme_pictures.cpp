@@ -19,6 +19,8 @@
 #include "services/app_services.h"
 #include "views/view_song.h"
 
+#include "wait_for.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,6 +43,9 @@
 Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
 namespace {
+
+using ToolWait::settle;
+using ToolWait::waitFor;
 
 constexpr QSize windowSize(1200, 800);
 constexpr QSize smallSize(600, 400);
@@ -73,29 +78,6 @@ QList<CollectionSong> collection(const QString& sample) {
 }
 
 const char* const setId = "00000000-0000-4000-8000-0000000000a1";
-
-// Runs the event loop until `ready` holds; false after `ms`.
-bool waitFor(const std::function<bool()>& ready, int ms = 15000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// Lets animations (a screen sliding in, a dialog opening) come to their end.
-void settle(int ms = 700) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 class Pictures {
 public:

@@ -19,6 +19,8 @@
 #include "sheet/chord_sheet_pages.h"
 #include "sync/library_folder.h"
 
+#include "wait_for.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoroTask>
@@ -42,32 +44,14 @@ Q_IMPORT_QML_PLUGIN(VerlumePlugin)
 
 namespace {
 
+using ToolWait::settle;
+using ToolWait::waitFor;
+
 const char* const songIds[] = {"00000000-0000-4000-8000-000000000001",
                                "00000000-0000-4000-8000-000000000002",
                                "00000000-0000-4000-8000-000000000003"};
 const char* const setId = "00000000-0000-4000-8000-0000000000a1";
 const char* const emptySetId = "00000000-0000-4000-8000-0000000000a2";
-
-bool waitFor(const std::function<bool()>& ready, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void settle(int ms = 600) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 // A shown item by objectName, popups and list delegates included.
 QQuickItem* findShown(QQuickItem* item, const QString& name) {
