@@ -543,6 +543,7 @@ QString helpText() {
                "                   the locale measures in inches). A name that matches no\n"
                "                   playlist or song, or several, exits with 1 and lists them\n"
                "                   with what tells them apart and their ids.\n"
+               "                   With - as <file>, the PDF goes to standard output.\n"
                "  --playlist-id <id>, --song-id <id>\n"
                "                   Choose the playlist or song by the id that list gives.\n"
                "  --songbook       A book instead: a title sheet, contents, every song on a\n"

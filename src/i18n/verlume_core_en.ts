@@ -325,6 +325,7 @@ without a window, exactly as the IMPORT／EXPORT screen does.
                    the locale measures in inches). A name that matches no
                    playlist or song, or several, exits with 1 and lists them
                    with what tells them apart and their ids.
+                   With - as &lt;file&gt;, the PDF goes to standard output.
   --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
                    Choose the playlist or song by the id that list gives.
   --songbook       A book instead: a title sheet, contents, every song on a
@@ -385,6 +386,7 @@ without a window, exactly as the IMPORT／EXPORT screen does.
                    the locale measures in inches). A name that matches no
                    playlist or song, or several, exits with 1 and lists them
                    with what tells them apart and their ids.
+                   With - as &lt;file&gt;, the PDF goes to standard output.
   --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
                    Choose the playlist or song by the id that list gives.
   --songbook       A book instead: a title sheet, contents, every song on a
@@ -440,21 +442,9 @@ without a window, exactly as the IMPORT／EXPORT screen does.
         <source>no &quot;name:&quot; line</source>
         <translation>no &quot;name:&quot; line</translation>
     </message>
-    <message>
-        <source>Could not write %1: %2</source>
-        <translation>Could not write %1: %2</translation>
-    </message>
-    <message>
-        <source>Could not replace %1: %2</source>
-        <translation>Could not replace %1: %2</translation>
-    </message>
 </context>
 <context>
     <name>LibraryFolder</name>
-    <message>
-        <source>larger than a song can be</source>
-        <translation>larger than a song can be</translation>
-    </message>
     <message>
         <source>no song in it</source>
         <translation>no song in it</translation>
@@ -695,6 +685,13 @@ without a window, exactly as the IMPORT／EXPORT screen does.
     <message>
         <source>ソングブック</source>
         <translation>Songbook</translation>
+    </message>
+</context>
+<context>
+    <name>SheetOutput</name>
+    <message>
+        <source>印刷できませんでした</source>
+        <translation>Could not print</translation>
     </message>
 </context>
 <context>

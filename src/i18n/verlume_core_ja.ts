@@ -318,6 +318,7 @@ without a window, exactly as the IMPORT／EXPORT screen does.
                    the locale measures in inches). A name that matches no
                    playlist or song, or several, exits with 1 and lists them
                    with what tells them apart and their ids.
+                   With - as &lt;file&gt;, the PDF goes to standard output.
   --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
                    Choose the playlist or song by the id that list gives.
   --songbook       A book instead: a title sheet, contents, every song on a
@@ -379,7 +380,8 @@ without a window, exactly as the IMPORT／EXPORT screen does.
                    用紙は既定のプリンターのもの、なければ A4（インチを使う地域
                    では Letter）です。名前に合うプレイリストや曲がないとき、
                    または複数あるときは、見分け方と id を並べて終了ステータス 1
-                   で終わります。
+                   で終わります。&lt;ファイル&gt; に - を指定すると、PDF を標準出力に
+                   出します。
   --playlist-id &lt;id&gt;, --song-id &lt;id&gt;
                    その一覧に出る id でプレイリストや曲を選びます。
   --songbook       ソングブックにします: 扉、目次、曲ごとに新しいページ、曲名と
@@ -435,21 +437,9 @@ without a window, exactly as the IMPORT／EXPORT screen does.
         <source>no &quot;name:&quot; line</source>
         <translation>&quot;name:&quot; の行がありません</translation>
     </message>
-    <message>
-        <source>Could not write %1: %2</source>
-        <translation>%1 に書き込めませんでした: %2</translation>
-    </message>
-    <message>
-        <source>Could not replace %1: %2</source>
-        <translation>%1 を置き換えられませんでした: %2</translation>
-    </message>
 </context>
 <context>
     <name>LibraryFolder</name>
-    <message>
-        <source>larger than a song can be</source>
-        <translation>曲にしては大きすぎます</translation>
-    </message>
     <message>
         <source>no song in it</source>
         <translation>曲が入っていません</translation>
@@ -688,6 +678,13 @@ without a window, exactly as the IMPORT／EXPORT screen does.
     <message>
         <source>ソングブック</source>
         <translation>ソングブック</translation>
+    </message>
+</context>
+<context>
+    <name>SheetOutput</name>
+    <message>
+        <source>印刷できませんでした</source>
+        <translation>印刷できませんでした</translation>
     </message>
 </context>
 <context>

@@ -26,18 +26,6 @@
 <context>
     <name>CommonDrawer</name>
     <message>
-        <source>SONGS</source>
-        <translation>Songs</translation>
-    </message>
-    <message>
-        <source>PLAYLISTS</source>
-        <translation>Playlists</translation>
-    </message>
-    <message>
-        <source>IMPORT／EXPORT</source>
-        <translation>Import / Export</translation>
-    </message>
-    <message>
         <source>HELP</source>
         <translation>Help</translation>
     </message>
@@ -468,10 +456,6 @@ Replace it?</translation>
     <message>
         <source>印刷</source>
         <translation>Print</translation>
-    </message>
-    <message>
-        <source>印刷できませんでした</source>
-        <translation>Could not print</translation>
     </message>
 </context>
 <context>
