@@ -37,6 +37,8 @@ ScreenPage {
             objectName: "searchAction"
             iconText: Icons.search
             toolTipText: qsTr("検索")
+            // The open search bar has its own close button, which the tip would cover.
+            toolTipHidden: page.searchOpen
             onClicked: page.searchOpen ? page.closeSearch() : page.openSearch()
         }
     ]
