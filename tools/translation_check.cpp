@@ -10,8 +10,8 @@
 //                     [--non-texts FILE] [--ts FILE...]
 //
 // --folders limits the scan to these folders (or files) under DIR, --exclude leaves files or
-// folders out, --ts names the catalogs that must hold every marked text, finished. Exit status 0
-// when all is well, 1 with one line per fault otherwise, 2 when it could not check.
+// folders out, --ts names the catalogs that must each hold every marked text, finished. Exit status
+// 0 when all is well, 1 with one line per fault otherwise, 2 when it could not check.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -365,7 +365,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    QSet<QString> held;
+    // Each catalog holds every marked text: a part loads its own catalogs only.
     for (const QString& catalog : std::as_const(catalogs)) {
         bool ok = false;
         const QList<Entry> entries = entriesOf(catalog, &ok);
@@ -373,6 +373,7 @@ int main(int argc, char* argv[]) {
             err << "translation_check: cannot read " << catalog << Qt::endl;
             return 2;
         }
+        QSet<QString> held;
         for (const Entry& entry : entries) {
             if (!entry.gone)
                 held.insert(entry.key());
@@ -383,15 +384,15 @@ int main(int argc, char* argv[]) {
             faults << QStringLiteral("%1: unfinished (%2): %3")
                           .arg(QFileInfo(catalog).fileName(), entry.context, shown);
         }
-    }
-
-    // A text marked since the catalogs were last updated has no translation yet.
-    for (const Entry& entry : std::as_const(found)) {
-        if (catalogs.isEmpty() || held.contains(entry.key()))
-            continue;
-        QString shown = entry.source;
-        shown.replace(u'\n', QStringLiteral("\\n"));
-        faults << QStringLiteral("not in the catalogs (%1): %2").arg(entry.context, shown);
+        // A text marked since the catalog was last updated has no translation yet.
+        for (const Entry& entry : std::as_const(found)) {
+            if (held.contains(entry.key()))
+                continue;
+            QString shown = entry.source;
+            shown.replace(u'\n', QStringLiteral("\\n"));
+            faults << QStringLiteral("not in %1 (%2): %3")
+                          .arg(QFileInfo(catalog).fileName(), entry.context, shown);
+        }
     }
 
     for (const QString& fault : std::as_const(faults))

@@ -144,7 +144,7 @@ private slots:
               "</context>\n</TS>\n");
         const auto [status, listed] =
             check({"--root", dir.path(), "--folders", "Page.qml", "--ts", dir.filePath("page.ts")});
-        QCOMPARE(listed, QStringList{"not in the catalogs (Page): 閉じる"});
+        QCOMPARE(listed, QStringList{"not in page.ts (Page): 閉じる"});
         QCOMPARE(status, 1);
     }
 };
