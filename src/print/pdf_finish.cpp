@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -58,11 +59,11 @@ QByteArray hex4(uint value) {
     return QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
 }
 
-// The text map of a ToUnicode stream. Past its first hundred ranges Qt 6.4 fills a block from
-// memory it has not written: stray bytes, lines of other fonts' maps, and lines of this map
-// lost. The writer lists its ranges in glyph order from glyph 0, so a line is taken only where it
-// continues that order: a stray line never names a glyph, and a glyph whose line was lost is left
-// without a text rather than read as another character.
+// The text map of a ToUnicode stream. Qt 6.4 may start a block past its first hundred ranges
+// with stray bytes, and a block it counts may hold lines that are not its own. The writer lists
+// its ranges in glyph order from glyph 0, so a line is taken only where it continues that order:
+// a stray line never names a glyph, and a glyph whose line is missing is left without a text
+// rather than read as another character.
 std::optional<TextMap> readTextMap(const QByteArray& stream) {
     qsizetype at = stream.indexOf("endcodespacerange\n");
     if (at < 0 || stream.contains("beginbfchar"))
@@ -132,13 +133,58 @@ std::optional<int> number(const QByteArray& text, const QByteArray& key) {
     return match.captured(1).toInt();
 }
 
+// Where each object's live definition starts, by the writer's cross-reference table: the writer
+// may leave earlier definitions of a number in the file that no longer stand for that object.
+using Offsets = QHash<int, qsizetype>;
+
+Offsets offsetsOf(const QByteArray& pdf) {
+    Offsets offsets;
+    const std::optional<int> at = number(pdf.mid(pdf.lastIndexOf("startxref")), "startxref");
+    if (!at || *at < 0 || *at >= pdf.size() || !pdf.mid(*at).startsWith("xref\n"))
+        return offsets;
+    qsizetype line = *at + 5;
+    // Sections of "first count" followed by count entries of 20 bytes.
+    while (true) {
+        const qsizetype end = pdf.indexOf('\n', line);
+        if (end < 0)
+            break;
+        const QList<QByteArray> head = pdf.mid(line, end - line).trimmed().split(' ');
+        bool firstOk = false;
+        bool countOk = false;
+        const int first = head.size() == 2 ? head[0].toInt(&firstOk) : 0;
+        const int count = head.size() == 2 ? head[1].toInt(&countOk) : 0;
+        if (!firstOk || !countOk)
+            break;
+        line = end + 1;
+        for (int i = 0; i < count && line + 20 <= pdf.size(); ++i, line += 20) {
+            if (pdf.at(line + 17) != 'n')
+                continue;
+            bool ok = false;
+            const qsizetype offset = pdf.mid(line, 10).toLongLong(&ok);
+            if (ok)
+                offsets.insert(first + i, offset);
+        }
+    }
+    return offsets;
+}
+
+// Where object `id`'s definition starts ("id 0 obj"), or -1.
+qsizetype definitionOf(const QByteArray& pdf, const Offsets& offsets, int id) {
+    const QByteArray head = QByteArray::number(id) + " 0 obj";
+    const qsizetype at = offsets.value(id, -1);
+    if (at >= 0 && pdf.mid(at, head.size()) == head)
+        return at;
+    // Without a usable table, the last definition in the file.
+    const qsizetype last = pdf.lastIndexOf("\n" + head);
+    return last < 0 ? -1 : last + 1;
+}
+
 // The text of object `id` between "obj" and "endobj".
-std::optional<QByteArray> object(const QByteArray& pdf, int id) {
-    const QByteArray head = "\n" + QByteArray::number(id) + " 0 obj";
-    const qsizetype at = pdf.lastIndexOf(head);
+std::optional<QByteArray> object(const QByteArray& pdf, const Offsets& offsets, int id) {
+    const qsizetype at = definitionOf(pdf, offsets, id);
     if (at < 0)
         return std::nullopt;
-    const qsizetype start = at + head.size();
+    const qsizetype start = pdf.indexOf("obj", at) + 3;
     const qsizetype end = pdf.indexOf("endobj", start);
     if (end < 0)
         return std::nullopt;
@@ -147,9 +193,8 @@ std::optional<QByteArray> object(const QByteArray& pdf, int id) {
 
 // The bytes of stream object `id`, as long as its dictionary says: the stream may hold anything,
 // "endstream" included.
-std::optional<QByteArray> streamData(const QByteArray& pdf, int id) {
-    const QByteArray head = "\n" + QByteArray::number(id) + " 0 obj";
-    const qsizetype at = pdf.lastIndexOf(head);
+std::optional<QByteArray> streamData(const QByteArray& pdf, const Offsets& offsets, int id) {
+    const qsizetype at = definitionOf(pdf, offsets, id);
     const qsizetype start = at < 0 ? -1 : pdf.indexOf("stream\n", at);
     if (start < 0)
         return std::nullopt;
@@ -185,11 +230,13 @@ QByteArray PdfFinish::finish(const QByteArray& pdf, const QList<Link>& links,
     const std::optional<int> previous = number(pdf.mid(startAt), "startxref");
     if (!size || !root || !previous)
         return pdf;
-    const std::optional<QByteArray> catalog = object(pdf, *root);
+    const Offsets offsets = offsetsOf(pdf);
+    const std::optional<QByteArray> catalog = object(pdf, offsets, *root);
     if (!catalog)
         return pdf;
     const std::optional<int> pagesId = number(*catalog, "/Pages");
-    const std::optional<QByteArray> pagesTree = pagesId ? object(pdf, *pagesId) : std::nullopt;
+    const std::optional<QByteArray> pagesTree =
+        pagesId ? object(pdf, offsets, *pagesId) : std::nullopt;
     if (!pagesTree)
         return pdf;
     const qsizetype kidsAt = pagesTree->indexOf("/Kids");
@@ -206,12 +253,20 @@ QByteArray PdfFinish::finish(const QByteArray& pdf, const QList<Link>& links,
     QMap<int, QByteArray> objects;
     int next = *size;
 
-    static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
-    for (auto it = toUnicode.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
-        const int id = it.next().captured(1).toInt();
+    // The text maps the fonts name as they stand: the writer may have defined a font object more
+    // than once, and an earlier definition's map number may since belong to another object.
+    static const QRegularExpression fontObject(
+        QStringLiteral("\\n(\\d+) 0 obj\\n<< /Type /Font\\n"));
+    QSet<int> textMaps;
+    for (auto it = fontObject.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const std::optional<QByteArray> font = object(pdf, offsets, it.next().captured(1).toInt());
+        if (const std::optional<int> map = font ? number(*font, "/ToUnicode") : std::nullopt)
+            textMaps.insert(*map);
+    }
+    for (const int id : std::as_const(textMaps)) {
         if (objects.contains(id))
             continue;
-        const std::optional<QByteArray> stream = streamData(pdf, id);
+        const std::optional<QByteArray> stream = streamData(pdf, offsets, id);
         if (!stream)
             continue;
         std::optional<TextMap> map = readTextMap(*stream);
@@ -245,7 +300,7 @@ QByteArray PdfFinish::finish(const QByteArray& pdf, const QList<Link>& links,
         annotationsOf[link.sheet].append(id);
     }
     for (auto it = annotationsOf.cbegin(); it != annotationsOf.cend(); ++it) {
-        const std::optional<QByteArray> page = object(pdf, pages[it.key()]);
+        const std::optional<QByteArray> page = object(pdf, offsets, pages[it.key()]);
         const std::optional<int> annots = page ? number(*page, "/Annots") : std::nullopt;
         if (!annots)
             return pdf;
@@ -286,14 +341,14 @@ QByteArray PdfFinish::finish(const QByteArray& pdf, const QList<Link>& links,
     QByteArray out = pdf;
     if (!out.endsWith('\n'))
         out += '\n';
-    QMap<int, qsizetype> offsets;
+    QMap<int, qsizetype> written;
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
-        offsets.insert(it.key(), out.size());
+        written.insert(it.key(), out.size());
         out += QByteArray::number(it.key()) + " 0 obj\n" + it.value() + "\nendobj\n";
     }
     const qsizetype xref = out.size();
     out += "xref\n";
-    for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
         out += QByteArray::number(it.key()) + " 1\n" +
                QByteArray::number(it.value()).rightJustified(10, '0') + " 00000 n \n";
     }

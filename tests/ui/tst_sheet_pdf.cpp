@@ -796,22 +796,13 @@ void TestSheetPdf::everyIdeographReadsAsItself() {
              qPrintable(read.left(40)));
     const QString ideographs =
         read.mid(QStringLiteral("漢字青山青い空長い西母黄麦竜亀歯斉").size());
-    // Every glyph that has a text reads as itself, in order. Past the first hundred ranges of its
-    // text map Qt 6.4 writes from memory it has not filled, so in some runs the later glyphs have
-    // no text left to take: they read as nothing, never as another character.
-    QVERIFY(!ideographs.isEmpty());
-    qsizetype at = 0;
-    for (const QChar c : ideographs) {
-        while (at < covered.size() && covered[at] != c)
-            ++at;
-        if (at == covered.size())
-            QFAIL(qPrintable(QStringLiteral("U+%1 is read where it was not written")
-                                 .arg(c.unicode(), 4, 16, QChar(u'0'))));
-        ++at;
+    QCOMPARE(ideographs.size(), covered.size());
+    for (qsizetype i = 0; i < covered.size(); ++i) {
+        if (ideographs[i] != covered[i])
+            QFAIL(qPrintable(QStringLiteral("U+%1 reads as U+%2")
+                                 .arg(covered[i].unicode(), 4, 16, QChar(u'0'))
+                                 .arg(ideographs[i].unicode(), 4, 16, QChar(u'0'))));
     }
-    if (ideographs.size() < covered.size())
-        qInfo("%lld of %lld ideographs have their text in this run",
-              qlonglong(ideographs.size()), qlonglong(covered.size()));
 }
 
 // "Print to File" in the print dialog gives the saved PDF's sheets, its words searchable and
