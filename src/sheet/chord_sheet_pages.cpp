@@ -147,25 +147,24 @@ QList<ChordSheetPage> ChordSheetPages::generate(qreal pageHeight, qreal fontSize
     return pages;
 }
 
-void ChordSheetPages::layOut(const QString& source, int keyShift, int capo) {
+void ChordSheetPages::takeSong(const QString& source, int keyShift, int capo) {
     m_source = source;
     m_keyShift = keyShift;
     m_capo = capo;
     m_layoutSize = m_windowSize;
     m_layoutArea = currentPageArea();
     m_laidOut = true;
+}
+
+void ChordSheetPages::layOut(const QString& source, int keyShift, int capo) {
+    takeSong(source, keyShift, capo);
     m_refitTimer.stop();
     build();
     applyWaitingKeys();
 }
 
 void ChordSheetPages::showSong(const QString& source, int keyShift, bool toEnd, int capo) {
-    m_source = source;
-    m_keyShift = keyShift;
-    m_capo = capo;
-    m_layoutSize = m_windowSize;
-    m_layoutArea = currentPageArea();
-    m_laidOut = true;
+    takeSong(source, keyShift, capo);
     m_turning = false;
     m_currentPage = 0;
     const QVariantList before = m_pagesForView;

@@ -172,6 +172,8 @@ signals:
     void beforeFirstPage(bool toEnd);
 
 private:
+    // The song, shift and capo to lay out, for the window as it is now.
+    void takeSong(const QString& source, int keyShift, int capo);
     struct PageState {
         qreal contentHeight = -1; // not drawn yet
         // Down to the last row that shows something: empty rows at the end are not revealed.
