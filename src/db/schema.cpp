@@ -94,6 +94,14 @@ QList<Column> columnsOf(QSqlDatabase& db, const QString& table) {
     return columns;
 }
 
+// "prefix.a, prefix.b, ...": a column list for a statement.
+QString listed(const QStringList& columns, const QString& prefix) {
+    QStringList out;
+    for (const QString& column : columns)
+        out.append(prefix + column);
+    return out.join(QStringLiteral(", "));
+}
+
 // `NEW.column` in a trigger, or the column's default where NEW leaves it NULL.
 QString inserted(const Column& column) {
     const QString value = QStringLiteral("NEW.") + quoted(column.name);
@@ -123,12 +131,6 @@ void createSongsView(QSqlDatabase& db) {
         sheet.append(quoted(column.name));
         sheetValues.append(inserted(column));
     }
-    const auto listed = [](const QStringList& columns, const QString& prefix) {
-        QStringList out;
-        for (const QString& column : columns)
-            out.append(prefix + column);
-        return out.join(QStringLiteral(", "));
-    };
     // The columns in the order version 2's table had them: the markup before the sort key.
     QStringList shown;
     for (const QString& column : names) {
@@ -190,12 +192,6 @@ void splitSongs(QSqlDatabase& db) {
         sheet.append(quoted(column.name));
         sheetDefinitions.append(column.definition);
     }
-    const auto listed = [](const QStringList& columns, const QString& prefix) {
-        QStringList out;
-        for (const QString& column : columns)
-            out.append(prefix + column);
-        return out.join(QStringLiteral(", "));
-    };
     const auto exec = [&db](const QString& sql) { SqlStatements::exec(db, sql); };
     exec(QStringLiteral("CREATE TABLE song_names (songId TEXT PRIMARY KEY, songName TEXT NOT NULL, "
                         "artistName TEXT DEFAULT NULL, itemSort INTEGER NOT NULL)"));
